@@ -1,0 +1,78 @@
+#include "SystemCore/tests/Support/TestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace Nimbrel::Testing {
+
+TemporaryFolder::TemporaryFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "nimbrel-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
+    mPath = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code ignored;
+    // Make read-only folders that a test left behind removable again.
+    for (auto it = std::filesystem::recursive_directory_iterator(mPath, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::permissions(mPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
+    std::filesystem::remove_all(mPath, ignored);
+}
+
+ScopedEnvironment::ScopedEnvironment(std::string name, std::optional<std::string> const& value)
+    : mName(std::move(name))
+{
+    if (char const* old = std::getenv(mName.c_str())) mOld = old;
+    if (value)
+        ::setenv(mName.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(mName.c_str());
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (mOld)
+        ::setenv(mName.c_str(), mOld->c_str(), 1);
+    else
+        ::unsetenv(mName.c_str());
+}
+
+std::optional<std::filesystem::path> corpusFolder()
+{
+    char const* shared = std::getenv("NIMBREL_SHARED_DIR");
+    if (shared == nullptr || *shared == '\0') return std::nullopt;
+    std::filesystem::path folder = std::filesystem::path(shared) / "pdf-corpus";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
+    return std::filesystem::canonical(folder, error);
+}
+
+std::string readFileBytes(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFileBytes(std::filesystem::path const& path, std::string const& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+} // namespace Nimbrel::Testing

@@ -1,0 +1,69 @@
+// Checks and fixtures shared by the test programs of every module.
+// Everything here is for tests only; nothing in a product target links it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Nimbrel::Testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it when the object goes.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(TemporaryFolder const&) = delete;
+    TemporaryFolder& operator=(TemporaryFolder const&) = delete;
+
+    std::filesystem::path const& path() const { return mPath; }
+    // The path of `name` inside the folder (not created).
+    std::filesystem::path operator/(std::string const& name) const { return mPath / name; }
+
+private:
+    std::filesystem::path mPath;
+};
+
+// Sets (or, with std::nullopt, unsets) an environment variable for a scope and restores the old value after.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::string name, std::optional<std::string> const& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(ScopedEnvironment const&) = delete;
+    ScopedEnvironment& operator=(ScopedEnvironment const&) = delete;
+
+private:
+    std::string mName;
+    std::optional<std::string> mOld;
+};
+
+// The shared PDF corpus folder, or nothing when the shared data is not beside the checkout.
+std::optional<std::filesystem::path> corpusFolder();
+
+// Whole contents of a file as bytes; throws std::runtime_error when it cannot be read.
+std::string readFileBytes(std::filesystem::path const& path);
+// Writes bytes to a file, replacing it; throws std::runtime_error on failure.
+void writeFileBytes(std::filesystem::path const& path, std::string const& bytes);
+
+} // namespace Nimbrel::Testing
+
+// Skips the current test with a notice when the shared PDF corpus is absent; else binds `var` to its folder.
+#define NIMBREL_REQUIRE_CORPUS(var)                                                          \
+    auto var##_opt = ::Nimbrel::Testing::corpusFolder();                                     \
+    if (!var##_opt) GTEST_SKIP() << "shared PDF corpus not found beside the checkout";       \
+    std::filesystem::path const var = *var##_opt
+
+// Expects `statement` to throw `type` whose what() equals `text` (works for std and system exceptions).
+#define EXPECT_THROW_WITH_TEXT(statement, type, text)                                        \
+    do {                                                                                     \
+        bool nimbrelThrown = false;                                                          \
+        try {                                                                                \
+            statement;                                                                       \
+        } catch (type const& nimbrelError) {                                                 \
+            nimbrelThrown = true;                                                            \
+            EXPECT_EQ(std::string(nimbrelError.what()), std::string(text));                  \
+        }                                                                                    \
+        EXPECT_TRUE(nimbrelThrown) << "expected " #type " from " #statement;                 \
+    } while (false)

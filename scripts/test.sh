@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every target with AddressSanitizer and UBSan, and runs all tests through ctest.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+build="$root/build/test"
+jobs=$(nproc)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNIMBREL_SANITIZE=ON
+start=$(date +%s)
+cmake --build "$build" -j "$jobs"
+echo "Build took $(( $(date +%s) - start )) s on $jobs cores."
+cd "$build"
+ctest --output-on-failure -j "$jobs" --timeout 300
