@@ -1,0 +1,46 @@
+// Calendar dates in the ISO 8601 basic (YYYYMMDD) or extended (YYYY-MM-DD) form.
+// Dates are read strictly: exactly the form's length, digits only, a month of 1 to 12 and a day that the
+// month has; anything else throws Exceptions::Exception "Provided string could not be parsed".
+// Times are UTC: seconds since 1970-01-01 00:00:00 (time_t). Holds only its format; thread-safe.
+#pragma once
+
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace Nimbrel::SystemCore::DateTime {
+
+class ISO8601Date {
+public:
+    enum Format : std::int32_t {
+        kBasic = 0,    // YYYYMMDD
+        kExtended = 1  // YYYY-MM-DD
+    };
+
+    explicit ISO8601Date(Format format);
+
+    Format getFormat() const { return mFormat; }
+
+    // ---- Reading ----
+
+    // Midnight UTC of the date.
+    time_t dateStringToEpochTime(std::string const& text) const;
+    // The date as the date-time library's date. A year outside that library's range (1400 to 9999)
+    // throws that library's exception (a std::out_of_range).
+    boost::gregorian::date dateStringToBoostGregorianDate(std::string const& text) const;
+
+    // ---- Writing ----
+
+    // The UTC calendar date of the time. Throws Exceptions::Exception "Provided time could not be converted"
+    // when the C library cannot break the time down.
+    std::string epochTimeToDateString(time_t time) const;
+    // Year, month and day of the date. A special date (not a date, infinity) throws the same way.
+    std::string toDateString(boost::gregorian::date const& date) const;
+
+private:
+    Format mFormat;
+};
+
+} // namespace Nimbrel::SystemCore::DateTime

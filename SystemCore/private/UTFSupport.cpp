@@ -1,0 +1,210 @@
+#include "SystemCore/UTFSupport.h"
+
+#include "SystemCore/ConvertUTF.h"
+#include "SystemCore/Exceptions.h"
+#include "SystemCore/private/UnicodeNormalization.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Nimbrel::SystemCore::UTFSupport {
+
+using namespace ConvertUTF;
+
+namespace {
+
+constexpr std::size_t kUnitBufferSize = 1024;   // UTF-16 units or code points per call
+constexpr std::size_t kByteBufferSize = 3072;   // UTF-8 bytes per call
+constexpr std::size_t kInputPieceSize = 1024;   // wide characters taken per call
+
+UTF8 const* bytesOf(std::string const& text) { return reinterpret_cast<UTF8 const*>(text.data()); }
+
+// Converts UTF-8 into wide characters through a fixed buffer of `Unit`s, resuming while the buffer fills.
+template <typename Unit, typename Convert>
+std::wstring fromUTF8(std::string const& text, Convert convert)
+{
+    std::wstring result;
+    UTF8 const* source = bytesOf(text);
+    UTF8 const* const sourceEnd = source + text.size();
+    Unit buffer[kUnitBufferSize];
+    for (;;) {
+        Unit* target = buffer;
+        ConversionResult const status = convert(source, sourceEnd, target, buffer + kUnitBufferSize,
+                                                kStrictConversion);
+        for (Unit const* unit = buffer; unit != target; ++unit) result.push_back(static_cast<wchar_t>(*unit));
+        if (status == kConversionOK) return result;
+        if (status != kTargetExhausted) throw Exceptions::IllegalData();
+    }
+}
+
+// Converts one piece of wide input (already in `Unit`s) to UTF-8 through a fixed buffer.
+template <typename Unit, typename Convert>
+void appendAsUTF8(Unit const* source, Unit const* sourceEnd, Convert convert, std::string& result)
+{
+    UTF8 buffer[kByteBufferSize];
+    for (;;) {
+        UTF8* target = buffer;
+        ConversionResult const status = convert(source, sourceEnd, target, buffer + kByteBufferSize,
+                                                kStrictConversion);
+        result.append(reinterpret_cast<char const*>(buffer), static_cast<std::size_t>(target - buffer));
+        if (status == kConversionOK) return;
+        if (status != kTargetExhausted) throw Exceptions::IllegalData();
+    }
+}
+
+bool isASCII(std::string const& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isASCII(std::wstring const& text)
+{
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; });
+}
+
+bool isValidUTF8(std::string const& text)
+{
+    UTF8 const* position = bytesOf(text);
+    UTF8 const* const end = position + text.size();
+    while (position < end) {
+        if (!isLegalUTF8Sequence(position, end)) return false;
+        position += ConvertUTF::getUTF8CharacterSequenceLength(position);
+    }
+    return true;
+}
+
+std::string normalized(std::string const& text, UnicodeNormalization::Form form)
+{
+    if (isASCII(text) || !isValidUTF8(text)) return text;
+    std::string result;
+    if (!UnicodeNormalization::normalize(text, form, result)) return text;
+    return result;
+}
+
+std::wstring normalized(std::wstring const& text, UnicodeNormalization::Form form)
+{
+    if (isASCII(text)) return text;
+    return UTF8ToWide(normalized(wideToUTF8(text), form));
+}
+
+} // namespace
+
+std::wstring UTF8ToUTF16(std::string const& text) { return fromUTF8<UTF16>(text, ConvertUTF8toUTF16); }
+
+std::wstring UTF8ToUTF32(std::string const& text) { return fromUTF8<UTF32>(text, ConvertUTF8toUTF32); }
+
+std::string UTF16ToUTF8(std::wstring const& text)
+{
+    std::string result;
+    UTF16 piece[kInputPieceSize];
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t count = std::min(kInputPieceSize, text.size() - position);
+        for (std::size_t i = 0; i < count; ++i) {
+            wchar_t const unit = text[position + i];
+            // A wide character that does not fit one UTF-16 unit is a character that was not written as a
+            // surrogate pair; cutting it to 16 bits would silently make it another character.
+            if (unit < 0 || unit > 0xFFFF) throw Exceptions::IllegalData();
+            piece[i] = static_cast<UTF16>(unit);
+        }
+        // Never split a surrogate pair between two pieces.
+        if (position + count < text.size() && piece[count - 1] >= 0xD800 && piece[count - 1] <= 0xDBFF) --count;
+        appendAsUTF8(piece, piece + count, ConvertUTF16toUTF8, result);
+        position += count;
+    }
+    return result;
+}
+
+std::string UTF32ToUTF8(std::wstring const& text)
+{
+    std::string result;
+    UTF32 piece[kInputPieceSize];
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t const count = std::min(kInputPieceSize, text.size() - position);
+        for (std::size_t i = 0; i < count; ++i) piece[i] = static_cast<UTF32>(text[position + i]);
+        appendAsUTF8(piece, piece + count, ConvertUTF32toUTF8, result);
+        position += count;
+    }
+    return result;
+}
+
+std::wstring UTF8ToWide(std::string const& text) { return UTF8ToUTF32(text); }
+
+std::string wideToUTF8(std::wstring const& text) { return UTF32ToUTF8(text); }
+
+std::size_t getUTF8CharacterSequenceLength(char const* text)
+{
+    return static_cast<std::size_t>(ConvertUTF::getUTF8CharacterSequenceLength(reinterpret_cast<UTF8 const*>(text)));
+}
+
+std::size_t getUTF8CharacterSequenceLength(std::string const& text)
+{
+    return getUTF8CharacterSequenceLength(text.c_str());
+}
+
+std::string replaceIllegalUTF8Characters(std::string const& text, std::string const& replacement)
+{
+    std::string result;
+    result.reserve(text.size());
+    UTF8 const* position = bytesOf(text);
+    UTF8 const* const end = position + text.size();
+    bool inIllegalRun = false;
+    while (position < end) {
+        if (isLegalUTF8Sequence(position, end)) {
+            if (inIllegalRun) {
+                result += replacement;
+                inIllegalRun = false;
+            }
+            auto const length = ConvertUTF::getUTF8CharacterSequenceLength(position);
+            result.append(reinterpret_cast<char const*>(position), static_cast<std::size_t>(length));
+            position += length;
+            continue;
+        }
+        // Let the lenient conversion find the maximal ill-formed part: with room for one character it steps
+        // over exactly that part, and it does not move at the start of a legal sequence that the end of the
+        // text cuts off.
+        UTF8 const* skip = position;
+        UTF32 ignored = 0;
+        UTF32* target = &ignored;
+        ConvertUTF8toUTF32(skip, end, target, target + 1, kLenientConversion);
+        if (skip == position) break;
+        inIllegalRun = true;
+        position = skip;
+    }
+    if (inIllegalRun) result += replacement;
+    return result;
+}
+
+std::string truncate(std::string const& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes) return text;
+    UTF8 const* const start = bytesOf(text);
+    for (std::size_t p = maxBytes; p-- > 0;) {
+        if (isLegalUTF8Sequence(start + p, start + maxBytes))
+            return text.substr(0, p + static_cast<std::size_t>(ConvertUTF::getUTF8CharacterSequenceLength(start + p)));
+    }
+    return {};
+}
+
+std::string makePreComposed(std::string const& text)
+{
+    return normalized(text, UnicodeNormalization::Form::kComposed);
+}
+
+std::wstring makePreComposed(std::wstring const& text)
+{
+    return normalized(text, UnicodeNormalization::Form::kComposed);
+}
+
+std::string makeDecomposed(std::string const& text)
+{
+    return normalized(text, UnicodeNormalization::Form::kDecomposed);
+}
+
+std::wstring makeDecomposed(std::wstring const& text)
+{
+    return normalized(text, UnicodeNormalization::Form::kDecomposed);
+}
+
+} // namespace Nimbrel::SystemCore::UTFSupport
