@@ -17,20 +17,16 @@ endfunction()
 # Where the shared PDF corpus lies: beside the checkout. Tests skip with a notice when it is absent.
 set(NIMBREL_SHARED_DIR "${PROJECT_SOURCE_DIR}/../shared" CACHE PATH "Folder holding the shared test data (pdf-corpus)")
 
-# A test program of GoogleTest cases. ctest runs every case in a process of its own, with every
-# per-user base folder pointing into the build tree, so no test writes into the real home folder.
+# A test program of GoogleTest cases. ctest runs every case in a process of its own. The test support library
+# provides main(), which points HOME and every XDG base folder into the build tree before any test runs, so no
+# test writes into the real home folder, and tells the tests where the shared data lies.
 function(nimbrel_test name)
     if(NOT NIMBREL_TESTS)
         return()
     endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} NimbrelTestSupport GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} NimbrelTestSupport GTest::gmock)
     nimbrel_warnings(${name})
-    set(home "${CMAKE_BINARY_DIR}/test-home")
-    file(MAKE_DIRECTORY "${home}")
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT
-            "HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_STATE_HOME=${home}/state;XDG_CACHE_HOME=${home}/cache;NIMBREL_SHARED_DIR=${NIMBREL_SHARED_DIR};ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()

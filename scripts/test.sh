@@ -10,4 +10,5 @@ start=$(date +%s)
 cmake --build "$build" -j "$jobs"
 echo "Build took $(( $(date +%s) - start )) s on $jobs cores."
 cd "$build"
+export UBSAN_OPTIONS=print_stacktrace=1
 ctest --output-on-failure -j "$jobs" --timeout 300

@@ -1,0 +1,89 @@
+// Turns command-line values that name files into native paths.
+// A value is resolved against the current folder. A value ending in "/" names a folder, and only when that
+// folder exists; a value without the trailing "/" must not name an existing folder (else its path is invalid).
+// A value that names an existing file is that file, even when its name holds "*". Otherwise one "*" in the
+// last component is a wildcard over the entries of its folder (a further "*" is an ordinary character).
+// AsOSFilePath replaces every folder by all files below it; AsOSFilePathWithFolders keeps folders.
+// Nothing is reported: a value that names nothing usable gives an invalid path or the path of a missing file,
+// in the position of its value; callers check existence.
+#pragma once
+
+#include "CommandLineTools/Adaptor.h"
+#include "CommandLineTools/ArgumentList.h"
+#include "CommandLineTools/DirectArgumentLocator.h"
+#include "CommandLineTools/MultiOptionLocator.h"
+#include "CommandLineTools/OptionLocator.h"
+#include "SystemCore/OSFilePath.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Nimbrel::CommandLineTools {
+
+// One native path for one text, by the folder rule above; an empty text gives an invalid path.
+SystemCore::OSFilePath createOSFilePath(std::string const& text);
+
+// Converts the values; folders are replaced by every file below them (walked depth first, links not followed).
+// `sourceIndexes` receives, for each result, the index of the value it came from.
+struct OSFilePathConvertor {
+    std::vector<SystemCore::OSFilePath> operator()(std::vector<std::string> const& values,
+                                                   std::vector<std::size_t>& sourceIndexes) const;
+};
+
+// Converts the values; folders stay as folder paths.
+struct OSFilePathWithFoldersConvertor {
+    std::vector<SystemCore::OSFilePath> operator()(std::vector<std::string> const& values,
+                                                   std::vector<std::size_t>& sourceIndexes) const;
+};
+
+// The values of a locator converted to T. The conversion runs once, at construction.
+template <typename T, typename Convertor>
+class AsBase {
+public:
+    AsBase(DirectArgumentLocator const& locator, T const& defaultValue)
+        : mAdaptor(locator), mDefault(defaultValue)
+    {
+        std::vector<std::size_t> sourceIndexes;
+        mResults = Convertor()(mAdaptor.getValues(), sourceIndexes);
+        mArgumentLists.reserve(sourceIndexes.size());
+        for (std::size_t index : sourceIndexes) mArgumentLists.push_back(locator.getArgumentList(index));
+    }
+    AsBase(MultiOptionLocator const& locator, T const& defaultValue) : mAdaptor(locator), mDefault(defaultValue)
+    {
+        convert();
+    }
+    AsBase(OptionLocator const& locator, T const& defaultValue) : mAdaptor(locator), mDefault(defaultValue)
+    {
+        convert();
+    }
+
+    // Whether the locator gave any string value (a value may still convert to nothing).
+    bool hasValues() const { return mAdaptor.hasValues(); }
+    std::size_t getNrOfValues() const { return mResults.size(); }
+    // The index-th result; the default when there is none at that index.
+    T getValue(std::size_t index) const { return index < mResults.size() ? mResults[index] : mDefault; }
+    // The options in force for the index-th result's argument (made from a DirectArgumentLocator only; else,
+    // and past the end, an empty list).
+    ArgumentList getArgumentList(std::size_t index) const
+    {
+        return index < mArgumentLists.size() ? mArgumentLists[index] : ArgumentList();
+    }
+
+private:
+    void convert()
+    {
+        std::vector<std::size_t> sourceIndexes;
+        mResults = Convertor()(mAdaptor.getValues(), sourceIndexes);
+    }
+
+    Adaptor mAdaptor;
+    T mDefault;
+    std::vector<T> mResults;
+    std::vector<ArgumentList> mArgumentLists;
+};
+
+using AsOSFilePath = AsBase<SystemCore::OSFilePath, OSFilePathConvertor>;
+using AsOSFilePathWithFolders = AsBase<SystemCore::OSFilePath, OSFilePathWithFoldersConvertor>;
+
+} // namespace Nimbrel::CommandLineTools

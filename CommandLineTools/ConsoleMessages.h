@@ -1,0 +1,30 @@
+// The console front end for status messages: prints each message whose severity is at most the minimum as
+// one line on standard output, prefixed by its severity ("FATAL ERROR: ", "SEVERE ERROR: ", "ERROR: ",
+// "WARNING: ", "INFO: ", none for verbose; the prefixes are translated in the context
+// "com.nimbrel.commandlinetools"). Messages are printed at once and never kept: getMessages() stays empty.
+#pragma once
+
+#include "SystemCore/StatusMessage.h"
+#include "SystemCore/StatusMessageFlushingCollector.h"
+
+#include <memory>
+
+namespace Nimbrel::CommandLineTools {
+
+class ConsoleMessages : public SystemCore::StatusMessageFlushingCollector {
+public:
+    explicit ConsoleMessages(SystemCore::StatusMessage::Severity minimumSeverityForPrint);
+    ~ConsoleMessages() override;
+
+    // Messages graver than or equal to this (numerically at most it) are printed.
+    void setMinimumSeverityForPrint(SystemCore::StatusMessage::Severity minimumSeverityForPrint);
+    SystemCore::StatusMessage::Severity getMinimumSeverityForPrint() const;
+
+    // Prints the message when its severity is at most the minimum; a null message is ignored.
+    void addMessage(std::shared_ptr<SystemCore::StatusMessage> message) override;
+
+private:
+    SystemCore::StatusMessage::Severity mMinimumSeverityForPrint;
+};
+
+} // namespace Nimbrel::CommandLineTools

@@ -1,0 +1,155 @@
+#include "CommandLineTools/AsOSFilePath.h"
+
+#include "CommandLineTools/ArgumentList.h"
+#include "CommandLineTools/DirectArgumentLocator.h"
+#include "CommandLineTools/OptionLocator.h"
+#include "SystemCore/tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Nimbrel::CommandLineTools {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+using SystemCore::OSFilePath;
+
+// The folder tree the cases work on (all names relative to the temporary folder):
+//   a.pdf  b.txt  .hidden.pdf  sub/c.pdf  sub/deep/d.pdf  folder.pdf/e.txt  s*b/c.pdf
+//   stars/axb*c  stars/axbyc  boxes/Box*.pdf  boxes/Box1.pdf  boxes/Box2.pdf
+class AsOSFilePathTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mRoot = fs::canonical(mFolder.path()).string();
+        for (auto const* folder : {"sub/deep", "folder.pdf", "s*b", "stars", "boxes"})
+            fs::create_directories(fs::path(mRoot) / folder);
+        for (auto const* file : {"a.pdf", "b.txt", ".hidden.pdf", "sub/c.pdf", "sub/deep/d.pdf", "folder.pdf/e.txt",
+                                 "s*b/c.pdf", "stars/axb*c", "stars/axbyc", "boxes/Box*.pdf", "boxes/Box1.pdf",
+                                 "boxes/Box2.pdf"})
+            Testing::writeFileBytes(fs::path(mRoot) / file, "x");
+    }
+
+    std::string at(std::string const& relative) const { return mRoot + "/" + relative; }
+
+    // Each result as its text relative to the temporary folder ("<invalid>", or a "missing:" mark), sorted
+    // when the listing order of the file system plays a part.
+    Strings describe(std::vector<OSFilePath> const& paths, bool sorted) const
+    {
+        Strings result;
+        for (auto const& path : paths) {
+            std::string const text = OSFilePath::getOSPath(path, OSFilePath::kPOSIXPath);
+            if (!path.isValid())
+                result.push_back("<invalid>");
+            else
+                result.push_back((path.doesExist() ? "" : "missing:") + text.substr(mRoot.size() + 1));
+        }
+        if (sorted) std::sort(result.begin(), result.end());
+        return result;
+    }
+
+    template <typename As>
+    std::vector<OSFilePath> convert(Strings const& values) const
+    {
+        ArgumentList const list(values);
+        As const converted{DirectArgumentLocator(list), OSFilePath()};
+        std::vector<OSFilePath> paths;
+        for (std::size_t i = 0; i < converted.getNrOfValues(); ++i) paths.push_back(converted.getValue(i));
+        return paths;
+    }
+
+    Testing::TemporaryFolder mFolder;
+    std::string mRoot;
+};
+
+TEST_F(AsOSFilePathTest, ConvertsFoldersPatternsAndLiteralNames)
+{
+    struct Case {
+        std::string value;
+        Strings files;       // AsOSFilePath, sorted
+        Strings withFolders; // AsOSFilePathWithFolders, sorted
+    };
+    std::vector<Case> const cases = {
+        {"a.pdf", {"a.pdf"}, {"a.pdf"}},
+        {"sub", {"<invalid>"}, {"<invalid>"}},
+        {"a.pdf/", {"<invalid>"}, {"<invalid>"}},
+        {"sub/", {"sub/c.pdf", "sub/deep/d.pdf"}, {"sub/"}},
+        {"*.pdf", {"a.pdf", "folder.pdf/e.txt"}, {"a.pdf", "folder.pdf/"}},
+        {"*", {"a.pdf", "b.txt", "folder.pdf/e.txt", "sub/c.pdf", "sub/deep/d.pdf", "s*b/c.pdf", "stars/axb*c",
+               "stars/axbyc", "boxes/Box*.pdf", "boxes/Box1.pdf", "boxes/Box2.pdf"},
+         {"a.pdf", "b.txt", "boxes/", "folder.pdf/", "s*b/", "stars/", "sub/"}},
+        {"s*b/c.pdf", {"s*b/c.pdf"}, {"s*b/c.pdf"}},
+        {"stars/a*b*c", {"stars/axb*c"}, {"stars/axb*c"}},
+        {"boxes/Box*.pdf", {"boxes/Box*.pdf"}, {"boxes/Box*.pdf"}},
+        {"boxes/Bo*.pdf", {"boxes/Box*.pdf", "boxes/Box1.pdf", "boxes/Box2.pdf"},
+         {"boxes/Box*.pdf", "boxes/Box1.pdf", "boxes/Box2.pdf"}},
+        {"nothing*", {}, {}},
+        {"missing.pdf", {"missing:missing.pdf"}, {"missing:missing.pdf"}},
+    };
+    for (auto const& c : cases) {
+        Strings expectedFiles = c.files;
+        std::sort(expectedFiles.begin(), expectedFiles.end());
+        EXPECT_EQ(describe(convert<AsOSFilePath>({at(c.value)}), true), expectedFiles) << c.value;
+        EXPECT_EQ(describe(convert<AsOSFilePathWithFolders>({at(c.value)}), true), c.withFolders) << c.value;
+    }
+    EXPECT_TRUE(convert<AsOSFilePath>({""}).empty());
+}
+
+TEST_F(AsOSFilePathTest, KeepsTheOrderOfValuesAndTheirOptions)
+{
+    ArgumentList const list(Strings{"-x", at("b.txt"), at("missing.pdf"), "-y", at("sub/"), at("a.pdf")});
+    AsOSFilePath const converted{DirectArgumentLocator(list), OSFilePath()};
+    ASSERT_EQ(converted.getNrOfValues(), 5u);
+    std::vector<OSFilePath> paths;
+    for (std::size_t i = 0; i < 5; ++i) paths.push_back(converted.getValue(i));
+    Strings const described = describe(paths, false);
+    EXPECT_EQ(described[0], "b.txt");
+    EXPECT_EQ(described[1], "missing:missing.pdf");
+    EXPECT_EQ(described[4], "a.pdf");
+    Strings const folderFiles = describe({paths[2], paths[3]}, true);
+    EXPECT_EQ(folderFiles, (Strings{"sub/c.pdf", "sub/deep/d.pdf"}));
+
+    EXPECT_EQ(converted.getArgumentList(0).getAllArguments(), (Strings{"-x"}));
+    EXPECT_EQ(converted.getArgumentList(2).getAllArguments(), (Strings{"-x", "-y"}));
+    EXPECT_EQ(converted.getArgumentList(4).getAllArguments(), (Strings{"-x", "-y"}));
+    EXPECT_TRUE(converted.getArgumentList(5).getAllArguments().empty());
+    EXPECT_FALSE(converted.getValue(5).isValid());
+}
+
+TEST_F(AsOSFilePathTest, ResolvesRelativeTextsAgainstTheCurrentFolder)
+{
+    fs::path const previous = fs::current_path();
+    fs::current_path(mRoot);
+    Strings const described = describe(convert<AsOSFilePathWithFolders>({"a.pdf", "sub/", "*.txt"}), false);
+    fs::current_path(previous);
+    EXPECT_EQ(described, (Strings{"a.pdf", "sub/", "b.txt"}));
+}
+
+TEST_F(AsOSFilePathTest, OptionValuesFallBackToTheDefault)
+{
+    OSFilePath const fallback(at("a.pdf"), OSFilePath::kPOSIXPath);
+    ArgumentList const list(Strings{"-commands=" + at("b.txt"), "-empty"});
+
+    AsOSFilePath const absent(OptionLocator(list, "-logconfig", OptionLocator::kAttached), fallback);
+    EXPECT_FALSE(absent.hasValues());
+    EXPECT_EQ(absent.getNrOfValues(), 0u);
+    EXPECT_EQ(absent.getValue(0), fallback);
+
+    AsOSFilePath const commands(OptionLocator(list, "-commands", OptionLocator::kAttached), fallback);
+    ASSERT_EQ(commands.getNrOfValues(), 1u);
+    EXPECT_EQ(describe({commands.getValue(0)}, false), (Strings{"b.txt"}));
+
+    // A value that converts to nothing still counts as given; the default stands in for the missing result.
+    AsOSFilePath const empty(OptionLocator(list, "-empty", OptionLocator::kAttached), fallback);
+    EXPECT_TRUE(empty.hasValues());
+    EXPECT_EQ(empty.getNrOfValues(), 0u);
+    EXPECT_EQ(empty.getValue(0), fallback);
+}
+
+} // namespace
+} // namespace Nimbrel::CommandLineTools

@@ -1,0 +1,28 @@
+#include "Kelvorn/LoggingSetup.h"
+
+#include "SystemCore/Logging.h"
+
+#include <log4cxx/basicconfigurator.h>
+#include <log4cxx/file.h>
+#include <log4cxx/propertyconfigurator.h>
+
+namespace Nimbrel::Kelvorn {
+
+log4cxx::LoggerPtr getLogger() { return SystemCore::Logging::getModuleLogger(kLocalizationContext); }
+
+log4cxx::LoggerPtr getLogger(std::string const& subDomain)
+{
+    return SystemCore::Logging::getModuleLogger(kModuleLoggerNameForSubDomain + subDomain);
+}
+
+namespace LoggingSetup {
+
+void configureBasic() { log4cxx::BasicConfigurator::configure(); }
+
+void configureFromFile(std::string const& posixPath)
+{
+    log4cxx::PropertyConfigurator::configure(log4cxx::File(posixPath));
+}
+
+} // namespace LoggingSetup
+} // namespace Nimbrel::Kelvorn

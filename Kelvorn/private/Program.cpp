@@ -1,0 +1,117 @@
+#include "Kelvorn/Program.h"
+
+#include "CommandLineTools/AsOSFilePath.h"
+#include "CommandLineTools/CommandLocator.h"
+#include "CommandLineTools/ConsoleMessages.h"
+#include "CommandLineTools/ConsoleProgress.h"
+#include "CommandLineTools/OptionLocator.h"
+#include "Kelvorn/LocalizationSetup.h"
+#include "Kelvorn/LoggingSetup.h"
+#include "Kelvorn/SorvantaToPDF.h"
+#include "SystemCore/Exceptions.h"
+#include "SystemCore/OSFilePath.h"
+#include "SystemCore/TaskFace.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace Nimbrel::Kelvorn {
+namespace {
+
+using CommandLineTools::OptionLocator;
+using SystemCore::StatusMessage;
+
+// Logs what left a command or the set-up. Logging must not throw in its turn.
+void logFailure(std::string const& what) noexcept
+{
+    try {
+        LOG4CXX_ERROR(getLogger(), "Exception: " << what);
+    } catch (...) {
+    }
+}
+
+bool hasVerbose(CommandLineTools::ArgumentList const& arguments)
+{
+    return OptionLocator(arguments, "-verbose", OptionLocator::kAttached).hasOption();
+}
+
+} // namespace
+
+Program::Program(CommandLineTools::ArgumentList const& arguments) : mArguments(arguments) {}
+
+int Program::run()
+{
+    try {
+        LoggingSetup::configureBasic();
+        LocalizationSetup::registerBuiltInTexts();
+        return runCommands();
+    } catch (SystemCore::Exceptions::BaseException const& error) {
+        logFailure(error.what());
+    } catch (std::exception const& error) {
+        logFailure(error.what());
+    } catch (...) {
+        logFailure("unknown exception");
+    }
+    return kExitException;
+}
+
+int Program::runCommands()
+{
+    CommandLineTools::CommandLocator const commands(mArguments, kSorvantaToPDF);
+    CommandLineTools::ArgumentList const globalOptions = commands.getArgumentList();
+    auto const messages = std::make_shared<CommandLineTools::ConsoleMessages>(StatusMessage::kWarning);
+    auto const progress = std::make_shared<CommandLineTools::ConsoleProgress>(hasVerbose(globalOptions));
+    SystemCore::TaskFace const taskFace(progress, messages);
+
+    if (commands.getNrOfCommands() == 0) {
+        messages->addLocalizableMessage(StatusMessage::kWarning, "No command found", "No command found",
+                                        kLocalizationContext);
+        return kExitSuccess;
+    }
+
+    // A missing log configuration is reported and the commands run with the basic configuration.
+    OptionLocator const logConfig(globalOptions, "-logconfig", OptionLocator::kAttached);
+    if (logConfig.hasOption()) {
+        SystemCore::OSFilePath const file =
+            CommandLineTools::AsOSFilePath(logConfig, SystemCore::OSFilePath()).getValue(0);
+        if (!file.doesExist()) {
+            messages
+                ->addLocalizableMessage(StatusMessage::kWarning, "Config file not found", "Config %0 file not found",
+                                        kLocalizationContext)
+                ->add(logConfig.getValue());
+        } else {
+            LoggingSetup::configureFromFile(SystemCore::OSFilePath::getOSPath(file, SystemCore::OSFilePath::kPOSIXPath));
+        }
+    }
+
+    int exitCode = kExitSuccess;
+    try {
+        for (std::size_t d = 0; d < commands.getNrOfCommands(); ++d) {
+            messages->setMinimumSeverityForPrint(hasVerbose(commands.getArgumentList(d)) ? StatusMessage::kVerbose
+                                                                                         : StatusMessage::kWarning);
+            std::string const name = commands.getName(d);
+            if (name == kSorvantaToPDF) {
+                SorvantaToPDF const command(commands.getArgumentList(d));
+                if (!command.run(taskFace)) exitCode = kExitCommandFailed;
+            } else {
+                messages
+                    ->addLocalizableMessage(StatusMessage::kWarning, "Unknown command", "Unknown command: %0",
+                                            kLocalizationContext)
+                    ->add(name);
+            }
+        }
+    } catch (SystemCore::Exceptions::BaseException const& error) {
+        logFailure(error.what());
+        return kExitException;
+    } catch (std::exception const& error) {
+        logFailure(error.what());
+        return kExitException;
+    } catch (...) {
+        logFailure("unknown exception");
+        return kExitException;
+    }
+    return exitCode;
+}
+
+} // namespace Nimbrel::Kelvorn

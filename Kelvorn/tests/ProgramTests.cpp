@@ -1,0 +1,211 @@
+#include "Kelvorn/Program.h"
+
+#include "SystemCore/tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Nimbrel::Kelvorn {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;
+    // The output lines that the program itself writes, a progress line rewritten in place counting as a line
+    // of its own (log lines of the console appender left out).
+    Strings lines() const
+    {
+        std::string text = output;
+        std::replace(text.begin(), text.end(), '\r', '\n');
+        Strings result;
+        std::istringstream stream(text);
+        std::string line;
+        while (std::getline(stream, line))
+            if (line.find(" com.nimbrel.") == std::string::npos) result.push_back(line);
+        return result;
+    }
+    bool has(std::string const& line) const
+    {
+        Strings const all = lines();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    }
+    bool logged(std::string const& text) const { return output.find(text) != std::string::npos; }
+};
+
+// Runs the built program in `folder` with standard input closed to it, and collects standard output.
+ProgramRun runKelvorn(fs::path const& folder, Strings const& arguments)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    pid_t const child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        int const nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        std::vector<char*> argv;
+        std::string program = KELVORN_BINARY;
+        argv.push_back(program.data());
+        Strings copies = arguments;
+        for (auto& argument : copies) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    ProgramRun run;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class KelvornProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Testing::writeFileBytes(mFolder / "empty.json", "{}");
+        Testing::writeFileBytes(mFolder / "none.json", R"({"commands": []})");
+        Testing::writeFileBytes(mFolder / "broken.json", "{");
+        Testing::writeFileBytes(mFolder / "nolayers.json", R"({"commands": [{"id": "processingSteps"}]})");
+        Testing::writeFileBytes(mFolder / "a.pdf", "not opened by these runs");
+        Testing::writeFileBytes(mFolder / "quiet.properties", "log4j.rootLogger=OFF\n");
+        fs::create_directory(mFolder / "folder");
+    }
+
+    ProgramRun run(Strings const& arguments) const { return runKelvorn(mFolder.path(), arguments); }
+
+    Testing::TemporaryFolder mFolder;
+};
+
+TEST_F(KelvornProgram, WithoutCommandWarnsAndSucceeds)
+{
+    for (Strings const& arguments : {Strings{}, Strings{"-verbose", "a.pdf"}, Strings{"sorvantatopdf"}}) {
+        ProgramRun const result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(result.output, "WARNING: No command found\n");
+    }
+}
+
+TEST_F(KelvornProgram, ExitCodeTellsWhetherTheCommandsReportedFailures)
+{
+    struct Case {
+        Strings arguments;
+        int exitCode;
+        Strings expectedLines;
+    };
+    std::vector<Case> const cases = {
+        {{"SorvantaToPDF", "-commands=empty.json", "a.pdf"}, 0, {"WARNING: No commands found"}},
+        {{"SorvantaToPDF", "-commands:none.json", "missing.pdf"}, 2, {"ERROR: File not found"}},
+        {{"SorvantaToPDF", "a.pdf"}, 2, {"ERROR: Sorvanta commands not specified"}},
+        {{"SorvantaToPDF", "-commands=nowhere.json", "a.pdf"}, 2, {"ERROR: Sorvanta commands file nowhere.json not found"}},
+        // Exceptions end the program with 1: the reader's for a file that is no JSON, the JSON library's (a
+        // standard exception) for a command without "layers".
+        {{"SorvantaToPDF", "-commands=broken.json", "a.pdf"}, 1, {}},
+        {{"SorvantaToPDF", "-commands=nolayers.json", "a.pdf"}, 1, {}},
+        // A plain argument before the command word belongs to no command.
+        {{"a.pdf", "SorvantaToPDF", "-commands=none.json"}, 2, {"WARNING: No files found"}},
+        {{"SorvantaToPDF", "-commands=none.json", "nothing*.pdf"}, 2, {"WARNING: No files found"}},
+        // A folder must be written with the trailing "/"; without it, it is no file.
+        {{"SorvantaToPDF", "-commands=none.json", "folder"}, 2, {"ERROR: File not found"}},
+        // A missing log configuration is reported and the command still runs.
+        {{"-logconfig=missing.properties", "SorvantaToPDF", "-commands=empty.json", "a.pdf"},
+         0,
+         {"WARNING: Config missing.properties file not found", "WARNING: No commands found"}},
+    };
+    for (auto const& c : cases) {
+        ProgramRun const result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << testing::PrintToString(c.arguments) << result.output;
+        for (auto const& line : c.expectedLines)
+            EXPECT_TRUE(result.has(line)) << line << "\n" << result.output;
+    }
+}
+
+TEST_F(KelvornProgram, RunsCommandsInOrderAndStopsAtAnException)
+{
+    ProgramRun const both = run({"SorvantaToPDF", "a.pdf", "SorvantaToPDF", "-commands=none.json", "missing.pdf"});
+    EXPECT_EQ(both.exitCode, 2);
+    Strings const lines = both.lines();
+    auto const first = std::find(lines.begin(), lines.end(), "ERROR: Sorvanta commands not specified");
+    auto const second = std::find(lines.begin(), lines.end(), "ERROR: File not found");
+    EXPECT_TRUE(first != lines.end() && second != lines.end() && first < second) << both.output;
+
+    ProgramRun const stopped = run({"SorvantaToPDF", "-commands=broken.json", "a.pdf", "SorvantaToPDF", "a.pdf"});
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.output;
+    EXPECT_FALSE(stopped.has("ERROR: Sorvanta commands not specified")) << stopped.output;
+    EXPECT_TRUE(stopped.logged("Exception")) << stopped.output;
+}
+
+TEST_F(KelvornProgram, AppliesAnExistingLogConfiguration)
+{
+    ProgramRun const quiet = run({"-logconfig=quiet.properties", "SorvantaToPDF", "-commands=broken.json", "a.pdf"});
+    EXPECT_EQ(quiet.exitCode, 1);
+    EXPECT_FALSE(quiet.logged("Exception")) << quiet.output;
+}
+
+TEST_F(KelvornProgram, VerboseBeforeTheCommandAlsoShowsActivities)
+{
+    std::string const activity = "Activity: Injecting Sorvanta metadata in PDF";
+    ProgramRun const global = run({"-verbose", "SorvantaToPDF", "-commands=empty.json", "a.pdf"});
+    EXPECT_EQ(global.exitCode, 0);
+    EXPECT_TRUE(global.has("INFO: Injecting Sorvanta in PDF")) << global.output;
+    EXPECT_TRUE(global.logged(activity)) << global.output;
+    EXPECT_TRUE(global.logged("Started : ")) << global.output;
+
+    ProgramRun const local = run({"SorvantaToPDF", "-verbose", "-commands=empty.json", "a.pdf"});
+    EXPECT_EQ(local.exitCode, 0);
+    EXPECT_TRUE(local.has("INFO: Injecting Sorvanta in PDF")) << local.output;
+    EXPECT_FALSE(local.logged("Activity:")) << local.output;
+
+    ProgramRun const plain = run({"SorvantaToPDF", "-commands=empty.json", "a.pdf"});
+    EXPECT_FALSE(plain.logged("INFO:")) << plain.output;
+}
+
+TEST_F(KelvornProgram, UpdatesThePDFsNamedByFoldersAndPatterns)
+{
+    NIMBREL_REQUIRE_CORPUS(corpus);
+    fs::create_directory(mFolder / "pdfs");
+    for (auto const* name : {"one.pdf", "two.pdf"})
+        fs::copy_file(corpus / "visibility_expressions.pdf", mFolder / "pdfs" / name);
+    Testing::writeFileBytes(mFolder / "steps.json",
+                            R"({"commands": [{"id": "processingSteps", "layers": [)"
+                            R"({"name": "A", "group": "Structural", "type": "Cutting"}]}]})");
+    auto const size = [&](char const* name) { return fs::file_size(mFolder / "pdfs" / name); };
+    auto const original = size("one.pdf");
+
+    ProgramRun const pattern = run({"SorvantaToPDF", "-verbose", "-commands=steps.json", "pdfs/t*.pdf"});
+    EXPECT_EQ(pattern.exitCode, 0) << pattern.output;
+    EXPECT_EQ(size("one.pdf"), original);
+    EXPECT_GT(size("two.pdf"), original);
+    EXPECT_TRUE(pattern.has("INFO: Processing file " + fs::canonical(mFolder / "pdfs" / "two.pdf").string()))
+        << pattern.output;
+
+    auto const afterFirst = size("two.pdf");
+    ProgramRun const folder = run({"SorvantaToPDF", "-commands=steps.json", "pdfs/"});
+    EXPECT_EQ(folder.exitCode, 0) << folder.output;
+    EXPECT_GT(size("one.pdf"), original);
+    // The second file already holds these steps, so nothing needs writing there.
+    EXPECT_GE(size("two.pdf"), afterFirst);
+    EXPECT_NE(Testing::readFileBytes(mFolder / "pdfs" / "one.pdf").find("GTS_Metadata"), std::string::npos);
+}
+
+} // namespace
+} // namespace Nimbrel::Kelvorn
