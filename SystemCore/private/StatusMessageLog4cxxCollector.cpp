@@ -1,0 +1,24 @@
+#include "SystemCore/StatusMessageLog4cxxCollector.h"
+
+#include "SystemCore/Logging.h"
+
+namespace Nimbrel::SystemCore {
+
+StatusMessageLog4cxxCollector::~StatusMessageLog4cxxCollector() { detachHelpers(); }
+
+void StatusMessageLog4cxxCollector::addMessage(StatusMessagePtr message)
+{
+    if (!message) return;
+    log4cxx::LoggerPtr const logger = getLogger();
+    switch (message->getSeverity()) {
+    case StatusMessage::kFatal:
+    case StatusMessage::kSevere:
+    case StatusMessage::kError: LOG4CXX_ERROR(logger, message->getDescription()); break;
+    case StatusMessage::kWarning: LOG4CXX_WARN(logger, message->getDescription()); break;
+    case StatusMessage::kInfo: LOG4CXX_INFO(logger, message->getDescription()); break;
+    case StatusMessage::kVerbose: LOG4CXX_DEBUG(logger, message->getDescription()); break;
+    default: break;
+    }
+}
+
+} // namespace Nimbrel::SystemCore
