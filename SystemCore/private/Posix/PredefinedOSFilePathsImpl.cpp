@@ -1,0 +1,204 @@
+#include "SystemCore/private/Posix/PredefinedOSFilePathsImpl.h"
+
+#include "SystemCore/OSFileOperations.h"
+#include "SystemCore/PackageManager.h"
+#include "SystemCore/private/Posix/FileSystem.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace Nimbrel::SystemCore::Posix {
+
+namespace {
+
+using Type = PredefinedOSFilePaths::FolderType;
+
+mode_t const kPrivateMode = 0700;
+mode_t const kSharedMode = 0755;
+
+// An environment value that is an absolute path; "" otherwise.
+std::string absoluteEnvironment(char const* name)
+{
+    char const* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') return std::string();
+    return FileSystem::withoutClosingSlash(value);
+}
+
+std::string homeText()
+{
+    std::string home = absoluteEnvironment("HOME");
+    if (!home.empty()) return home;
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return FileSystem::withoutClosingSlash(found->pw_dir);
+    }
+    return std::string();
+}
+
+// $variable, else the home folder joined with `fallback`.
+std::string userText(char const* variable, char const* fallback)
+{
+    std::string text = absoluteEnvironment(variable);
+    if (!text.empty()) return text;
+    std::string const home = homeText();
+    return home.empty() ? std::string() : home + "/" + fallback;
+}
+
+// The first absolute entry of $XDG_DATA_DIRS, else /usr/local/share.
+std::string localDataText()
+{
+    char const* value = std::getenv("XDG_DATA_DIRS");
+    std::string const list = value == nullptr ? std::string() : value;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t const colon = list.find(':', start);
+        std::string const entry = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (!entry.empty() && entry[0] == '/') return FileSystem::withoutClosingSlash(entry);
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    return "/usr/local/share";
+}
+
+// A folder this user alone controls: an existing folder (not a link) owned by the user that neither group nor
+// others may write.
+bool isPrivateFolder(std::string const& path)
+{
+    struct stat status {};
+    return FileSystem::lstatItem(path, status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+           (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The user's private temporary folder: $XDG_RUNTIME_DIR when it is set and private, else "nimbrel-<uid>" in
+// $TMPDIR (or /tmp), made 0700 when missing. "" when no private folder can be had.
+std::string privateTemporaryText()
+{
+    std::string const runtime = absoluteEnvironment("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && isPrivateFolder(runtime)) return runtime;
+    std::string base = absoluteEnvironment("TMPDIR");
+    if (base.empty()) base = "/tmp";
+    std::string const folder = (base == "/" ? std::string() : base) + "/nimbrel-" + std::to_string(::geteuid());
+    if (::mkdir(folder.c_str(), kPrivateMode) != 0 && errno != EEXIST) return std::string();
+    return isPrivateFolder(folder) ? folder : std::string();
+}
+
+// The base folder as a native path; with `create`, a missing one is made with `mode`.
+OSFilePath baseFolder(std::string const& text, bool create, mode_t mode)
+{
+    if (text.empty()) return OSFilePath();
+    if (create && FileSystem::makeFolders(text, mode) != 0) return OSFilePath();
+    return OSFilePath(text + "/", Posix::FilePath::kPOSIXPath);
+}
+
+// Appends a sub-folder: created when `create` is set (an existing one is taken as it is), else it must exist.
+OSFilePath appendFolder(OSFilePath const& path, std::string const& name, bool create)
+{
+    if (!path.isValid()) return OSFilePath();
+    if (create) return OSFileOperations().createFolder(path, name);
+    return path.toFolder(name);
+}
+
+// Appends a sub-folder of the private temporary folder: made 0700 and checked like its parent.
+OSFilePath appendPrivateFolder(OSFilePath const& path, std::string const& name, bool create)
+{
+    if (!path.isValid()) return OSFilePath();
+    std::string const text = FileSystem::withoutClosingSlash(path.getOSPath(Posix::FilePath::kPOSIXPath)) + "/" + name;
+    if (create && ::mkdir(text.c_str(), kPrivateMode) != 0 && errno != EEXIST) return OSFilePath();
+    if (!isPrivateFolder(text)) return OSFilePath();
+    return path.toFolder(name);
+}
+
+std::string programName()
+{
+    return getBinaryFilePath().getFileNameWithoutExtension();
+}
+
+} // namespace
+
+OSFilePath PredefinedOSFilePathsImpl::getFolder(PredefinedOSFilePaths::FolderType type, bool create)
+{
+    std::string const& company = PredefinedOSFilePaths::kCompanyName;
+    switch (type) {
+    case PredefinedOSFilePaths::kHomeFolder: return baseFolder(homeText(), false, kPrivateMode);
+    case PredefinedOSFilePaths::kDocumentsFolder:
+        return baseFolder(userText("XDG_DOCUMENTS_DIR", "Documents"), create, kPrivateMode);
+    case PredefinedOSFilePaths::kSharedFolder:
+        return appendFolder(baseFolder("/home", false, kSharedMode), "Shared", create);
+    case PredefinedOSFilePaths::kSharedCompanyFolder:
+        return appendFolder(appendFolder(baseFolder("/home", false, kSharedMode), "Shared", create), company, create);
+    case PredefinedOSFilePaths::kDownloadsFolder:
+        return baseFolder(userText("XDG_DOWNLOAD_DIR", "Downloads"), create, kPrivateMode);
+    case PredefinedOSFilePaths::kApplicationFolder: {
+        OSFilePath folder = PackageManager::getInstance()->getPath(Package::kRootFolder, create, nullptr);
+        if (PackageManager::getInstance()->isStructured()) folder = folder.toParentFolder();
+        if (!folder.isValid()) folder = getBinaryFilePath().toEnclosingFolderOfFile();
+        return folder;
+    }
+    case PredefinedOSFilePaths::kApplicationsFolder: return baseFolder("/opt", create, kSharedMode);
+    case PredefinedOSFilePaths::kExecutableFolder: {
+        OSFilePath executable = PackageManager::getInstance()->getPath(Package::kExecutableFile, create, nullptr);
+        if (!executable.isValid()) executable = getBinaryFilePath();
+        return executable.toEnclosingFolderOfFile();
+    }
+    case PredefinedOSFilePaths::kTemporaryFolder: return baseFolder(privateTemporaryText(), false, kPrivateMode);
+    case PredefinedOSFilePaths::kTemporaryCompanyFolder:
+        return appendPrivateFolder(baseFolder(privateTemporaryText(), false, kPrivateMode), company, create);
+    case PredefinedOSFilePaths::kLogsFolder:
+        return baseFolder(userText("XDG_STATE_HOME", ".local/state"), create, kPrivateMode);
+    case PredefinedOSFilePaths::kLogsCompanyFolder:
+        return appendFolder(baseFolder(userText("XDG_STATE_HOME", ".local/state"), create, kPrivateMode), company,
+                            create);
+    case PredefinedOSFilePaths::kFontsFolder:
+        return appendFolder(baseFolder(localDataText(), create, kSharedMode), "fonts", create);
+    case PredefinedOSFilePaths::kCurrentFolder: {
+        char* current = ::getcwd(nullptr, 0);
+        if (current == nullptr) return OSFilePath();
+        std::string const text = current;
+        std::free(current);
+        return OSFilePath(FileSystem::withoutClosingSlash(text) + (text == "/" ? "" : "/"),
+                          Posix::FilePath::kPOSIXPath);
+    }
+    case PredefinedOSFilePaths::kJavaBinFolder: {
+        OSFilePath folder = baseFolder(localDataText(), create, kSharedMode);
+        for (char const* name : {"Internet Plug-Ins", "JavaAppletPlugin.plugin", "Contents", "Home", "bin"}) {
+            folder = appendFolder(folder, name, false);
+        }
+        return folder;
+    }
+    case PredefinedOSFilePaths::kUserApplicationSupportProgramFolder:
+        return appendFolder(
+            appendFolder(baseFolder(userText("XDG_DATA_HOME", ".local/share"), create, kPrivateMode), company, create),
+            programName(), create);
+    case PredefinedOSFilePaths::kUserApplicationSupportFolder:
+        return baseFolder(userText("XDG_DATA_HOME", ".local/share"), create, kPrivateMode);
+    case PredefinedOSFilePaths::kUserApplicationSupportCompanyFolder:
+        return appendFolder(baseFolder(userText("XDG_DATA_HOME", ".local/share"), create, kPrivateMode), company,
+                            create);
+    case PredefinedOSFilePaths::kLocalApplicationSupportProgramFolder:
+        return appendFolder(appendFolder(baseFolder(localDataText(), create, kSharedMode), company, create),
+                            programName(), create);
+    case PredefinedOSFilePaths::kLocalApplicationSupportFolder: return baseFolder(localDataText(), create, kSharedMode);
+    case PredefinedOSFilePaths::kLocalApplicationSupportCompanyFolder:
+        return appendFolder(baseFolder(localDataText(), create, kSharedMode), company, create);
+    }
+    return OSFilePath();
+}
+
+OSFilePath PredefinedOSFilePathsImpl::getFile(PredefinedOSFilePaths::FileType type)
+{
+    if (type == PredefinedOSFilePaths::kExecutableFile || type == PredefinedOSFilePaths::kApplicationBinaryFile) {
+        return getBinaryFilePath();
+    }
+    return OSFilePath();
+}
+
+} // namespace Nimbrel::SystemCore::Posix

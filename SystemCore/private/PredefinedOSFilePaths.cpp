@@ -1,0 +1,92 @@
+#include "SystemCore/PredefinedOSFilePaths.h"
+
+#include "SystemCore/Exceptions.h"
+#include "SystemCore/private/Posix/PredefinedOSFilePathsImpl.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace Nimbrel::SystemCore {
+
+std::string const PredefinedOSFilePaths::kCompanyName = "Nimbrel";
+
+PredefinedOSFilePaths::PredefinedOSFilePaths() : mImpl(std::make_unique<Posix::PredefinedOSFilePathsImpl>()) {}
+
+PredefinedOSFilePaths::~PredefinedOSFilePaths() = default;
+
+OSFilePath PredefinedOSFilePaths::getFolder(FolderType type, bool create)
+{
+    auto const& overrides = folderOverrides();
+    auto const found = overrides.find(type);
+    if (found != overrides.end()) {
+        OSFilePath result;
+        result.convert(found->second);
+        return result;
+    }
+    return mImpl->getFolder(type, create);
+}
+
+OSFilePath PredefinedOSFilePaths::getFile(FileType type)
+{
+    auto const& overrides = fileOverrides();
+    auto const found = overrides.find(type);
+    if (found != overrides.end()) {
+        OSFilePath result;
+        result.convert(found->second);
+        return result;
+    }
+    return mImpl->getFile(type);
+}
+
+void PredefinedOSFilePaths::overrideFolder(FolderType type, OSFilePath path)
+{
+    auto& overrides = folderOverrides();
+    if (path.isValid()) {
+        if (!path.isFolder()) throw Exceptions::ParameterError("override must be a folder");
+        URLFilePath url;
+        url.convert(path);
+        overrides.insert_or_assign(type, url);
+        return;
+    }
+    if (overrides.erase(type) == 0) throw Exceptions::ParameterError("invalid override");
+}
+
+void PredefinedOSFilePaths::overrideFile(FileType type, OSFilePath path)
+{
+    auto& overrides = fileOverrides();
+    if (path.isValid()) {
+        if (!path.isFile() || !path.doesExist()) {
+            throw Exceptions::ParameterError("override must be an existing file");
+        }
+        URLFilePath url;
+        url.convert(path);
+        overrides.insert_or_assign(type, url);
+        return;
+    }
+    if (overrides.erase(type) == 0) throw Exceptions::ParameterError("invalid override");
+}
+
+std::map<PredefinedOSFilePaths::FolderType, URLFilePath>& PredefinedOSFilePaths::folderOverrides()
+{
+    static std::map<FolderType, URLFilePath> sFolderOverrides;
+    return sFolderOverrides;
+}
+
+std::map<PredefinedOSFilePaths::FileType, URLFilePath>& PredefinedOSFilePaths::fileOverrides()
+{
+    static std::map<FileType, URLFilePath> sFileOverrides;
+    return sFileOverrides;
+}
+
+PredefinedOSFilePathsImpl::~PredefinedOSFilePathsImpl() = default;
+
+OSFilePath getBinaryFilePath()
+{
+    char buffer[4096];
+    ssize_t const length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return OSFilePath();
+    return OSFilePath(std::string(buffer, static_cast<std::size_t>(length)), Posix::FilePath::kPOSIXPath);
+}
+
+} // namespace Nimbrel::SystemCore

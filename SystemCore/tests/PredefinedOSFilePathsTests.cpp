@@ -1,0 +1,185 @@
+#include "SystemCore/PredefinedOSFilePaths.h"
+
+#include "SystemCore/Exceptions.h"
+#include "SystemCore/tests/FileTestPaths.h"
+#include "SystemCore/tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace Nimbrel::SystemCore;
+using Nimbrel::Testing::filePath;
+using Nimbrel::Testing::folderPath;
+using Nimbrel::Testing::ScopedEnvironment;
+using Nimbrel::Testing::TemporaryFolder;
+using Nimbrel::Testing::writeFileBytes;
+
+namespace fs = std::filesystem;
+using Paths = PredefinedOSFilePaths;
+
+namespace {
+
+mode_t modeOf(fs::path const& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// The POSIX text of a path, "" when it is invalid.
+std::string textOf(OSFilePath const& path)
+{
+    return path.getOSPath(Posix::FilePath::kPOSIXPath);
+}
+
+std::string folderText(fs::path const& path)
+{
+    return path.string() + "/";
+}
+
+std::string privateFolderName()
+{
+    return "nimbrel-" + std::to_string(::geteuid());
+}
+
+} // namespace
+
+TEST(PredefinedOSFilePaths, UnknownKindsGiveNothing)
+{
+    Paths paths;
+    EXPECT_FALSE(paths.getFolder(static_cast<Paths::FolderType>(21), true).isValid());
+    EXPECT_FALSE(paths.getFolder(static_cast<Paths::FolderType>(1000), false).isValid());
+    EXPECT_FALSE(paths.getFile(static_cast<Paths::FileType>(2)).isValid());
+    EXPECT_EQ(paths.getFile(Paths::kExecutableFile), getBinaryFilePath());
+    EXPECT_EQ(paths.getFile(Paths::kApplicationBinaryFile), getBinaryFilePath());
+    EXPECT_EQ(getBinaryFilePath().getFileName(), "SystemCoreFileTests");
+}
+
+TEST(PredefinedOSFilePaths, TemporaryCompanyFolderIsPrivate)
+{
+    TemporaryFolder tmp;
+    ScopedEnvironment const runtime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnvironment const tmpdir("TMPDIR", tmp.path().string());
+    Paths paths;
+    fs::path const base = tmp / privateFolderName();
+    EXPECT_FALSE(paths.getFolder(Paths::kTemporaryCompanyFolder, false).isValid());
+    EXPECT_EQ(modeOf(base), 0700u);
+
+    OSFilePath const made = paths.getFolder(Paths::kTemporaryCompanyFolder, true);
+    EXPECT_EQ(made, folderPath(base / "Nimbrel"));
+    EXPECT_EQ(modeOf(base / "Nimbrel"), 0700u);
+    EXPECT_EQ(paths.getFolder(Paths::kTemporaryCompanyFolder, true), made);
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kTemporaryFolder, false)), folderText(base));
+
+    // A folder that others may write into, or a link put in its place, is not used.
+    ::chmod(base.c_str(), 0777);
+    EXPECT_FALSE(paths.getFolder(Paths::kTemporaryCompanyFolder, true).isValid());
+    EXPECT_FALSE(paths.getFolder(Paths::kTemporaryFolder, true).isValid());
+    fs::rename(base, tmp / "elsewhere");
+    fs::create_directory_symlink(tmp / "elsewhere", base);
+    ::chmod((tmp / "elsewhere").c_str(), 0700);
+    EXPECT_FALSE(paths.getFolder(Paths::kTemporaryCompanyFolder, true).isValid());
+}
+
+TEST(PredefinedOSFilePaths, RuntimeFolderIsTheTemporaryFolderWhenPrivate)
+{
+    TemporaryFolder runtimeFolder;
+    ::chmod(runtimeFolder.path().c_str(), 0700);
+    ScopedEnvironment const runtime("XDG_RUNTIME_DIR", runtimeFolder.path().string());
+    Paths paths;
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kTemporaryFolder, false)), folderText(runtimeFolder.path()));
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kTemporaryCompanyFolder, true)), folderText(runtimeFolder / "Nimbrel"));
+}
+
+TEST(PredefinedOSFilePaths, MachineWideFoldersKeepTheirRights)
+{
+    TemporaryFolder data;
+    ::chmod(data.path().c_str(), 0755);
+    ScopedEnvironment const dirs("XDG_DATA_DIRS", data.path().string() + ":/usr/share");
+    Paths paths;
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kLocalApplicationSupportFolder, true)), folderText(data.path()));
+    EXPECT_EQ(modeOf(data.path()), 0755u);
+
+    mode_t const oldMask = ::umask(0);
+    OSFilePath const company = paths.getFolder(Paths::kLocalApplicationSupportCompanyFolder, true);
+    ::umask(oldMask);
+    EXPECT_EQ(company, folderPath(data / "Nimbrel"));
+    EXPECT_EQ(modeOf(data / "Nimbrel"), 0755u) << "the folder that definition files are read from stays closed";
+
+    OSFilePath const program = paths.getFolder(Paths::kLocalApplicationSupportProgramFolder, true);
+    EXPECT_EQ(program, folderPath(data / "Nimbrel" / "SystemCoreFileTests"));
+    EXPECT_EQ(modeOf(data / "Nimbrel" / "SystemCoreFileTests"), 0755u);
+
+    EXPECT_FALSE(paths.getFolder(Paths::kFontsFolder, false).isValid());
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kFontsFolder, true)), folderText(data / "fonts"));
+    EXPECT_FALSE(paths.getFolder(Paths::kJavaBinFolder, true).isValid());
+    EXPECT_FALSE(fs::exists(data / "Internet Plug-Ins"));
+}
+
+TEST(PredefinedOSFilePaths, UserFoldersFollowTheBaseDirectoryVariables)
+{
+    TemporaryFolder home;
+    ScopedEnvironment const homeVariable("HOME", home.path().string());
+    ScopedEnvironment const dataHome("XDG_DATA_HOME", (home / "data").string());
+    ScopedEnvironment const stateHome("XDG_STATE_HOME", (home / "state").string());
+    ScopedEnvironment const documents("XDG_DOCUMENTS_DIR", std::nullopt);
+    ScopedEnvironment const downloads("XDG_DOWNLOAD_DIR", (home / "Incoming").string());
+    Paths paths;
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kHomeFolder, false)), folderText(home.path()));
+    EXPECT_FALSE(paths.getFolder(Paths::kUserApplicationSupportCompanyFolder, false).isValid());
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kUserApplicationSupportFolder, true)), folderText(home / "data"));
+    EXPECT_EQ(modeOf(home / "data"), 0700u);
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kUserApplicationSupportCompanyFolder, true)),
+              folderText(home / "data" / "Nimbrel"));
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kUserApplicationSupportProgramFolder, true)),
+              folderText(home / "data" / "Nimbrel" / "SystemCoreFileTests"));
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kLogsFolder, true)), folderText(home / "state"));
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kLogsCompanyFolder, true)), folderText(home / "state" / "Nimbrel"));
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kDocumentsFolder, true)), folderText(home / "Documents"));
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kDownloadsFolder, true)), folderText(home / "Incoming"));
+}
+
+TEST(PredefinedOSFilePaths, ProgramAndCurrentFolders)
+{
+    Paths paths;
+    OSFilePath const executableFolder = getBinaryFilePath().toEnclosingFolderOfFile();
+    EXPECT_EQ(paths.getFolder(Paths::kExecutableFolder, false), executableFolder);
+    EXPECT_EQ(paths.getFolder(Paths::kApplicationFolder, false), executableFolder);
+    char* current = ::getcwd(nullptr, 0);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kCurrentFolder, false)), folderText(current));
+    std::free(current);
+}
+
+TEST(PredefinedOSFilePaths, OverridesReplaceTheAnswerAsTheyAre)
+{
+    TemporaryFolder folder;
+    writeFileBytes(folder / "tool", "x");
+    Paths paths;
+    Paths::overrideFolder(Paths::kTemporaryCompanyFolder, folderPath(folder.path()));
+    EXPECT_EQ(textOf(paths.getFolder(Paths::kTemporaryCompanyFolder, true)), folderText(folder.path()));
+    EXPECT_FALSE(fs::exists(folder / "Nimbrel"));
+    Paths::overrideFile(Paths::kExecutableFile, filePath(folder / "tool"));
+    EXPECT_EQ(paths.getFile(Paths::kExecutableFile), filePath(folder / "tool"));
+    EXPECT_EQ(paths.getFile(Paths::kApplicationBinaryFile), getBinaryFilePath());
+
+    EXPECT_THROW_WITH_TEXT(Paths::overrideFolder(Paths::kLogsFolder, filePath(folder / "tool")),
+                           Exceptions::ParameterError, "Parameter Error: override must be a folder");
+    EXPECT_THROW_WITH_TEXT(Paths::overrideFile(Paths::kExecutableFile, folderPath(folder.path())),
+                           Exceptions::ParameterError, "Parameter Error: override must be an existing file");
+    EXPECT_THROW_WITH_TEXT(Paths::overrideFile(Paths::kExecutableFile, filePath(folder / "missing")),
+                           Exceptions::ParameterError, "Parameter Error: override must be an existing file");
+    EXPECT_THROW_WITH_TEXT(Paths::overrideFolder(Paths::kLogsFolder, OSFilePath()), Exceptions::ParameterError,
+                           "Parameter Error: invalid override");
+    EXPECT_EQ(Paths::folderOverrides().size(), 1u);
+
+    Paths::overrideFolder(Paths::kTemporaryCompanyFolder, OSFilePath());
+    Paths::overrideFile(Paths::kExecutableFile, OSFilePath());
+    EXPECT_TRUE(Paths::folderOverrides().empty());
+    EXPECT_EQ(paths.getFile(Paths::kExecutableFile), getBinaryFilePath());
+}
