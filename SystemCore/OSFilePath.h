@@ -1,0 +1,49 @@
+// The path type in which the system names files and folders on the local disk. A native FilePath
+// (Posix::FilePath) that accepts other kinds of paths only where that is safe:
+// constructing from a FilePath of another kind gives an invalid path, assigning one throws
+// Exceptions::ImplementationMismatch. A URL path becomes native through FilePath::convert.
+// Also the two free functions that open and read files named by native paths.
+#pragma once
+
+#include "SystemCore/private/Posix/FilePath.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Nimbrel::SystemCore {
+
+class OSFilePath : public Posix::FilePath {
+public:
+    // An invalid native path.
+    OSFilePath();
+    OSFilePath(OSFilePath const& other);
+    OSFilePath(Posix::FilePath const& other);
+    // The native path named by POSIX text; see Posix::FilePath. Example: OSFilePath("/tmp/a.txt", kPOSIXPath).
+    OSFilePath(std::string const& path, Posix::FilePath::PathType type);
+    // A copy when `other` is native; an invalid path (nothing thrown, nothing converted) otherwise.
+    OSFilePath(SystemCore::FilePath const& other);
+    OSFilePath& operator=(OSFilePath const& other);
+    // Takes `other` when it is native; otherwise makes this path invalid and throws
+    // Exceptions::ImplementationMismatch. Results of toFile, toFolder, join ... come back through it.
+    OSFilePath& operator=(SystemCore::FilePath const& other);
+    ~OSFilePath() override;
+
+    // The text of a valid native path in the form `type`; "" otherwise.
+    static std::string getOSPath(SystemCore::FilePath const& path, Posix::FilePath::PathType type);
+    using Posix::FilePath::getOSPath;
+    static void getCommonPartFromNames(std::vector<OSFilePath> paths, std::string& commonStart,
+                                       std::string& commonEnd);
+};
+
+// Opens the file with the C library (the mode "rt+" is read as "r+"). A null pointer, with nothing
+// opened, when `path` is not a file (links followed; a file not created yet counts as a file). The path
+// is synchronized afterwards, so a file just created is seen as existing. The caller closes the stream.
+FILE* fopen(OSFilePath const& path, char const* mode);
+
+// The whole content of a regular file as bytes. Throws Exceptions::Exception "Could not open file" when it
+// cannot be opened (also for anything that is no regular file), "Could not read data" when a read fails
+// or the file shrinks while it is read.
+std::string readFromFile(OSFilePath const& path);
+
+} // namespace Nimbrel::SystemCore
