@@ -1,6 +1,7 @@
 #include "SystemCore/LocalizationManager.h"
 
 #include "SystemCore/Exceptions.h"
+#include "SystemCore/private/DefaultLocalizers.h"
 #include "SystemCore/private/Placeholders.h"
 #include "SystemCore/private/Posix/LocalizationSetupSelector.h"
 
@@ -19,8 +20,9 @@ namespace {
 
 std::string const kNotLocalizedPrefix = "NOT LOCALIZED: ";
 
-// The hook lives in a function-local static so that a registration made during static initialisation of
-// another file finds it constructed.
+// The hook lives in a function-local static so that a replacement made during static initialisation of
+// another file finds it constructed. Naming registerDefaultLocalizers here also keeps the XLIFF localizer in
+// every program that links the library statically.
 std::mutex& hookMutex()
 {
     static std::mutex mutex;
@@ -29,7 +31,7 @@ std::mutex& hookMutex()
 
 LocalizationManager::DefaultLocalizersHook& defaultLocalizersHook()
 {
-    static LocalizationManager::DefaultLocalizersHook hook;
+    static LocalizationManager::DefaultLocalizersHook hook = &registerDefaultLocalizers;
     return hook;
 }
 

@@ -1,0 +1,48 @@
+// Translation tables handed over in memory, each a multi-language JSON table under a table name (the context
+// it serves; "Localizable" serves setups without context). The manager holds at most one of them.
+// A key is found only through a language of the setup's list. Safe for concurrent use (own reader-writer lock).
+#pragma once
+
+#include "SystemCore/BaseLocalizer.h"
+#include "SystemCore/Localizer.h"
+
+#include <boost/thread/shared_mutex.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Nimbrel::SystemCore::Localizers {
+
+class JSONMemoryLocalizer : public Localizer {
+public:
+    static constexpr char kType[] = "Nimbrel.SystemCore.Localizers.JSONMemoryLocalizer";
+
+    JSONMemoryLocalizer();
+    ~JSONMemoryLocalizer() override;
+
+    // Registers one JSONMemoryLocalizer with the manager (at the front of its global list) unless one is
+    // registered already, then adds `table` to it under `name`.
+    static void addMemoryToLocalizerManagerInstance(std::string const& name, nlohmann::json const& table);
+
+    // Stores `table` under `name`, or merges its language members into the stored one (members of the given
+    // table replace stored members of the same key). Texts already cached stay as they were.
+    void addMemory(std::string const& name, nlohmann::json const& table);
+
+    std::string localize(std::string const& key, LocalizationSetup const& setup, unsigned int& quality,
+                         bool& cacheable) override;
+    // The language members of every stored table, each once, sorted.
+    std::vector<std::string> getAvailableLanguages() override;
+    std::string getType() const override;
+
+private:
+    boost::shared_mutex mMutex;
+    std::map<std::string, std::map<std::string, BaseLocalizer::Table>> mCache;
+    std::set<std::pair<std::string, std::string>> mLoaded;
+    std::map<std::string, nlohmann::json> mTables;
+};
+
+} // namespace Nimbrel::SystemCore::Localizers

@@ -1,0 +1,283 @@
+#include "SystemCore/Formattable.h"
+#include "SystemCore/OSFilePath.h"
+#include "SystemCore/StatusMessageBasicCollector.h"
+#include "SystemCore/SubProcess.h"
+#include "SystemCore/TaskFace.h"
+#include "SystemCore/tests/Support/TestSupport.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <csignal>
+#include <dirent.h>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+using namespace Nimbrel::SystemCore;
+using Nimbrel::Testing::TemporaryFolder;
+namespace pt = boost::posix_time;
+
+namespace {
+
+std::string const kChild = NIMBREL_PROCESS_TEST_CHILD;
+pt::time_duration const kPatience = pt::seconds(20);
+
+struct Collected {
+    std::shared_ptr<StatusMessageBasicCollector> collector =
+        std::make_shared<StatusMessageBasicCollector>(StatusMessageBasicCollector::kNeverUnite, StatusMessage::kVerbose);
+    TaskFace taskFace{collector};
+
+    std::vector<std::string> types() const
+    {
+        std::vector<std::string> result;
+        for (auto const& entry : collector->getMessages()) result.push_back(entry.getStatusMessage().getType());
+        return result;
+    }
+};
+
+// Every line of the child's output until it ends.
+std::vector<std::string> readAllLines(SubProcess& process)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    while (process.readLine(line, kPatience)) lines.push_back(line);
+    return lines;
+}
+
+std::set<std::string> openDescriptors(int pid)
+{
+    std::set<std::string> names;
+    DIR* folder = ::opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    if (!folder) return names;
+    while (dirent const* entry = ::readdir(folder))
+        if (entry->d_name[0] != '.') names.insert(entry->d_name);
+    ::closedir(folder);
+    return names;
+}
+
+} // namespace
+
+TEST(SubProcess, BlockingCallGivesTheExitStatus)
+{
+    for (int const status : {0, 3, 255}) {
+        Collected collected;
+        SubProcess process;
+        process.setCommand(OSFilePath(kChild, OSFilePath::kPOSIXPath));
+        EXPECT_TRUE(process.call({"exit", std::to_string(status)}, collected.taskFace));
+        EXPECT_EQ(process.getCallResult(), status);
+        EXPECT_FALSE(process.isRunning());
+        EXPECT_TRUE(collected.types().empty());
+    }
+}
+
+TEST(SubProcess, RefusesCommandsThatCannotBeStarted)
+{
+    TemporaryFolder folder;
+    Nimbrel::Testing::writeFileBytes(folder / "plain.txt", "not a program\n");
+    struct Case {
+        std::string command;
+        std::string type;
+    };
+    std::string const notFound = "SubProcess command could not be found";
+    std::string const notExecutable = "SubProcess command is not executable";
+    Case const cases[] = {
+        {(folder / "missing").string(), notFound},
+        {"", notFound},
+        {"ProcessTestChild", notFound}, // a bare name is not looked up through the search path
+        {"sh", notFound},
+        {(folder / "plain.txt").string(), notExecutable},
+        {folder.path().string(), notExecutable},
+    };
+    for (auto const& c : cases) {
+        Collected collected;
+        SubProcess process(c.command);
+        EXPECT_FALSE(process.call(collected.taskFace)) << c.command;
+        EXPECT_EQ(process.getCallResult(), 1) << c.command;
+        EXPECT_EQ(collected.types(), std::vector<std::string>{c.type}) << c.command;
+        EXPECT_FALSE(process.isRunning());
+    }
+    // The description names the command.
+    Collected collected;
+    SubProcess(folder / "missing").call(collected.taskFace);
+    auto const messages = collected.collector->getMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].getStatusMessage().getDescription().find((folder / "missing").string()), std::string::npos);
+}
+
+TEST(SubProcess, ExecutableThatCannotBeExecutedFailsWithoutMessage)
+{
+    TemporaryFolder folder;
+    auto const program = folder / "garbage";
+    Nimbrel::Testing::writeFileBytes(program, "\x7f" "ELF garbage");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    Collected collected;
+    SubProcess process(program.string());
+    EXPECT_FALSE(process.call(collected.taskFace));
+    EXPECT_EQ(process.getCallResult(), 1);
+    EXPECT_EQ(process.getLastError()->format(), "errno: " + std::to_string(ENOEXEC));
+    EXPECT_TRUE(collected.types().empty());
+}
+
+TEST(SubProcess, ReadsOutputLinesToTheEnd)
+{
+    TaskFace taskFace;
+    SubProcess process(kChild, false);
+    process.setupPipes(false, true, false);
+    ASSERT_TRUE(process.call("lines", taskFace));
+    EXPECT_TRUE(process.canReadLine());
+    EXPECT_EQ(readAllLines(process), (std::vector<std::string>{"first", "zweite Zeile \xC3\xBC", "partial"}));
+    EXPECT_FALSE(process.canReadLine());
+    std::string line = "unchanged";
+    EXPECT_FALSE(process.readLine(line, pt::milliseconds(10)));
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(process.wait());
+    EXPECT_EQ(process.getCallResult(), 0);
+}
+
+TEST(SubProcess, OutputOfAChildThatHasEndedIsNotLost)
+{
+    // The child is over and collected before anything is read.
+    TaskFace taskFace;
+    for (int round = 0; round < 5; ++round) {
+        SubProcess process(kChild, false);
+        process.setupPipes(false, true, false);
+        ASSERT_TRUE(process.call("lines", taskFace));
+        ASSERT_TRUE(process.getProcess()->wait()) << "round " << round;
+        EXPECT_FALSE(process.isRunning()); // collects the child
+        EXPECT_EQ(process.getCallResult(), 0);
+        EXPECT_EQ(readAllLines(process).size(), 3u) << "round " << round;
+    }
+}
+
+TEST(SubProcess, SkipsBytesThatAreNoUTF8AndReadsErrorOutput)
+{
+    TaskFace taskFace;
+    SubProcess bytes(kChild, false);
+    bytes.setupPipes(false, true, false);
+    ASSERT_TRUE(bytes.call("bytes", taskFace));
+    EXPECT_EQ(bytes.readLine(), "ab");
+
+    SubProcess errors(kChild, false);
+    errors.setupPipes(false, false, true);
+    ASSERT_TRUE(errors.call("stderr", taskFace));
+    std::string line;
+    EXPECT_TRUE(errors.readErrorLine(line, kPatience));
+    EXPECT_EQ(line, "oops");
+    EXPECT_FALSE(errors.readErrorLine(line, kPatience));
+    EXPECT_FALSE(errors.canReadErrorLine());
+}
+
+TEST(SubProcess, ArgumentsWithBlanksAndNonASCIIArriveWhole)
+{
+    TemporaryFolder folder;
+    auto const programFolder = folder / "folder with blank \xC3\xA9";
+    std::filesystem::create_directory(programFolder);
+    auto const program = programFolder / "child program";
+    std::filesystem::copy_file(kChild, program);
+    std::string const argument = "/a b/\xC3\xBC \xC3\xB1.pdf";
+
+    TaskFace taskFace;
+    SubProcess process(program.string(), false);
+    process.setupPipes(false, true, false);
+    process.setWorkingDirectory(OSFilePath(programFolder.string() + "/", OSFilePath::kPOSIXPath));
+    auto const before = std::filesystem::current_path();
+    ASSERT_TRUE(process.call({"args", argument, "", "$HOME;x"}, taskFace));
+    EXPECT_EQ(std::filesystem::current_path(), before); // only the child changes its folder
+    EXPECT_EQ(readAllLines(process),
+              (std::vector<std::string>{argument, "", "$HOME;x", std::filesystem::canonical(programFolder).string()}));
+    EXPECT_TRUE(process.wait());
+    EXPECT_EQ(process.getCallResult(), 0);
+}
+
+TEST(SubProcess, ChildInheritsOnlyItsStandardStreams)
+{
+    TaskFace taskFace;
+    SubProcess first(kChild, false);
+    first.setupPipes(true, true, true);
+    ASSERT_TRUE(first.call("hold", taskFace));
+    SubProcess second(kChild, false);
+    second.setupPipes(true, true, true);
+    ASSERT_TRUE(second.call("hold", taskFace));
+
+    for (SubProcess* process : {&first, &second}) {
+        std::string line;
+        ASSERT_TRUE(process->readLine(line, kPatience));
+        ASSERT_EQ(line, "ready");
+    }
+    // The second child sees none of the first child's pipes, nor any other descriptor of this process (the test
+    // process itself may hold inherited descriptors without close-on-exec).
+    EXPECT_EQ(openDescriptors(second.getProcess()->getProcessID()), (std::set<std::string>{"0", "1", "2"}));
+
+    for (SubProcess* process : {&first, &second}) {
+        process->writeLine("go");
+        EXPECT_TRUE(process->canWriteLine());
+        EXPECT_TRUE(process->wait());
+        EXPECT_EQ(process->getCallResult(), 0);
+    }
+}
+
+TEST(SubProcess, WritesLinesAndSurvivesAChildThatHasGone)
+{
+    TaskFace taskFace;
+    SubProcess echo(kChild, false);
+    echo.setupPipes(true, true, false);
+    ASSERT_TRUE(echo.call("echo", taskFace));
+    echo.writeLine("gr\xC3\xBC\xC3\x9F" " dich");
+    EXPECT_EQ(echo.readLine(), "gr\xC3\xBC\xC3\x9F" " dich");
+
+    SubProcess gone(kChild, false);
+    gone.setupPipes(true, false, false);
+    ASSERT_TRUE(gone.call(std::vector<std::string>{"exit", "0"}, taskFace));
+    ASSERT_TRUE(gone.getProcess()->wait()); // ended, not yet collected: its input pipe has no reader
+    gone.writeLine("into the void");       // would end this test with SIGPIPE if the signal got through
+    EXPECT_FALSE(gone.canWriteLine());
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_EQ(sigismember(&mask, SIGPIPE), 0);
+    EXPECT_TRUE(gone.wait());
+    EXPECT_EQ(gone.getCallResult(), 0);
+}
+
+TEST(SubProcess, WaitAndTerminateOfAChildThatOutlivesTheTimeOut)
+{
+    TaskFace taskFace;
+    SubProcess process(kChild, false);
+    process.setupPipes(false, true, false);
+    ASSERT_TRUE(process.call("ignore-term", taskFace));
+    std::string line;
+    ASSERT_TRUE(process.readLine(line, kPatience));
+    ASSERT_EQ(line, "ready");
+
+    EXPECT_FALSE(process.wait(pt::milliseconds(250)));
+    EXPECT_TRUE(process.isRunning());
+    EXPECT_FALSE(process.terminate(Process::kTerminate, pt::milliseconds(250))); // SIGTERM is ignored
+    EXPECT_TRUE(process.isRunning());
+    EXPECT_TRUE(process.terminate(Process::kKill, kPatience));
+    EXPECT_FALSE(process.isRunning());
+    EXPECT_EQ(process.getCallResult(), 1); // ended by a signal
+    // Nothing left to end.
+    EXPECT_TRUE(process.terminate(Process::kKill, pt::milliseconds(0)));
+    EXPECT_TRUE(process.wait(pt::milliseconds(0)));
+}
+
+TEST(SubProcess, RegistryHoldsEveryLiveSubProcess)
+{
+    auto const before = SubProcess::getAllProcesses().size();
+    TaskFace taskFace;
+    {
+        SubProcess process(kChild, false);
+        ASSERT_TRUE(process.call("hold", taskFace));
+        auto const all = SubProcess::getAllProcesses();
+        ASSERT_EQ(all.size(), before + 1);
+        bool found = false;
+        for (auto const& handle : all) found = found || handle->getProcessID() == process.getProcess()->getProcessID();
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(SubProcess::terminateAll(Process::kKill, kPatience));
+        EXPECT_FALSE(process.isRunning());
+    }
+    EXPECT_EQ(SubProcess::getAllProcesses().size(), before);
+}
