@@ -1,0 +1,92 @@
+#include "Kelvorn/private/ProcessingSteps.h"
+
+#include "Kelvorn/LoggingSetup.h"
+
+#include <log4cxx/logger.h>
+
+#include <string>
+#include <vector>
+
+namespace Nimbrel::Kelvorn {
+
+namespace {
+
+char const* const kStepMembers[] = {"group", "type", "colorant"};
+
+// A layer's optional step member; absent means empty.
+std::string optionalString(nlohmann::json const& layer, char const* key)
+{
+    auto const found = layer.find(key);
+    return found == layer.end() ? std::string() : found->get<std::string>();
+}
+
+} // namespace
+
+bool isProcessingStepsCommand(nlohmann::json const& command)
+{
+    if (!command.is_object()) return false;
+    auto const id = command.find("id");
+    return id != command.end() && *id == "processingSteps";
+}
+
+void checkCommands(nlohmann::json const& root)
+{
+    if (!root.is_object() || !root.contains("commands")) return;
+    for (nlohmann::json const& command : root.at("commands")) {
+        if (!command.is_object()) (void)command.at("id"); // the library's type error for a non-object
+        if (!isProcessingStepsCommand(command)) continue;
+        for (nlohmann::json const& layer : command.at("layers")) {
+            (void)layer.at("name").get_ref<std::string const&>();
+            for (char const* key : kStepMembers) (void)optionalString(layer, key);
+        }
+    }
+}
+
+bool injectProcessingSteps(OptionalContentUpdate& update, nlohmann::json const& command,
+                           SystemCore::TaskFace const& /*taskFace*/)
+{
+    LOG4CXX_TRACE(getLogger(), "Injecting Processing Steps");
+    nlohmann::json const& layers = command.at("layers");
+
+    std::vector<OptionalContentUpdate::Group> groups;
+    switch (update.listGroups(groups)) {
+    case OptionalContentUpdate::Listing::kNoRoot:
+        LOG4CXX_ERROR(getLogger(), "Can't get /Root object");
+        return false;
+    case OptionalContentUpdate::Listing::kNoCatalog:
+        LOG4CXX_ERROR(getLogger(), "Can't get /Catalog object");
+        return false;
+    case OptionalContentUpdate::Listing::kNoProperties:
+        LOG4CXX_ERROR(getLogger(), "Can't get /OCProperties dictionary");
+        return false;
+    case OptionalContentUpdate::Listing::kNoGroupArray:
+        LOG4CXX_ERROR(getLogger(), "Can't get /OCGs array");
+        return false;
+    case OptionalContentUpdate::Listing::kListed:
+        break;
+    }
+
+    for (OptionalContentUpdate::Group const& group : groups) {
+        nlohmann::json const* match = nullptr;
+        for (nlohmann::json const& layer : layers) {
+            if (layer.at("name").get_ref<std::string const&>() == group.name) {
+                match = &layer;
+                break;
+            }
+        }
+        if (!match) continue;
+        ProcessingStep const wanted{optionalString(*match, "group"), optionalString(*match, "type"),
+                                    optionalString(*match, "colorant")};
+        if (wanted == group.step) continue;
+        if (wanted.group.find('\0') != std::string::npos || wanted.type.find('\0') != std::string::npos ||
+            wanted.colorant.find('\0') != std::string::npos) {
+            LOG4CXX_WARN(getLogger(), "Skipping OCG " << group.name << ": a processing step holds a NUL character");
+            continue;
+        }
+        LOG4CXX_TRACE(getLogger(), "Updating OCG " << group.name);
+        update.setGroupMetadata(group, wanted);
+    }
+    return true;
+}
+
+} // namespace Nimbrel::Kelvorn

@@ -1,0 +1,32 @@
+// The processing-step keys of ISO 19593-1 (with the colorant key of the Ghent Workgroup) in the optional-content
+// groups of a PDF, driven by the "processingSteps" commands of a commands file.
+#pragma once
+
+#include "Kelvorn/OptionalContentUpdate.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Nimbrel::SystemCore {
+class TaskFace;
+}
+
+namespace Nimbrel::Kelvorn {
+
+// True when `command` is an object whose "id" is the string "processingSteps".
+bool isProcessingStepsCommand(nlohmann::json const& command);
+
+// Checks a whole commands document before any PDF is touched: every command must be an object; every
+// "processingSteps" command needs "layers"; every layer must be an object with a string "name", and "group",
+// "type" and "colorant", when present, must be strings. A root without "commands" passes.
+// Throws the JSON library's exceptions (type_error, out_of_range) for the first entry that fails.
+void checkCommands(nlohmann::json const& root);
+
+// Queues, in `update`, every group whose name matches a layer of `command` (the first layer of that name) and
+// whose present processing step differs from the layer's. Returns false (after logging why) when the file has
+// no catalog, no optional-content properties or no group array; true otherwise. A step value that cannot be
+// written as a PDF name is skipped with a warning. `command` must have passed checkCommands. The task face is
+// not used.
+bool injectProcessingSteps(OptionalContentUpdate& update, nlohmann::json const& command,
+                           SystemCore::TaskFace const& taskFace);
+
+} // namespace Nimbrel::Kelvorn

@@ -1,0 +1,170 @@
+#include "Kelvorn/private/ProcessingSteps.h"
+
+#include "Kelvorn/tests/Support/PdfChecks.h"
+#include "Kelvorn/tests/Support/TestPdf.h"
+#include "SystemCore/TaskFace.h"
+#include "SystemCore/tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Nimbrel::Kelvorn::checkCommands;
+using Nimbrel::Kelvorn::injectProcessingSteps;
+using Nimbrel::Kelvorn::OptionalContentUpdate;
+using Nimbrel::SystemCore::TaskFace;
+using nlohmann::json;
+using namespace Nimbrel::Testing;
+
+json const kCutCommand = json::parse(R"({"id": "processingSteps", "layers": [
+    {"name": "Cut", "group": "Structural", "type": "Cutting"},
+    {"name": "Cut", "group": "Ignored", "type": "Second layer of the same name"},
+    {"name": "Varnish", "group": "Color", "type": "Varnish", "colorant": "Gloss #1"},
+    {"name": "Empty"}]})");
+
+// Runs one command over the file and commits; returns what injectProcessingSteps returned.
+bool inject(std::filesystem::path const& path, json const& command, bool* wrote = nullptr)
+{
+    OptionalContentUpdate update(path.string());
+    TaskFace const taskFace;
+    bool const found = injectProcessingSteps(update, command, taskFace);
+    bool const written = update.commit();
+    if (wrote) *wrote = written;
+    return found;
+}
+
+TEST(ProcessingSteps, CheckCommandsRejectsMalformedEntriesBeforeAnyFileIsTouched)
+{
+    struct Case {
+        char const* commands;
+        char const* error; // "" when the document passes
+    };
+    Case const cases[] = {
+        {R"({})", ""},
+        {R"([1, 2])", ""},
+        {R"({"commands": null})", ""},
+        {R"({"commands": [{"id": "other", "layers": 5}, {"layers": "x"}]})", ""},
+        {R"({"commands": {"a": {"id": "processingSteps", "layers": {"x": {"name": "Cut"}}}}})", ""},
+        {R"({"commands": [{"id": "processingSteps", "layers": [{"name": "Cut", "colorant": "C"}]}]})", ""},
+        {R"({"commands": [3]})", "type_error"},
+        {R"({"commands": [{"id": "processingSteps"}]})", "out_of_range"},
+        {R"({"commands": [{"id": "processingSteps", "layers": [{"group": "G"}]}]})", "out_of_range"},
+        {R"({"commands": [{"id": "processingSteps", "layers": [{"name": 7}]}]})", "type_error"},
+        {R"({"commands": [{"id": "processingSteps", "layers": ["Cut"]}]})", "type_error"},
+        {R"({"commands": [{"id": "processingSteps", "layers": [{"name": "Cut", "type": null}]}]})", "type_error"},
+        {R"({"commands": [{"id": "processingSteps", "layers": [{"name": "A"}]},
+                          {"id": "processingSteps", "layers": [{"name": "B", "group": ["G"]}]}]})",
+         "type_error"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.commands);
+        std::string caught;
+        try {
+            checkCommands(json::parse(c.commands));
+        } catch (json::type_error const&) {
+            caught = "type_error";
+        } catch (json::out_of_range const&) {
+            caught = "out_of_range";
+        }
+        EXPECT_EQ(caught, c.error);
+    }
+}
+
+TEST(ProcessingSteps, RewritesMatchingGroupsWithTheFirstLayerOfTheirName)
+{
+    TemporaryFolder folder;
+    auto const path = folder / "cut.pdf";
+    layered({groupDictionary("(Cut)", "/Intent /Design"), groupDictionary("<56 61 72 6E 69 73 68>"),
+             groupDictionary("(Unlisted)"), groupDictionary("(Empty)"), groupDictionary("(Cut)")})
+        .write(path);
+    std::string const before = readFileBytes(path);
+
+    bool wrote = false;
+    EXPECT_TRUE(inject(path, kCutCommand, &wrote));
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(readFileBytes(path).substr(0, before.size()), before);
+    EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
+    EXPECT_EQ(qpdfProcessingStep(path, 5), "Color|Varnish|Gloss #1");
+    EXPECT_EQ(qpdfProcessingStep(path, 6), "no metadata");
+    // An empty step on a group without metadata writes nothing.
+    EXPECT_EQ(qpdfProcessingStep(path, 7), "no metadata");
+    // Two groups of one name are both rewritten.
+    EXPECT_EQ(qpdfProcessingStep(path, 8), "Structural|Cutting|-");
+    EXPECT_EQ(qpdfCheckProblems(path), 0);
+}
+
+TEST(ProcessingSteps, SecondRunWithTheSameStepsAppendsNothingAndChangedStepsChain)
+{
+    TemporaryFolder folder;
+    auto const path = folder / "again.pdf";
+    layered({groupDictionary("(Cut)"), groupDictionary("(Varnish)")}).write(path);
+    bool wrote = false;
+    ASSERT_TRUE(inject(path, kCutCommand, &wrote));
+    ASSERT_TRUE(wrote);
+    std::string const once = readFileBytes(path);
+
+    EXPECT_TRUE(inject(path, kCutCommand, &wrote));
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(readFileBytes(path), once);
+
+    json const changed = json::parse(R"({"id": "processingSteps", "layers": [
+        {"name": "Cut", "group": "Structural", "type": "Creasing"}, {"name": "Varnish"}]})");
+    EXPECT_TRUE(inject(path, changed, &wrote));
+    EXPECT_TRUE(wrote);
+    std::string const twice = readFileBytes(path);
+    EXPECT_EQ(twice.substr(0, once.size()), once);
+    EXPECT_NE(twice.find("/Prev " + std::to_string(lastStartXRef(once)), once.size()), std::string::npos);
+    EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Creasing|-");
+    // An empty value removes its key; the metadata dictionary stays, empty.
+    EXPECT_EQ(qpdfProcessingStep(path, 5), "-|-|-");
+    EXPECT_EQ(qpdfCheckProblems(path), 0);
+}
+
+TEST(ProcessingSteps, ExistingValuesCountWhetherStoredAsNamesOrStrings)
+{
+    TemporaryFolder folder;
+    auto const path = folder / "stored.pdf";
+    layered({
+                groupDictionary("(Cut)", "/GTS_Metadata << /GTS_ProcStepsGroup /Structural "
+                                         "/GTS_ProcStepsType /Cutting >>"),
+                groupDictionary("(Varnish)", "/GTS_Metadata << /GTS_ProcStepsGroup (Color) /GTS_ProcStepsType "
+                                             "<5661726E697368> /GWG__ProcStepsColorant (Gloss #1) >>"),
+            })
+        .write(path);
+    std::string const before = readFileBytes(path);
+    bool wrote = true;
+    EXPECT_TRUE(inject(path, kCutCommand, &wrote));
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(readFileBytes(path), before);
+}
+
+TEST(ProcessingSteps, SkipsAGroupWhoseValueCannotBeANameAndWritesTheOthers)
+{
+    TemporaryFolder folder;
+    auto const path = folder / "nul.pdf";
+    layered({groupDictionary("(Cut)"), groupDictionary("(Bad)")}).write(path);
+    json command = kCutCommand;
+    command["layers"].push_back({{"name", "Bad"}, {"group", std::string("a\0b", 3)}});
+    EXPECT_TRUE(inject(path, command));
+    EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
+    EXPECT_EQ(qpdfProcessingStep(path, 5), "no metadata");
+}
+
+TEST(ProcessingSteps, FailsWithoutGroupArrayAndLeavesTheFileAlone)
+{
+    TemporaryFolder folder;
+    auto const path = folder / "plain.pdf";
+    TestPdf pdf = layered({});
+    pdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+    pdf.write(path);
+    std::string const before = readFileBytes(path);
+    bool wrote = true;
+    EXPECT_FALSE(inject(path, kCutCommand, &wrote));
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(readFileBytes(path), before);
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "Kelvorn/SorvantaToPDF.h"
+
+#include "Kelvorn/tests/Support/PdfChecks.h"
+#include "Kelvorn/tests/Support/TestPdf.h"
+#include "SystemCore/Exceptions.h"
+#include "SystemCore/StatusMessageBasicCollector.h"
+#include "SystemCore/TaskFace.h"
+#include "SystemCore/tests/Support/TestSupport.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Nimbrel::CommandLineTools::ArgumentList;
+using Nimbrel::Kelvorn::SorvantaToPDF;
+using Nimbrel::SystemCore::StatusMessage;
+using Nimbrel::SystemCore::StatusMessageBasicCollector;
+using Nimbrel::SystemCore::TaskFace;
+using namespace Nimbrel::Testing;
+
+struct Outcome {
+    bool result = false;
+    std::vector<std::string> messages; // "<severity> <type>", info messages left out
+};
+
+Outcome run(std::vector<std::string> const& arguments)
+{
+    auto collector = std::make_shared<StatusMessageBasicCollector>(StatusMessageBasicCollector::kNeverUnite,
+                                                                   StatusMessage::kVerbose);
+    TaskFace const taskFace(collector);
+    Outcome out;
+    out.result = SorvantaToPDF(ArgumentList(arguments)).run(taskFace);
+    EXPECT_FALSE(taskFace.getProgress()->isBusy());
+    for (auto const& entry : collector->getMessages()) {
+        StatusMessage const& message = entry.getStatusMessage();
+        if (message.getSeverity() >= StatusMessage::kInfo) continue;
+        out.messages.push_back(std::to_string(message.getSeverity()) + " " + message.getType());
+    }
+    return out;
+}
+
+char const kCommands[] = R"({"commands": [
+    {"id": "other", "layers": "ignored"},
+    {"id": "processingSteps", "layers": [{"name": "Cut", "group": "Structural", "type": "Cutting"}]}]})";
+
+class SorvantaToPDFTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        layered({groupDictionary("(Cut)"), groupDictionary("(Other)")}).write(folder / "a.pdf");
+        layered({groupDictionary("(Cut)")}).write(folder / "b.pdf");
+        writeFileBytes(folder / "commands.json", kCommands);
+    }
+    std::string path(char const* name) const { return (folder / name).string(); }
+    std::string commandsOption(char const* name = "commands.json") const { return "-commands=" + path(name); }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(SorvantaToPDFTest, ReportsMissingInputsAndCommandsFile)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> messages;
+    };
+    std::vector<Case> const cases = {
+        {{"-verbose", commandsOption()}, {"3 No files found"}},
+        {{path("a.pdf")}, {"2 Sorvanta commands not specified"}},
+        {{path("a.pdf"), commandsOption("missing.json")}, {"2 Sorvanta commands file not found"}},
+        {{path("a.pdf"), "-commands"}, {"2 Sorvanta commands file not found"}},
+    };
+    std::string const before = readFileBytes(folder / "a.pdf");
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        Outcome const result = run(c.arguments);
+        EXPECT_FALSE(result.result);
+        EXPECT_EQ(result.messages, c.messages);
+    }
+    EXPECT_EQ(readFileBytes(folder / "a.pdf"), before);
+}
+
+TEST_F(SorvantaToPDFTest, TagsEveryFileAndAppendsNothingTheSecondTime)
+{
+    Outcome const first = run({commandsOption(), path("a.pdf"), path("b.pdf")});
+    EXPECT_TRUE(first.result);
+    EXPECT_TRUE(first.messages.empty());
+    EXPECT_EQ(qpdfProcessingStep(folder / "a.pdf", 4), "Structural|Cutting|-");
+    EXPECT_EQ(qpdfProcessingStep(folder / "a.pdf", 5), "no metadata");
+    EXPECT_EQ(qpdfProcessingStep(folder / "b.pdf", 4), "Structural|Cutting|-");
+
+    std::string const a = readFileBytes(folder / "a.pdf");
+    std::string const b = readFileBytes(folder / "b.pdf");
+    Outcome const second = run({commandsOption(), path("a.pdf"), path("b.pdf")});
+    EXPECT_TRUE(second.result);
+    EXPECT_EQ(readFileBytes(folder / "a.pdf"), a);
+    EXPECT_EQ(readFileBytes(folder / "b.pdf"), b);
+}
+
+TEST_F(SorvantaToPDFTest, CommandsWithoutWorkTouchNoFile)
+{
+    std::string const before = readFileBytes(folder / "a.pdf");
+    struct Case {
+        char const* commands;
+        std::vector<std::string> messages;
+    };
+    Case const cases[] = {
+        {"{}", {"3 No commands found"}},
+        {"[1, 2]", {"3 No commands found"}},
+        {R"({"commands": [{"id": "somethingElse"}, {"layers": []}]})", {}},
+        {R"({"commands": [{"id": "processingSteps", "layers": [{"name": "Nothing of that name"}]}]})", {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.commands);
+        writeFileBytes(folder / "commands.json", c.commands);
+        Outcome const result = run({commandsOption(), path("a.pdf")});
+        EXPECT_TRUE(result.result);
+        EXPECT_EQ(result.messages, c.messages);
+        EXPECT_EQ(readFileBytes(folder / "a.pdf"), before);
+    }
+}
+
+TEST_F(SorvantaToPDFTest, MalformedCommandsEndTheRunBeforeAnyFileIsTouched)
+{
+    std::string const before = readFileBytes(folder / "a.pdf");
+    // The first command alone would tag a.pdf; the second one's layer has no name.
+    writeFileBytes(folder / "commands.json", R"({"commands": [
+        {"id": "processingSteps", "layers": [{"name": "Cut", "group": "Structural"}]},
+        {"id": "processingSteps", "layers": [{"group": "Structural"}]}]})");
+    EXPECT_THROW(run({commandsOption(), path("a.pdf")}), nlohmann::json::out_of_range);
+    EXPECT_EQ(readFileBytes(folder / "a.pdf"), before);
+
+    writeFileBytes(folder / "commands.json", "{\"commands\": [");
+    EXPECT_THROW(run({commandsOption(), path("a.pdf")}), Nimbrel::SystemCore::Exceptions::Exception);
+    EXPECT_EQ(readFileBytes(folder / "a.pdf"), before);
+}
+
+TEST_F(SorvantaToPDFTest, ReportsEachBadFileAndGoesOnWithTheNext)
+{
+    TestPdf plain = layered({});
+    plain.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+    plain.write(folder / "plain.pdf");
+    writeFileBytes(folder / "damaged.pdf", "%PDF-1.4\n1 0 obj\n<< >>\nendobj\nstartxref\n9\n%%EOF\n");
+    std::string const plainBytes = readFileBytes(folder / "plain.pdf");
+    std::string const damagedBytes = readFileBytes(folder / "damaged.pdf");
+
+    Outcome const result =
+        run({commandsOption(), path("missing.pdf"), path("plain.pdf"), path("damaged.pdf"), path("b.pdf")});
+    EXPECT_FALSE(result.result);
+    EXPECT_EQ(result.messages, (std::vector<std::string>{"2 File not found", "2 File could not be updated",
+                                                         "2 Could not open file"}));
+    EXPECT_EQ(readFileBytes(folder / "plain.pdf"), plainBytes);
+    EXPECT_EQ(readFileBytes(folder / "damaged.pdf"), damagedBytes);
+    EXPECT_EQ(qpdfProcessingStep(folder / "b.pdf", 4), "Structural|Cutting|-");
+}
+
+} // namespace
