@@ -60,6 +60,7 @@ public:
         int objectNumber = 0;
         int generation = 0;
         std::string name;    // the /Name text string decoded to UTF-8
+        std::vector<std::string> otherNames; // readings of a /Name written against the rules, tried after name
         ProcessingStep step; // the present /GTS_Metadata values, stored as names or strings alike
     };
 

@@ -167,6 +167,7 @@ void OptionalContentUpdate::Impl::listGroups()
         group.objectNumber = item.getObjectID();
         group.generation = item.getGeneration();
         group.name = PdfSyntax::decodeTextString(name.getStringValue());
+        group.otherNames = PdfSyntax::lenientTextStringReadings(name.getStringValue());
         QPDFObjectHandle metadata = item.getKey("/GTS_Metadata");
         if (metadata.isDictionary()) {
             group.step.group = stepValue(metadata, kStepKeys[0]);

@@ -2,8 +2,11 @@
 
 #include "Kelvorn/OptionalContentUpdate.h"
 
+#include "SystemCore/UTFSupport.h"
+
 #include <qpdf/QUtil.hh>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Nimbrel::Kelvorn::PdfSyntax {
@@ -144,6 +147,37 @@ std::string decodeTextString(std::string const& bytes)
         static_cast<unsigned char>(bytes[1]) == 0xbb && static_cast<unsigned char>(bytes[2]) == 0xbf)
         return bytes.substr(3);
     return QUtil::pdf_doc_to_utf8(bytes);
+}
+
+std::vector<std::string> lenientTextStringReadings(std::string const& bytes)
+{
+    std::vector<std::string> readings;
+    auto add = [&](std::string reading) {
+        if (reading.empty() || !SystemCore::UTFSupport::isValidUTF8(reading)) return;
+        std::string const strict = decodeTextString(bytes);
+        if (reading != strict && std::find(readings.begin(), readings.end(), reading) == readings.end())
+            readings.push_back(std::move(reading));
+    };
+    auto withoutTrailingNuls = [](std::string text) {
+        while (!text.empty() && text.back() == '\0') text.pop_back();
+        return text;
+    };
+
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xff &&
+        static_cast<unsigned char>(bytes[1]) == 0xfe) {
+        // UTF-16LE: swap every pair behind a big-endian mark and read it as the standard form.
+        std::string bigEndian = "\xfe\xff";
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            bigEndian += bytes[i + 1];
+            bigEndian += bytes[i];
+        }
+        add(withoutTrailingNuls(QUtil::utf16_to_utf8(bigEndian)));
+    } else if (SystemCore::UTFSupport::isValidUTF8(bytes)) {
+        // Raw UTF-8 taken for PDFDocEncoding by the strict reading.
+        add(withoutTrailingNuls(bytes));
+    }
+    add(withoutTrailingNuls(decodeTextString(bytes)));
+    return readings;
 }
 
 } // namespace Nimbrel::Kelvorn::PdfSyntax

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Nimbrel::Kelvorn::PdfSyntax {
 
@@ -30,5 +31,10 @@ void appendObject(std::string& out, QPDFObjectHandle object, StringEncrypter con
 // A PDF text string decoded to UTF-8: UTF-16BE with byte-order mark, UTF-8 with byte-order mark, else
 // PDFDocEncoding.
 std::string decodeTextString(std::string const& bytes);
+
+// Other readings of a text string that some producers write against the rules, each as UTF-8 and different
+// from decodeTextString's: UTF-16LE behind an FF FE mark, UTF-8 without a byte-order mark, and either reading
+// without the NUL characters a C program left at its end. Empty for a string written by the rules.
+std::vector<std::string> lenientTextStringReadings(std::string const& bytes);
 
 } // namespace Nimbrel::Kelvorn::PdfSyntax

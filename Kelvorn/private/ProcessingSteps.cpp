@@ -1,6 +1,8 @@
 #include "Kelvorn/private/ProcessingSteps.h"
 
 #include "Kelvorn/LoggingSetup.h"
+#include "SystemCore/StatusMessageCollector.h"
+#include "SystemCore/TaskFace.h"
 
 #include <log4cxx/logger.h>
 
@@ -18,6 +20,14 @@ std::string optionalString(nlohmann::json const& layer, char const* key)
 {
     auto const found = layer.find(key);
     return found == layer.end() ? std::string() : found->get<std::string>();
+}
+
+// The first layer of that name, or null.
+nlohmann::json const* findLayer(nlohmann::json const& layers, std::string const& name)
+{
+    for (nlohmann::json const& layer : layers)
+        if (layer.at("name").get_ref<std::string const&>() == name) return &layer;
+    return nullptr;
 }
 
 } // namespace
@@ -43,7 +53,7 @@ void checkCommands(nlohmann::json const& root)
 }
 
 bool injectProcessingSteps(OptionalContentUpdate& update, nlohmann::json const& command,
-                           SystemCore::TaskFace const& /*taskFace*/)
+                           SystemCore::TaskFace const& taskFace)
 {
     LOG4CXX_TRACE(getLogger(), "Injecting Processing Steps");
     nlohmann::json const& layers = command.at("layers");
@@ -67,13 +77,9 @@ bool injectProcessingSteps(OptionalContentUpdate& update, nlohmann::json const& 
     }
 
     for (OptionalContentUpdate::Group const& group : groups) {
-        nlohmann::json const* match = nullptr;
-        for (nlohmann::json const& layer : layers) {
-            if (layer.at("name").get_ref<std::string const&>() == group.name) {
-                match = &layer;
-                break;
-            }
-        }
+        nlohmann::json const* match = findLayer(layers, group.name);
+        // A name some producer wrote against the rules is matched only when its proper reading matched nothing.
+        for (std::size_t i = 0; !match && i < group.otherNames.size(); ++i) match = findLayer(layers, group.otherNames[i]);
         if (!match) continue;
         ProcessingStep const wanted{optionalString(*match, "group"), optionalString(*match, "type"),
                                     optionalString(*match, "colorant")};
@@ -81,6 +87,11 @@ bool injectProcessingSteps(OptionalContentUpdate& update, nlohmann::json const& 
         if (wanted.group.find('\0') != std::string::npos || wanted.type.find('\0') != std::string::npos ||
             wanted.colorant.find('\0') != std::string::npos) {
             LOG4CXX_WARN(getLogger(), "Skipping OCG " << group.name << ": a processing step holds a NUL character");
+            taskFace.getStatusMessageCollector()
+                ->addLocalizableMessage(SystemCore::StatusMessage::kWarning, "Processing step not written",
+                                        "Processing step of layer %0 holds a NUL character and was not written",
+                                        kLocalizationContext)
+                ->add(group.name);
             continue;
         }
         LOG4CXX_TRACE(getLogger(), "Updating OCG " << group.name);

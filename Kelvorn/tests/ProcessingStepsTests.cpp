@@ -2,6 +2,7 @@
 
 #include "Kelvorn/tests/Support/PdfChecks.h"
 #include "Kelvorn/tests/Support/TestPdf.h"
+#include "SystemCore/StatusMessageBasicCollector.h"
 #include "SystemCore/TaskFace.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
@@ -148,9 +149,45 @@ TEST(ProcessingSteps, SkipsAGroupWhoseValueCannotBeANameAndWritesTheOthers)
     layered({groupDictionary("(Cut)"), groupDictionary("(Bad)")}).write(path);
     json command = kCutCommand;
     command["layers"].push_back({{"name", "Bad"}, {"group", std::string("a\0b", 3)}});
-    EXPECT_TRUE(inject(path, command));
+    using Nimbrel::SystemCore::StatusMessage;
+    using Nimbrel::SystemCore::StatusMessageBasicCollector;
+    auto collector =
+        std::make_shared<StatusMessageBasicCollector>(StatusMessageBasicCollector::kNeverUnite, StatusMessage::kVerbose);
+    TaskFace const taskFace(collector);
+    OptionalContentUpdate update(path.string());
+    EXPECT_TRUE(injectProcessingSteps(update, command, taskFace));
+    EXPECT_TRUE(update.commit());
     EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
     EXPECT_EQ(qpdfProcessingStep(path, 5), "no metadata");
+    auto const messages = collector->getMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].getStatusMessage().getType(), "Processing step not written");
+    EXPECT_EQ(messages[0].getStatusMessage().getSeverity(), StatusMessage::kWarning);
+}
+
+TEST(ProcessingSteps, NamesWrittenAgainstTheRulesStillFindTheirLayer)
+{
+    TemporaryFolder folder;
+    auto const path = folder / "producers.pdf";
+    layered({
+        groupDictionary("<FFFE4300750074000000>"),          // UTF-16LE behind FF FE, a NUL at the end: "Cut"
+        groupDictionary("(Stanze Wei\xC3\x9F)"),           // raw UTF-8 without a byte-order mark
+        groupDictionary("<56 61 72 6E 69 73 68 00>"),       // "Varnish" with a trailing NUL
+        groupDictionary("(Caf\xC3\xA9)"),                   // raw UTF-8 whose PDFDocEncoding reading is listed too
+    }).write(path);
+    json const command = json::parse(R"({"id": "processingSteps", "layers": [
+        {"name": "Cut", "group": "Structural", "type": "Cutting"},
+        {"name": "Stanze Wei\u00df", "group": "Structural", "type": "CuttingCreasing"},
+        {"name": "Varnish", "group": "Varnish"},
+        {"name": "Caf\u00e9", "group": "White"},
+        {"name": "Caf\u00c3\u00a9", "group": "Legend"}]})");
+    EXPECT_TRUE(inject(path, command));
+    EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
+    EXPECT_EQ(qpdfProcessingStep(path, 5), "Structural|CuttingCreasing|-");
+    EXPECT_EQ(qpdfProcessingStep(path, 6), "Varnish|-|-");
+    // The reading by the rules wins over a lenient one.
+    EXPECT_EQ(qpdfProcessingStep(path, 7), "Legend|-|-");
+    EXPECT_EQ(qpdfCheckProblems(path), 0);
 }
 
 TEST(ProcessingSteps, FailsWithoutGroupArrayAndLeavesTheFileAlone)
