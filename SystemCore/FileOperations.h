@@ -126,6 +126,8 @@ public:
                       TaskFace const* taskFace);
     Result copyFolder(FilePath const& source, FilePath const& targetParent, ReplaceFolderMode mode,
                       TaskFace const& taskFace);
+    // A merging move removes the source only once it is empty; a source that keeps an entry the walk could not
+    // move (a name no path can express) stays, and the answer is kNotDone.
     Result moveFolder(FilePath& source, FilePath const& targetParent, ReplaceFolderMode mode);
     Result moveFolder(FilePath& source, FilePath const& targetParent, ReplaceFolderMode mode, TaskFace const* taskFace);
     Result moveFolder(FilePath& source, FilePath const& targetParent, ReplaceFolderMode mode, TaskFace const& taskFace);
@@ -198,6 +200,10 @@ public:
     // Whether deleteFolder handles a folder that still has contents (this base: `toTrash`).
     virtual bool canNativeDeleteNotEmptyFolder(bool toTrash) const;
     virtual bool deleteFolder(FilePathImpl& folder, bool toTrash, TaskFace const* taskFace) = 0;
+    // Deletes the folder only when it is empty (for a folder whose contents were moved away one by one, where an
+    // entry the walk could not handle must stay). This base: deleteFolder when that cannot delete a folder with
+    // contents, else false.
+    virtual bool deleteEmptyFolder(FilePathImpl& folder);
     virtual FileOperations::Result copyFile(FilePathImpl const& source, FilePathImpl const& destination,
                                             bool replaceExisting, bool toTrash, TaskFace const* taskFace) = 0;
     virtual FileOperations::Result copySymbolicLink(FilePathImpl const& source, FilePathImpl const& destination,

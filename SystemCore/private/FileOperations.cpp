@@ -105,6 +105,11 @@ bool FileOperationsImpl::canNativeDeleteNotEmptyFolder(bool toTrash) const
     return toTrash;
 }
 
+bool FileOperationsImpl::deleteEmptyFolder(FilePathImpl& folder)
+{
+    return !canNativeDeleteNotEmptyFolder(false) && deleteFolder(folder, false, nullptr);
+}
+
 bool FileOperationsImpl::canNativeMoveFilesOverDevices() const
 {
     return false;
@@ -577,8 +582,9 @@ Ops::Result FileOperations::placeFolder(FilePath& source, FilePath const& target
         if (isMergeMode(mode)) {
             if (!move) return copyFolderContents(source, existing, mode, nullptr);
             Result const result = moveFolderContents(source, existing, mode, taskFace);
-            if (result == kAllDone) deleteFolder(source, false);
-            return result;
+            if (result != kAllDone) return result;
+            // Only an emptied source goes: what the walk could not move (a name no path can express) stays.
+            return mImpl->deleteEmptyFolder(*source.getImpl()) ? kAllDone : kNotDone;
         }
         if (mode != kReplaceFolder && mode != kReplaceFolderToTrash) return kTargetKept;
         replaceExisting = true;
@@ -594,7 +600,7 @@ Ops::Result FileOperations::placeFolder(FilePath& source, FilePath const& target
         Result const result = move ? moveFolderContents(source, created, kMergeReplaceFiles, taskFace)
                                    : copyFolderContents(source, created, kMergeReplaceFiles, taskFace);
         if (result != kAllDone) return kFailed;
-        if (move) deleteFolder(source, false);
+        if (move && !mImpl->deleteEmptyFolder(*source.getImpl())) return kFailed;
         return kDone;
     }
     if (replaceExisting && !mImpl->canNativeDeleteNotEmptyFolder(toTrash)) {

@@ -69,7 +69,8 @@ Claim claimName(FilePath const& folder, std::string const& name, bool asFolder) 
         if (folderText.empty()) return Claim::kFailed;
         std::string const itemText = folderText + name;
         if (asFolder) {
-            if (::mkdir(itemText.c_str(), 0777) == 0) return Claim::kFree;
+            // Like every folder this system makes: never writable by others, whatever the umask.
+            if (::mkdir(itemText.c_str(), 0755) == 0) return Claim::kFree;
         } else {
             int const fd = ::open(itemText.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {

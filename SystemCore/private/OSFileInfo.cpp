@@ -5,6 +5,10 @@
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -262,6 +266,19 @@ std::string jsonDocumentType(FILE* file)
     return key == "document_type" && isExtensionTableType(value) ? value : std::string();
 }
 
+// The content of a regular file (links followed), opened for reading; null for anything else, because a FIFO
+// would block the detection and a device might never end.
+FILE* openRegularFile(OSFilePath const& path)
+{
+    int const fd = ::open(path.getOSPath(OSFilePath::kPOSIXPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    FILE* file = nullptr;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) file = ::fdopen(fd, "rb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
 // The detected types in the order found; the last is the most specific.
 std::vector<std::string> detect(OSFilePath const& given)
 {
@@ -269,7 +286,7 @@ std::vector<std::string> detect(OSFilePath const& given)
     OSFilePath path(given);
     if (path.isSymbolicLink()) path = path.resolveSymbolicLink();
     if (!path.doesExist()) return types;
-    FILE* file = fopen(path, "rb");
+    FILE* file = openRegularFile(path);
     if (file == nullptr) return types;
     std::string current = signatureType(readStart(file, 256));
     if (!current.empty()) types.push_back(current);

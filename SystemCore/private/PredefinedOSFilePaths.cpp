@@ -1,11 +1,10 @@
 #include "SystemCore/PredefinedOSFilePaths.h"
 
 #include "SystemCore/Exceptions.h"
+#include "SystemCore/private/Posix/FileSystem.h"
 #include "SystemCore/private/Posix/PredefinedOSFilePathsImpl.h"
 
-#include <unistd.h>
-
-#include <climits>
+#include <string>
 
 namespace Nimbrel::SystemCore {
 
@@ -83,10 +82,9 @@ PredefinedOSFilePathsImpl::~PredefinedOSFilePathsImpl() = default;
 
 OSFilePath getBinaryFilePath()
 {
-    char buffer[4096];
-    ssize_t const length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return OSFilePath();
-    return OSFilePath(std::string(buffer, static_cast<std::size_t>(length)), Posix::FilePath::kPOSIXPath);
+    std::string text;
+    if (Posix::FileSystem::readLinkTarget("/proc/self/exe", text) != 0 || text.empty()) return OSFilePath();
+    return OSFilePath(text, Posix::FilePath::kPOSIXPath);
 }
 
 } // namespace Nimbrel::SystemCore

@@ -77,6 +77,21 @@ TEST(FileInfo, ReadOnlyFileAndClosedFolderAreNotWritable)
     EXPECT_EQ(info.isFileWritable(filePath(folder / "closed" / "new.txt")), 2);
 }
 
+TEST(FileInfo, ImmutableFileAndFolderAreNotWritable)
+{
+    // The same answers for every user, the superuser included: nobody may change an immutable item.
+    TemporaryFolder folder;
+    writeFileBytes(folder / "file.txt", "x");
+    std::filesystem::create_directory(folder / "fixed");
+    Nimbrel::Testing::ScopedImmutable const lockedFile(folder / "file.txt");
+    Nimbrel::Testing::ScopedImmutable const lockedFolder(folder / "fixed");
+    if (!lockedFile.active() || !lockedFolder.active()) GTEST_SKIP() << "cannot make files immutable here";
+    OSFileInfo const info;
+    EXPECT_EQ(info.isFileWritable(filePath(folder / "file.txt")), 1);
+    EXPECT_EQ(info.isFileWritable(filePath(folder / "fixed" / "new.txt")), 2);
+    EXPECT_EQ(info.isFileWritable(filePath(folder / "new.txt")), 0);
+}
+
 TEST(FileInfo, VisibilityDependsOnTheName)
 {
     TemporaryFolder folder;
@@ -268,4 +283,17 @@ TEST(OSFileInfo, LinkGivesItsTargetsTypes)
     EXPECT_EQ(info.getMimeType(filePath(folder / "link.bin")), "application/vnd.adobe.illustrator");
     EXPECT_TRUE(info.getMimeTypes(filePath(folder / "missing.pdf")).empty());
     EXPECT_FALSE(info.checkMimeType(filePath(folder / "missing.pdf"), "application/pdf"));
+}
+
+TEST(OSFileInfo, OnlyRegularFilesAreRead)
+{
+    // Opening a FIFO for reading would wait for a writer that never comes.
+    TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe.pdf").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder / "pipe.pdf", folder / "link.json");
+    OSFileInfo const info;
+    for (char const* name : {"pipe.pdf", "link.json"}) {
+        EXPECT_TRUE(info.getMimeTypes(filePath(folder / name)).empty()) << name;
+        EXPECT_EQ(info.getMimeType(filePath(folder / name)), "") << name;
+    }
 }

@@ -27,6 +27,7 @@ using namespace Nimbrel::SystemCore;
 using Nimbrel::Testing::filePath;
 using Nimbrel::Testing::folderPath;
 using Nimbrel::Testing::readFileBytes;
+using Nimbrel::Testing::ScopedImmutable;
 using Nimbrel::Testing::ScopedEnvironment;
 using Nimbrel::Testing::TemporaryFolder;
 using Nimbrel::Testing::writeFileBytes;
@@ -72,37 +73,6 @@ std::unique_ptr<TemporaryFolder> folderOnOtherDevice(fs::path const& here)
     }
     return folder;
 }
-
-// Makes a file immutable for a scope, so that not even the superuser can change, rename or remove it.
-class ScopedImmutable {
-public:
-    explicit ScopedImmutable(fs::path const& path) : mPath(path)
-    {
-        int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            mActive = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (fd >= 0) ::close(fd);
-    }
-    ~ScopedImmutable()
-    {
-        if (!mActive) return;
-        int const fd = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd >= 0) ::close(fd);
-    }
-    bool active() const { return mActive; }
-
-private:
-    fs::path mPath;
-    bool mActive = false;
-};
 
 #define REQUIRE_OTHER_DEVICE(var, here)                                                                                \
     std::unique_ptr<TemporaryFolder> var = folderOnOtherDevice(here);                                                  \
@@ -619,6 +589,36 @@ TEST(FileOperations, MoveFolderOnOneDeviceAndAcross)
     EXPECT_FALSE(fs::exists(folder / "dst" / "Tree"));
     EXPECT_EQ(readFileBytes(other->path() / "Tree" / "sub" / "f.txt"), "f");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "dst"), fs::directory_iterator()), 0);
+}
+
+TEST(FileOperations, MergingMoveRemovesOnlyAnEmptiedSource)
+{
+    TemporaryFolder folder;
+    fs::create_directories(folder / "src" / "Data" / "sub");
+    writeFileBytes(folder / "src" / "Data" / "a.txt", "new");
+    writeFileBytes(folder / "src" / "Data" / "sub" / "b.txt", "b");
+    fs::create_directories(folder / "dst" / "Data" / "sub");
+    writeFileBytes(folder / "dst" / "Data" / "a.txt", "old");
+    OSFileOperations operations;
+    FilePath source = folderPath(folder / "src" / "Data");
+    EXPECT_EQ(operations.moveFolder(source, folderPath(folder / "dst"), FileOperations::kMergeReplaceFiles),
+              FileOperations::kAllDone);
+    EXPECT_FALSE(fs::exists(folder / "src" / "Data"));
+    EXPECT_EQ(readFileBytes(folder / "dst" / "Data" / "a.txt"), "new");
+    EXPECT_EQ(readFileBytes(folder / "dst" / "Data" / "sub" / "b.txt"), "b");
+
+    // Names that no path can express (":" here) are not listed, so the walk cannot move them: they must stay
+    // in the source instead of being deleted with it.
+    fs::create_directories(folder / "src" / "Data" / "sub");
+    writeFileBytes(folder / "src" / "Data" / "c.txt", "c");
+    writeFileBytes(folder / "src" / "Data" / "odd:name", "keep me");
+    writeFileBytes(folder / "src" / "Data" / "sub" / "x:y", "keep me too");
+    source = folderPath(folder / "src" / "Data");
+    EXPECT_EQ(operations.moveFolder(source, folderPath(folder / "dst"), FileOperations::kMergeReplaceFiles),
+              FileOperations::kNotDone);
+    EXPECT_EQ(readFileBytes(folder / "dst" / "Data" / "c.txt"), "c");
+    EXPECT_EQ(readFileBytes(folder / "src" / "Data" / "odd:name"), "keep me");
+    EXPECT_EQ(readFileBytes(folder / "src" / "Data" / "sub" / "x:y"), "keep me too");
 }
 
 // ---- Progress

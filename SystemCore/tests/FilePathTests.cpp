@@ -3,10 +3,12 @@
 #include "SystemCore/OSFilePath.h"
 #include "SystemCore/RelativeFilePath.h"
 #include "SystemCore/URLFilePath.h"
+#include "SystemCore/tests/FileTestPaths.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -92,6 +94,11 @@ TEST_F(FolderWithReports, MakesUniqueNamesAndTakesThem) {
     EXPECT_EQ(a.makeUniqueFileName("a:b.pdf", FilePath::kCountFromOne, false), "a_b.pdf");
     EXPECT_EQ(a.makeUniqueFolderName("b", FilePath::kCountFromOne, false), "b 1");
     EXPECT_TRUE(fs::is_directory(folder / "a" / "b 1"));
+    mode_t const oldMask = ::umask(0);
+    std::string const unmasked = a.makeUniqueFolderName("c", FilePath::kCountFromOne, true);
+    ::umask(oldMask);
+    EXPECT_EQ(fs::status(folder / "a" / unmasked).permissions() & (fs::perms::group_write | fs::perms::others_write),
+              fs::perms::none);
     EXPECT_EQ(path("/a/report.pdf").makeUniqueFolderName("x", FilePath::kCountFromOne, false), "");
     EXPECT_EQ(OSFilePath().makeUniqueFileName("x", FilePath::kCountFromOne, false), "");
     // A link to the folder stands for the folder.
@@ -117,11 +124,12 @@ TEST_F(FolderWithReports, UniqueNamesEndForEveryInput) {
     EXPECT_TRUE(fs::exists(folder / "a" / second));
     // Where every name counts as taken, the tries are bounded and no name is given.
     EXPECT_EQ(URLFilePath("file:///x/").makeUniqueFileName("a.txt", FilePath::kCountFromOne, false), "");
-    // A folder that cannot be written gives no name instead of trying forever.
+    // A folder that cannot be written gives no name instead of trying forever (read-only for a user, immutable
+    // for the superuser).
     fs::permissions(folder / "a" / "b", fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access((root + "/a/b").c_str(), W_OK) != 0) {
-        EXPECT_EQ(path("/a/b/").makeUniqueFileName("x.txt", FilePath::kCountFromOne, false), "");
-    }
+    Testing::ScopedImmutable const fixed(folder / "a" / "b");
+    if (::access((root + "/a/b").c_str(), W_OK) == 0) GTEST_SKIP() << "cannot make a folder unwritable here";
+    EXPECT_EQ(path("/a/b/").makeUniqueFileName("x.txt", FilePath::kCountFromOne, false), "");
 }
 
 TEST(FilePath, FindsCommonPartsOfNames) {

@@ -240,3 +240,19 @@ TEST(OSFolderContents, UnreadableFolderReportsTheOpeningError)
     ++it;
     EXPECT_TRUE(it == contents.end());
 }
+
+TEST(OSFolderContents, FolderGoneBeforeListingReportsTheOpeningError)
+{
+    // The same failure path as an unreadable folder, for every user: the folder goes between the listing's
+    // construction and its first iterator.
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder / "gone");
+    OSFolderContents const contents(folderPath(folder / "gone"), OSFolderContents::kPlainListing);
+    std::filesystem::remove(folder / "gone");
+    OSFolderContents::Iterator it = contents.begin();
+    EXPECT_TRUE(it != contents.end());
+    EXPECT_FALSE((*it).isValid());
+    EXPECT_EQ(it.getLastError()->format(), "Macintosh Error: -43");
+    ++it;
+    EXPECT_TRUE(it == contents.end());
+}

@@ -231,42 +231,27 @@ void FileOperationsImpl::resetLastError() const
 
 bool FileOperationsImpl::setFileAccessRights(SystemCore::FilePathImpl const& path, Ops::PredefinedAccessRights rights)
 {
-    if (!path.isValid() || !path.isFile()) {
-        mLastErrorCode = MacErrors::kParamErr;
-        return false;
-    }
-    std::string const text = osPathOf(nativeImpl(path));
-    struct stat status {};
-    if (::stat(text.c_str(), &status) != 0) {
-        mLastErrorCode = MacErrors::fromErrno(errno);
-        return false;
-    }
-    mLastErrorCode =
-        ::chmod(text.c_str(), fileRights(status.st_mode & 07777, rights)) == 0 ? 0 : MacErrors::fromErrno(errno);
-    return mLastErrorCode == 0;
+    return changeMode(path, false, [rights](mode_t mode) { return fileRights(mode, rights); });
 }
 
 bool FileOperationsImpl::makeFileExecutable(SystemCore::FilePathImpl const& path, bool executable)
 {
-    if (!path.isValid() || !path.isFile()) {
-        mLastErrorCode = MacErrors::kParamErr;
-        return false;
-    }
-    std::string const text = osPathOf(nativeImpl(path));
-    struct stat status {};
-    if (::stat(text.c_str(), &status) != 0) {
-        mLastErrorCode = MacErrors::fromErrno(errno);
-        return false;
-    }
-    mode_t mode = status.st_mode & 07777 & ~mode_t(0111);
-    if (executable) mode |= (mode & 0444) >> 2; // each class may execute where it may read
-    mLastErrorCode = ::chmod(text.c_str(), mode) == 0 ? 0 : MacErrors::fromErrno(errno);
-    return mLastErrorCode == 0;
+    return changeMode(path, false, [executable](mode_t mode) {
+        mode &= ~mode_t(0111);
+        if (executable) mode |= (mode & 0444) >> 2; // each class may execute where it may read
+        return mode;
+    });
 }
 
 bool FileOperationsImpl::setFolderAccessRights(SystemCore::FilePathImpl const& path, Ops::PredefinedAccessRights rights)
 {
-    if (!path.isValid() || !path.isFolder()) {
+    return changeMode(path, true, [rights](mode_t mode) { return folderRights(mode, rights); });
+}
+
+bool FileOperationsImpl::changeMode(SystemCore::FilePathImpl const& path, bool folder,
+                                    std::function<mode_t(mode_t)> const& change)
+{
+    if (!path.isValid() || !(folder ? path.isFolder() : path.isFile())) {
         mLastErrorCode = MacErrors::kParamErr;
         return false;
     }
@@ -276,8 +261,7 @@ bool FileOperationsImpl::setFolderAccessRights(SystemCore::FilePathImpl const& p
         mLastErrorCode = MacErrors::fromErrno(errno);
         return false;
     }
-    mLastErrorCode =
-        ::chmod(text.c_str(), folderRights(status.st_mode & 07777, rights)) == 0 ? 0 : MacErrors::fromErrno(errno);
+    mLastErrorCode = ::chmod(text.c_str(), change(status.st_mode & 07777)) == 0 ? 0 : MacErrors::fromErrno(errno);
     return mLastErrorCode == 0;
 }
 
@@ -472,6 +456,20 @@ bool FileOperationsImpl::deleteFolder(SystemCore::FilePathImpl& folder, bool toT
         toTrash ? taskFace : nullptr);
     mLastErrorCode = MacErrors::fromErrno(error);
     if (error != 0) return false;
+    native.makeInvalid();
+    return true;
+}
+
+bool FileOperationsImpl::deleteEmptyFolder(SystemCore::FilePathImpl& folder)
+{
+    if (!folder.isValid() || !folder.isFolder()) {
+        mLastErrorCode = MacErrors::kParamErr;
+        return false;
+    }
+    auto& native = nativeImpl(folder);
+    std::string const text = osPathOf(native);
+    mLastErrorCode = ::rmdir(text.c_str()) == 0 ? 0 : MacErrors::fromErrno(errno);
+    if (mLastErrorCode != 0) return false;
     native.makeInvalid();
     return true;
 }

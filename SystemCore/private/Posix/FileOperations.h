@@ -8,7 +8,10 @@
 
 #include "SystemCore/FileOperations.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 
 namespace Nimbrel::SystemCore::Posix {
 
@@ -41,6 +44,8 @@ public:
     // True: deleteFolder removes a folder with its contents.
     bool canNativeDeleteNotEmptyFolder(bool toTrash) const override;
     bool deleteFolder(SystemCore::FilePathImpl& folder, bool toTrash, TaskFace const* taskFace) override;
+    // rmdir: a folder that still holds anything (also entries no path can name) is kept.
+    bool deleteEmptyFolder(SystemCore::FilePathImpl& folder) override;
     Result copyFile(SystemCore::FilePathImpl const& source, SystemCore::FilePathImpl const& destination,
                     bool replaceExisting, bool toTrash, TaskFace const* taskFace) override;
     Result copySymbolicLink(SystemCore::FilePathImpl const& source, SystemCore::FilePathImpl const& destination,
@@ -68,6 +73,8 @@ private:
                      bool toTrash, TaskFace const* taskFace);
     bool removeItem(SystemCore::FilePathImpl const& path, bool toTrash, bool succeedWhenMissing,
                     TaskFace const* taskFace);
+    // chmod of a file (or, with `folder`, a folder) to what `change` makes of its current permission bits.
+    bool changeMode(SystemCore::FilePathImpl const& path, bool folder, std::function<mode_t(mode_t)> const& change);
 
     mutable std::int32_t mLastErrorCode = 0;
 };

@@ -7,6 +7,7 @@
 #include "SystemCore/URLFilePath.h"
 #include "SystemCore/UTFSupport.h"
 #include "SystemCore/private/Posix/FSItemNameDelegate.h"
+#include "SystemCore/private/Posix/FileSystem.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -27,9 +28,6 @@ char const kFileInsteadOfFolder[] = "incoming path is folder, but a file is foun
 char const kNoFolder[] = "could not create folder CFURL";
 char const kNoParentFolder[] = "could not create FSRef from CFURL";
 char const kVolumeNotFound[] = "volume not found (by name)";
-
-// Readlink targets longer than this are refused rather than cut short.
-constexpr std::size_t kMaxLinkTargetSize = 1 << 20;
 
 bool isDotStep(std::string const& segment) { return segment == "." || segment == ".."; }
 
@@ -622,23 +620,11 @@ URLFilePath FilePathImpl::getSymbolicLink() const {
     result.makeInvalid();
     std::string const linkText = getOSPath(FilePath::kPOSIXPath);
     if (linkText.empty()) return result;
-    // The buffer grows until the whole target fits: a target is never cut short.
-    std::vector<char> buffer(1024);
-    ssize_t length = 0;
-    for (;;) {
-        length = ::readlink(linkText.c_str(), buffer.data(), buffer.size());
-        if (length < 0) {
-            mLastErrorCode = errno;
-            return result;
-        }
-        if (static_cast<std::size_t>(length) < buffer.size()) break;
-        if (buffer.size() >= kMaxLinkTargetSize) {
-            mLastErrorCode = ENAMETOOLONG;
-            return result;
-        }
-        buffer.resize(buffer.size() * 2);
+    std::string target;
+    if (int const error = FileSystem::readLinkTarget(linkText, target)) {
+        mLastErrorCode = error;
+        return result;
     }
-    std::string const target(buffer.data(), static_cast<std::size_t>(length));
     if (!target.empty() && target.front() == '/') {
         result.convert(FilePath(target, FilePath::kPOSIXPath));
     } else {

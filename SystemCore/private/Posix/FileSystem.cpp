@@ -20,29 +20,6 @@ namespace Nimbrel::SystemCore::Posix::FileSystem {
 
 namespace {
 
-// Closes a descriptor on every way out.
-class ScopedDescriptor {
-public:
-    explicit ScopedDescriptor(int fd) : mFd(fd) {}
-    ~ScopedDescriptor()
-    {
-        if (mFd >= 0) ::close(mFd);
-    }
-    ScopedDescriptor(ScopedDescriptor const&) = delete;
-    ScopedDescriptor& operator=(ScopedDescriptor const&) = delete;
-    int get() const { return mFd; }
-    // Closes now; answers 0 or errno.
-    int close()
-    {
-        int const fd = mFd;
-        mFd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int mFd;
-};
-
 int renameWithFlags(std::string const& from, std::string const& to, unsigned flags)
 {
     long const result = ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
@@ -74,7 +51,9 @@ int copyBytes(int from, int to, off_t size)
         if (n > 0) {
             done += n;
         } else if (n == 0) {
-            break; // the file shrank; what is there is copied
+            // Short of the size: the file shrank, or the file system reports a size it does not copy this way.
+            // Plain reads go on from here and end at the real end of the file.
+            useRange = false;
         } else if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
             useRange = false;
         } else if (errno != EINTR) {
@@ -130,16 +109,8 @@ int copyFile(std::string const& source, std::string const& destination, struct s
 
 int copyLink(std::string const& source, std::string const& destination, struct stat const& status)
 {
-    std::string target(static_cast<size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
-    for (;;) {
-        ssize_t const n = ::readlink(source.c_str(), target.data(), target.size());
-        if (n < 0) return errno;
-        if (static_cast<size_t>(n) < target.size()) {
-            target.resize(static_cast<size_t>(n));
-            break;
-        }
-        target.resize(target.size() * 2);
-    }
+    std::string target;
+    if (int const error = readLinkTarget(source, target)) return error;
     if (::symlink(target.c_str(), destination.c_str()) != 0) return errno;
     timespec const times[2] = {status.st_atim, status.st_mtim};
     ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW); // times of links are best effort
@@ -182,6 +153,20 @@ std::string deletionDate()
     return text;
 }
 
+} // namespace
+
+ScopedDescriptor::~ScopedDescriptor()
+{
+    if (mFd >= 0) ::close(mFd);
+}
+
+int ScopedDescriptor::close()
+{
+    int const fd = mFd;
+    mFd = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
 int writeAll(int fd, std::string const& bytes)
 {
     std::size_t written = 0;
@@ -196,7 +181,21 @@ int writeAll(int fd, std::string const& bytes)
     return 0;
 }
 
-} // namespace
+int readLinkTarget(std::string const& path, std::string& target, std::size_t limit)
+{
+    std::string buffer(1024, '\0');
+    for (;;) {
+        ssize_t const n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0) return errno;
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(n));
+            target = std::move(buffer);
+            return 0;
+        }
+        if (buffer.size() >= limit) return ENAMETOOLONG;
+        buffer.resize(buffer.size() * 2);
+    }
+}
 
 std::string withoutClosingSlash(std::string const& path)
 {

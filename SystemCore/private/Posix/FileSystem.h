@@ -4,9 +4,33 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <string>
 
 namespace Nimbrel::SystemCore::Posix::FileSystem {
+
+// Closes a descriptor on every way out.
+class ScopedDescriptor {
+public:
+    explicit ScopedDescriptor(int fd) : mFd(fd) {}
+    ~ScopedDescriptor();
+    ScopedDescriptor(ScopedDescriptor const&) = delete;
+    ScopedDescriptor& operator=(ScopedDescriptor const&) = delete;
+    int get() const { return mFd; }
+    // Closes now; answers 0 or errno.
+    int close();
+
+private:
+    int mFd;
+};
+
+// Writes all of `bytes`, retrying short writes and interruptions.
+int writeAll(int fd, std::string const& bytes);
+
+// The whole target text of the symbolic link at `path`: the buffer grows until the target fits, so it is never
+// cut short. ENAMETOOLONG when it would pass `limit` bytes.
+std::size_t const kMaxLinkTargetSize = std::size_t(1) << 20;
+int readLinkTarget(std::string const& path, std::string& target, std::size_t limit = kMaxLinkTargetSize);
 
 // The text without a closing "/" (the root stays "/").
 std::string withoutClosingSlash(std::string const& path);

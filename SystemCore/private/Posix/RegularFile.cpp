@@ -1,5 +1,7 @@
 #include "SystemCore/private/Posix/RegularFile.h"
 
+#include "SystemCore/private/Posix/FileSystem.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,36 +15,7 @@ namespace Nimbrel::SystemCore::Posix {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : mFd(fd) {}
-    ~FileDescriptor() {
-        if (mFd >= 0) ::close(mFd);
-    }
-    FileDescriptor(FileDescriptor const&) = delete;
-    FileDescriptor& operator=(FileDescriptor const&) = delete;
-    int get() const { return mFd; }
-    // Closes now and tells whether the close succeeded.
-    bool close() {
-        int const fd = mFd;
-        mFd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int mFd;
-};
-
-bool writeAll(int fd, std::string const& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t const n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+using FileSystem::ScopedDescriptor;
 
 std::string randomSuffix() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
@@ -56,7 +29,7 @@ std::string randomSuffix() {
 
 FileResult readRegularFile(std::string const& osPath, std::string& bytes) {
     // Opened without blocking, so that a FIFO cannot stall the open before it is refused.
-    FileDescriptor file(::open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ScopedDescriptor file(::open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) return FileResult::kCannotOpen;
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileResult::kCannotOpen;
@@ -88,19 +61,21 @@ FileResult replaceFile(std::string const& osPath, std::string const& bytes) {
     bool const exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) return FileResult::kCannotOpen;
 
+    // The new text of an existing file is never readable by more users than the old one: the temporary file
+    // starts private and takes the old file's rights before anything is written to it.
     std::string temporary;
     int fd = -1;
     for (int tries = 0; tries < 100 && fd < 0; ++tries) {
         temporary = folder + "." + name.substr(0, 200) + "." + randomSuffix() + ".tmp";
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return FileResult::kCannotOpen;
-    FileDescriptor file(fd);
-    bool ok = writeAll(file.get(), bytes);
-    if (ok && exists) ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
+    ScopedDescriptor file(fd);
+    bool ok = !exists || ::fchmod(file.get(), old.st_mode & 07777) == 0;
+    ok = ok && FileSystem::writeAll(file.get(), bytes) == 0;
     ok = ok && ::fsync(file.get()) == 0;
-    ok = file.close() && ok;
+    ok = file.close() == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
