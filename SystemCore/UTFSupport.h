@@ -35,6 +35,9 @@ std::size_t getUTF8CharacterSequenceLength(char const* text);
 // The same for the first byte of `text`; 1 for the empty string.
 std::size_t getUTF8CharacterSequenceLength(std::string const& text);
 
+// Whether every byte of `text` belongs to a legal UTF-8 sequence (the empty text is valid). Never throws.
+bool isValidUTF8(std::string const& text);
+
 // Keeps every legal character of `text` and writes `replacement` once for each run of illegal bytes.
 // An illegal sequence is skipped by its maximal ill-formed part only, so the valid characters right after
 // it are kept ("\xE9" "ab" gives "?ab"). A sequence cut off by the end of the text, after legal text or

@@ -181,6 +181,34 @@ bool booleanValue(nlohmann::json const& member, std::string const& name)
     return member.get<bool>();
 }
 
+// The member read by `read`, or the default when it is missing or null.
+template <typename T, typename Read>
+T valueOrDefault(nlohmann::json const& parameters, std::string const& name, T const& defaultValue, Read read)
+{
+    auto const* member = findMember(parameters, name);
+    if (member == nullptr || member->is_null()) return defaultValue;
+    return read(*member, name);
+}
+
+// Reads the string member `name` and parses it; when the text does not parse, reports it on the task face as
+// "<text> in Parameter <name> is not a valid ISO 8601 <what>" and refuses the parameter.
+template <typename Parse>
+auto parseISO8601Parameter(nlohmann::json const& parameters, std::string const& name,
+                           SystemCore::TaskFace const& taskFace, std::string const& what, Parse parse)
+{
+    auto const text = Callable::getStringParameter(parameters, name);
+    try {
+        return parse(text);
+    } catch (SystemCore::Exceptions::Exception const&) {
+        taskFace.getStatusMessageCollector()
+            ->addLocalizableMessage(SystemCore::StatusMessage::kError, "Parameter is not a valid ISO 8601 " + what,
+                                    "%0 in Parameter %1 is not a valid ISO 8601 " + what, kLocalizationContext)
+            ->add(text)
+            .add(name);
+        throw Exceptions::ParameterError(name);
+    }
+}
+
 } // namespace
 
 Callable::Callable(std::string const& name, std::string const& documentation)
@@ -301,9 +329,7 @@ std::string Callable::getStringParameter(nlohmann::json const& parameters, std::
 std::string Callable::getStringParameter(nlohmann::json const& parameters, std::string const& name,
                                          std::string const& defaultValue)
 {
-    auto const* member = findMember(parameters, name);
-    if (member == nullptr || member->is_null()) return defaultValue;
-    return stringValue(*member, name);
+    return valueOrDefault(parameters, name, defaultValue, stringValue);
 }
 
 nlohmann::json const& Callable::getJSONParameter(nlohmann::json const& parameters, std::string const& name)
@@ -327,9 +353,7 @@ int Callable::getIntegerParameter(nlohmann::json const& parameters, std::string 
 
 int Callable::getIntegerParameter(nlohmann::json const& parameters, std::string const& name, int defaultValue)
 {
-    auto const* member = findMember(parameters, name);
-    if (member == nullptr || member->is_null()) return defaultValue;
-    return integerValue(*member, name);
+    return valueOrDefault(parameters, name, defaultValue, integerValue);
 }
 
 double Callable::getRealParameter(nlohmann::json const& parameters, std::string const& name)
@@ -339,9 +363,7 @@ double Callable::getRealParameter(nlohmann::json const& parameters, std::string 
 
 double Callable::getRealParameter(nlohmann::json const& parameters, std::string const& name, double defaultValue)
 {
-    auto const* member = findMember(parameters, name);
-    if (member == nullptr || member->is_null()) return defaultValue;
-    return realValue(*member, name);
+    return valueOrDefault(parameters, name, defaultValue, realValue);
 }
 
 bool Callable::getBooleanParameter(nlohmann::json const& parameters, std::string const& name)
@@ -351,45 +373,25 @@ bool Callable::getBooleanParameter(nlohmann::json const& parameters, std::string
 
 bool Callable::getBooleanParameter(nlohmann::json const& parameters, std::string const& name, bool defaultValue)
 {
-    auto const* member = findMember(parameters, name);
-    if (member == nullptr || member->is_null()) return defaultValue;
-    return booleanValue(*member, name);
+    return valueOrDefault(parameters, name, defaultValue, booleanValue);
 }
 
 boost::posix_time::ptime Callable::getISO8601TimeParameter(nlohmann::json const& parameters, std::string const& name,
                                                            SystemCore::TaskFace const& taskFace)
 {
-    auto const text = getStringParameter(parameters, name);
-    try {
+    return parseISO8601Parameter(parameters, name, taskFace, "Time String", [](std::string const& text) {
         return SystemCore::DateTime::ISO8601Time(SystemCore::DateTime::ISO8601Time::kExtended)
             .dateTimeToBoostPosixPTime(text);
-    } catch (SystemCore::Exceptions::Exception const&) {
-        taskFace.getStatusMessageCollector()
-            ->addLocalizableMessage(SystemCore::StatusMessage::kError,
-                                    "Parameter is not a valid ISO 8601 Time String",
-                                    "%0 in Parameter %1 is not a valid ISO 8601 Time String", kLocalizationContext)
-            ->add(text)
-            .add(name);
-        throw Exceptions::ParameterError(name);
-    }
+    });
 }
 
 boost::gregorian::date Callable::getISO8601DateParameter(nlohmann::json const& parameters, std::string const& name,
                                                          SystemCore::TaskFace const& taskFace)
 {
-    auto const text = getStringParameter(parameters, name);
-    try {
+    return parseISO8601Parameter(parameters, name, taskFace, "Date String", [](std::string const& text) {
         return SystemCore::DateTime::ISO8601Date(SystemCore::DateTime::ISO8601Date::kExtended)
             .dateStringToBoostGregorianDate(text);
-    } catch (SystemCore::Exceptions::Exception const&) {
-        taskFace.getStatusMessageCollector()
-            ->addLocalizableMessage(SystemCore::StatusMessage::kError,
-                                    "Parameter is not a valid ISO 8601 Date String",
-                                    "%0 in Parameter %1 is not a valid ISO 8601 Date String", kLocalizationContext)
-            ->add(text)
-            .add(name);
-        throw Exceptions::ParameterError(name);
-    }
+    });
 }
 
 } // namespace Nimbrel::ExtenderCore

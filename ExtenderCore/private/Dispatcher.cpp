@@ -7,7 +7,6 @@
 #include "ExtenderCore/Introduction.h"
 #include "ExtenderCore/Logging.h"
 #include "SystemCore/ComposedFormattable.h"
-#include "SystemCore/ConvertUTF.h"
 #include "SystemCore/Exceptions.h"
 #include "SystemCore/Logging.h"
 #include "SystemCore/StatusMessageBasicCollector.h"
@@ -24,21 +23,7 @@
 namespace Nimbrel::ExtenderCore {
 namespace {
 
-bool isValidUTF8(std::string const& text)
-{
-    using SystemCore::ConvertUTF::UTF8;
-    auto const* position = reinterpret_cast<UTF8 const*>(text.data());
-    auto const* const end = position + text.size();
-    while (position < end) {
-        if (*position < 0x80) {
-            ++position;
-            continue;
-        }
-        if (!SystemCore::ConvertUTF::isLegalUTF8Sequence(position, end)) return false;
-        position += SystemCore::ConvertUTF::getUTF8CharacterSequenceLength(position);
-    }
-    return true;
-}
+using SystemCore::UTFSupport::isValidUTF8;
 
 std::string validUTF8(std::string text)
 {

@@ -57,7 +57,9 @@ void from_json(nlohmann::json const& json, StatusMessage::Severity& severity)
             }
         }
     }
-    throw Exceptions::ParameterError("unknown status message severity " + json.dump());
+    // Written with replacement characters: a name with illegal UTF-8 is refused like any other unknown name.
+    throw Exceptions::ParameterError("unknown status message severity " +
+                                     json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 } // namespace Nimbrel::SystemCore

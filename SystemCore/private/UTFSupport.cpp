@@ -62,17 +62,6 @@ bool isASCII(std::wstring const& text)
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; });
 }
 
-bool isValidUTF8(std::string const& text)
-{
-    UTF8 const* position = bytesOf(text);
-    UTF8 const* const end = position + text.size();
-    while (position < end) {
-        if (!isLegalUTF8Sequence(position, end)) return false;
-        position += ConvertUTF::getUTF8CharacterSequenceLength(position);
-    }
-    return true;
-}
-
 std::string normalized(std::string const& text, UnicodeNormalization::Form form)
 {
     if (isASCII(text) || !isValidUTF8(text)) return text;
@@ -132,6 +121,21 @@ std::string UTF32ToUTF8(std::wstring const& text)
 std::wstring UTF8ToWide(std::string const& text) { return UTF8ToUTF32(text); }
 
 std::string wideToUTF8(std::wstring const& text) { return UTF32ToUTF8(text); }
+
+bool isValidUTF8(std::string const& text)
+{
+    UTF8 const* position = bytesOf(text);
+    UTF8 const* const end = position + text.size();
+    while (position < end) {
+        if (*position < 0x80) {
+            ++position;
+            continue;
+        }
+        if (!isLegalUTF8Sequence(position, end)) return false;
+        position += ConvertUTF::getUTF8CharacterSequenceLength(position);
+    }
+    return true;
+}
 
 std::size_t getUTF8CharacterSequenceLength(char const* text)
 {

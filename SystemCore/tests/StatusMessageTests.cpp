@@ -80,8 +80,9 @@ TEST(StatusMessage, SeverityJSONNames)
     EXPECT_EQ(nlohmann::json(static_cast<StatusMessage::Severity>(6)), nlohmann::json("fatal"));
     EXPECT_EQ(nlohmann::json(static_cast<StatusMessage::Severity>(-1)), nlohmann::json("fatal"));
     for (nlohmann::json const& unknown : {nlohmann::json("debug"), nlohmann::json("Warning"), nlohmann::json(3),
-                                          nlohmann::json(nullptr)})
-        EXPECT_THROW(unknown.get<StatusMessage::Severity>(), Exceptions::ParameterError) << unknown.dump();
+                                          nlohmann::json(nullptr), nlohmann::json("warn\xFF")})
+        EXPECT_THROW(unknown.get<StatusMessage::Severity>(), Exceptions::ParameterError)
+            << unknown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     EXPECT_THROW_WITH_TEXT(nlohmann::json("debug").get<StatusMessage::Severity>(), Exceptions::ParameterError,
                            "Parameter Error: unknown status message severity \"debug\"");
 }

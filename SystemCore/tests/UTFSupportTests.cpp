@@ -145,9 +145,12 @@ TEST(UTFSupport, ReplaceIllegalCharactersKeepsEveryLegalCharacter)
         {"ok " + kEAcute + kGrinningFace, "?", "ok " + kEAcute + kGrinningFace},
         {"", "?", ""},
     };
-    for (auto const& row : rows)
+    for (auto const& row : rows) {
         EXPECT_EQ(UTFSupport::replaceIllegalUTF8Characters(row.text, row.replacement), row.expected)
             << testing::PrintToString(row.text);
+        // Exactly the texts that the repair leaves alone are valid.
+        EXPECT_EQ(UTFSupport::isValidUTF8(row.text), row.expected == row.text) << testing::PrintToString(row.text);
+    }
 }
 
 TEST(UTFSupport, TruncateEndsOnACharacterBoundary)
