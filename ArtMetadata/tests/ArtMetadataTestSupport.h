@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SystemCore/OSFilePath.h"
+#include "SystemCore/tests/Support/LogCapture.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <log4cxx/logger.h>
@@ -23,20 +24,9 @@ std::filesystem::path resourcesFolder();
 SystemCore::OSFilePath osPath(std::filesystem::path const& path);
 
 // Collects what the module's logger writes while it lives, as "LEVEL message".
-class LogCapture {
+class LogCapture : public Nimbrel::Testing::LogCapture {
 public:
     LogCapture();
-    ~LogCapture();
-    LogCapture(LogCapture const&) = delete;
-    LogCapture& operator=(LogCapture const&) = delete;
-
-    std::vector<std::string> const& lines() const;
-    // How many lines equal `line`.
-    std::size_t count(std::string const& line) const;
-
-private:
-    log4cxx::LoggerPtr mLogger;
-    log4cxx::AppenderPtr mAppender;
 };
 
 // A test whose process-wide state starts clean and is cleaned up again: no catalogue instance, a fresh

@@ -1,11 +1,12 @@
-#include "ExtenderCore/tests/LogCapture.h"
+#include "SystemCore/tests/Support/LogCapture.h"
 
-#include "ExtenderCore/Logging.h"
-
+#include <log4cxx/appenderskeleton.h>
 #include <log4cxx/level.h>
 #include <log4cxx/spi/loggingevent.h>
 
-namespace Nimbrel::ExtenderCore::Testing {
+#include <algorithm>
+
+namespace Nimbrel::Testing {
 namespace {
 
 using namespace log4cxx; // the object macros of log4cxx name its namespaces unqualified
@@ -32,7 +33,8 @@ IMPLEMENT_LOG4CXX_OBJECT(CollectingAppender)
 
 } // namespace
 
-LogCapture::LogCapture() : mLogger(getLogger()), mAppender(std::make_shared<CollectingAppender>())
+LogCapture::LogCapture(::log4cxx::LoggerPtr logger)
+    : mLogger(std::move(logger)), mAppender(std::make_shared<CollectingAppender>())
 {
     mLogger->setLevel(::log4cxx::Level::getAll());
     mLogger->setAdditivity(false);
@@ -51,4 +53,9 @@ std::vector<std::string> const& LogCapture::lines() const
     return std::dynamic_pointer_cast<CollectingAppender>(mAppender)->mLines;
 }
 
-} // namespace Nimbrel::ExtenderCore::Testing
+std::size_t LogCapture::count(std::string const& line) const
+{
+    return static_cast<std::size_t>(std::count(lines().begin(), lines().end(), line));
+}
+
+} // namespace Nimbrel::Testing
