@@ -12,6 +12,7 @@
 
 #include <boost/thread/shared_mutex.hpp>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -44,6 +45,30 @@ public:
 
     using Table = std::map<std::string, CacheItem>;
 
+    // The tables of a localizer per language list and context, each filled once: a key a filled table does not
+    // hold is unknown until `forgetLoads`. Safe for concurrent use: lookups take its lock shared, filling takes
+    // it exclusively.
+    class TableCache {
+    public:
+        // Fills `table` for a context with the texts of the language list (called under the exclusive lock).
+        using Loader = std::function<void(Table& table, std::string const& context,
+                                          std::vector<std::string> const& languageList)>;
+
+        // The text of `key` for the setup's language list and context, filling that table through `load` the
+        // first time; "", kNotFound and false when unknown.
+        std::string localize(std::string const& key, LocalizationSetup const& setup, unsigned int& quality,
+                             bool& cacheable, Loader const& load);
+        // Texts already found stay; keys not yet found are looked up through the loader again.
+        void forgetLoads();
+
+    private:
+        boost::shared_mutex mMutex;
+        // Language-list digest -> context -> key -> item.
+        std::map<std::string, std::map<std::string, Table>> mTables;
+        // The (digest, context) pairs whose table has been filled.
+        std::set<std::pair<std::string, std::string>> mLoaded;
+    };
+
     ~BaseLocalizer() override;
 
     // The text of `key` from the files of the setup's languages (quality: the language's position) or from a
@@ -74,11 +99,8 @@ private:
     void loadLanguage(std::string const& language, std::string const& fileName, Table& texts,
                       std::vector<std::string> const& languageList, unsigned long qualityIndex);
 
-    boost::shared_mutex mMutex;
-    // Language-list digest -> context -> key -> item.
-    std::map<std::string, std::map<std::string, Table>> mCache;
-    // The (digest, context) pairs whose files have been read once already: a miss there reads nothing again.
-    std::set<std::pair<std::string, std::string>> mLoaded;
+    // Filled from the files once per language list and context.
+    TableCache mCache;
 };
 
 } // namespace Localizers

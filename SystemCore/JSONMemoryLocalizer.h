@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,9 +38,8 @@ public:
     std::string getType() const override;
 
 private:
-    boost::shared_mutex mMutex;
-    std::map<std::string, std::map<std::string, BaseLocalizer::Table>> mCache;
-    std::set<std::pair<std::string, std::string>> mLoaded;
+    BaseLocalizer::TableCache mCache;
+    boost::shared_mutex mMutex; // guards mTables
     std::map<std::string, nlohmann::json> mTables;
 };
 

@@ -92,6 +92,7 @@ public:
 private:
     void registerThis();
     std::string readLineFrom(bool errorStream);
+    bool readLineWithin(bool errorStream, std::string& line, boost::posix_time::time_duration timeout);
 
     std::unique_ptr<SubProcessImpl> mImpl;
     bool mCanReadLine = false;

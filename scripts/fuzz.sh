@@ -20,6 +20,9 @@ sources=(
     "$root/Kelvorn/private/OptionalContentUpdate_write.cpp"
     "$root/Kelvorn/private/PdfSyntax.cpp"
     "$root/SystemCore/private/Exceptions.cpp"
+    "$root/SystemCore/private/UTFSupport.cpp"
+    "$root/SystemCore/private/ConvertUTF.cpp"
+    "$root/SystemCore/private/UnicodeNormalization.cpp"
     "$root/Kelvorn/tests/fuzz/OptionalContentUpdateFuzzer.cpp"
 )
 objects=()
@@ -28,7 +31,7 @@ for source in "${sources[@]}"; do
     clang++ "${flags[@]}" -c "$source" -o "$object"
     objects+=("$object")
 done
-clang++ -fsanitize=fuzzer,address,undefined "${objects[@]}" $(pkg-config --libs libqpdf) -o "$build/ocg-fuzzer"
+clang++ -fsanitize=fuzzer,address,undefined "${objects[@]}" $(pkg-config --libs libqpdf icu-uc) -o "$build/ocg-fuzzer"
 
 shared=${NIMBREL_SHARED_DIR:-"$root/../shared"}
 if [ -d "$shared/pdf-corpus" ]; then

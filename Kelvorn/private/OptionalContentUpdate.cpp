@@ -13,8 +13,6 @@ namespace Nimbrel::Kelvorn {
 
 namespace {
 
-char const* const kStepKeys[] = {"/GTS_ProcStepsGroup", "/GTS_ProcStepsType", "/GWG__ProcStepsColorant"};
-
 bool isPdfWhitespace(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';

@@ -16,6 +16,9 @@
 
 namespace Nimbrel::Kelvorn {
 
+// The processing-step keys of a group's /GTS_Metadata, in the order they are written.
+inline constexpr char const* kStepKeys[] = {"/GTS_ProcStepsGroup", "/GTS_ProcStepsType", "/GWG__ProcStepsColorant"};
+
 struct OptionalContentUpdate::Impl {
     struct Rewrite {
         int generation = 0;

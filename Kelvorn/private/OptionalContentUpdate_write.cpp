@@ -22,7 +22,6 @@ namespace Nimbrel::Kelvorn {
 
 namespace {
 
-char const* const kStepKeys[] = {"/GTS_ProcStepsGroup", "/GTS_ProcStepsType", "/GWG__ProcStepsColorant"};
 char const* const kTrailerKeys[] = {"/Root", "/Info", "/ID", "/Encrypt"};
 
 struct Entry {

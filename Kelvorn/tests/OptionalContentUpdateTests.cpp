@@ -220,6 +220,38 @@ TEST(OptionalContentUpdate, AppendsAClassicTableWithoutXRefStmAfterAHybridFile)
               std::string::npos);
 }
 
+TEST(OptionalContentUpdate, KeepsTheGenerationOfARewrittenGroup)
+{
+    // Group 4 lives as generation 2: its header, its table entry and every reference say so.
+    std::string bytes = layered({groupDictionary("(Cut)")}).build();
+    bytes.replace(bytes.find("4 0 obj"), 7, "4 2 obj");
+    for (std::size_t at = bytes.find("[4 0 R"); at != std::string::npos; at = bytes.find("[4 0 R", at))
+        bytes.replace(at, 6, "[4 2 R");
+    std::size_t const table = bytes.rfind("xref\n0 ");
+    std::size_t const entries = bytes.find('\n', table + 5) + 1;
+    bytes.replace(entries + 4 * 20 + 11, 5, "00002");
+
+    TemporaryFolder folder;
+    auto const path = folder / "generation.pdf";
+    writeFileBytes(path, bytes);
+    ASSERT_EQ(qpdfCheckProblems(path), 0);
+    std::vector<Group> const groups = listOf(path);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].generation, 2);
+    ASSERT_TRUE(tagAll(path, kCutting));
+
+    std::string const appended = readFileBytes(path).substr(bytes.size());
+    EXPECT_NE(appended.find("4 2 obj\n<<"), std::string::npos) << appended;
+    EXPECT_NE(appended.find(" 00002 n\r\n"), std::string::npos) << appended;
+    EXPECT_EQ(qpdfCheckProblems(path), 0);
+    QPDF pdf;
+    pdf.processFile(path.string().c_str());
+    QPDFObjectHandle group = pdf.getRoot().getKey("/OCProperties").getKey("/OCGs").getArrayItem(0);
+    EXPECT_EQ(group.getGeneration(), 2);
+    EXPECT_EQ(group.getKey("/GTS_Metadata").getKey("/GTS_ProcStepsType").getName(), "/Cutting");
+    EXPECT_EQ(runCommand("mutool show " + quoted(path) + " 4").status, 0);
+}
+
 TEST(OptionalContentUpdate, SizeCoversTheHighestObjectWhenTheTrailerSaysLess)
 {
     for (bool stream : {false, true}) {

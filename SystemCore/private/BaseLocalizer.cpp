@@ -54,27 +54,28 @@ void BaseLocalizer::mergeText(Table& texts, std::string const& key, std::string 
         found->second = CacheItem(text, quality, true);
 }
 
-std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup const& setup, unsigned int& quality,
-                                    bool& cacheable)
+std::string BaseLocalizer::TableCache::localize(std::string const& key, LocalizationSetup const& setup,
+                                               unsigned int& quality, bool& cacheable, Loader const& load)
 {
     std::string const digest = setup.getLanguageListDigest();
     std::string const context = setup.getContext();
     auto const loadedKey = std::make_pair(digest, context);
 
     auto answer = [&](Table const* table) {
-        auto const item = table ? table->find(key) : Table::const_iterator();
-        if (table && item != table->end()) {
-            quality = item->second.getQualityIndex();
-            cacheable = item->second.getCacheable();
-            return item->second.getLocalizedString();
+        if (table) {
+            if (auto const item = table->find(key); item != table->end()) {
+                quality = item->second.getQualityIndex();
+                cacheable = item->second.getCacheable();
+                return item->second.getLocalizedString();
+            }
         }
         quality = kNotFound;
         cacheable = false;
         return std::string();
     };
     auto findTable = [&]() -> Table* {
-        auto const byDigest = mCache.find(digest);
-        if (byDigest == mCache.end()) return nullptr;
+        auto const byDigest = mTables.find(digest);
+        if (byDigest == mTables.end()) return nullptr;
         auto const byContext = byDigest->second.find(context);
         return byContext == byDigest->second.end() ? nullptr : &byContext->second;
     };
@@ -82,27 +83,39 @@ std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup co
     {
         boost::shared_lock<boost::shared_mutex> lock(mMutex);
         Table const* table = findTable();
-        if (table && table->count(key)) return answer(table);
-        // The files of this pair have been read already: a key they do not hold is unknown.
-        if (mLoaded.count(loadedKey)) return answer(nullptr);
+        // A filled table answers a key it does not hold as unknown, without loading again.
+        if ((table && table->count(key)) || mLoaded.count(loadedKey)) return answer(table);
     }
 
     boost::unique_lock<boost::shared_mutex> lock(mMutex);
     if (mLoaded.count(loadedKey)) return answer(findTable());
-
-    Table& table = mCache[digest][context];
-    std::vector<std::string> const languages = setup.getLanguageList();
-    // A context is a table name, never a path: one that is not a plain name finds no file.
-    if (!context.empty() && !isPlainName(context)) {
-        LOG4CXX_WARN(logger(), "Localization context \"" << context << "\" is no plain name; no file is read for it");
-    } else {
-        std::string const fileName = (context.empty() ? std::string(kDefaultTableName) : context) +
-                                     getLocalizedFileExtension();
-        for (std::size_t i = 0; i < languages.size(); ++i) loadLanguage(languages[i], fileName, table, languages, i);
-        for (auto const& file : findResources(fileName)) loadLocalizedFile(file, table, languages, languages.size());
-    }
+    Table& table = mTables[digest][context];
+    load(table, context, setup.getLanguageList());
     mLoaded.insert(loadedKey);
     return answer(&table);
+}
+
+void BaseLocalizer::TableCache::forgetLoads()
+{
+    boost::unique_lock<boost::shared_mutex> lock(mMutex);
+    mLoaded.clear();
+}
+
+std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup const& setup, unsigned int& quality,
+                                    bool& cacheable)
+{
+    return mCache.localize(key, setup, quality, cacheable,
+                           [this](Table& table, std::string const& context, std::vector<std::string> const& languages) {
+        // A context is a table name, never a path: one that is not a plain name finds no file.
+        if (!context.empty() && !isPlainName(context)) {
+            LOG4CXX_WARN(logger(), "Localization context \"" << context << "\" is no plain name; no file is read for it");
+            return;
+        }
+        std::string const fileName =
+            (context.empty() ? std::string(kDefaultTableName) : context) + getLocalizedFileExtension();
+        for (std::size_t i = 0; i < languages.size(); ++i) loadLanguage(languages[i], fileName, table, languages, i);
+        for (auto const& file : findResources(fileName)) loadLocalizedFile(file, table, languages, languages.size());
+    });
 }
 
 void BaseLocalizer::loadLanguage(std::string const& language, std::string const& fileName, Table& texts,

@@ -40,63 +40,36 @@ void JSONMemoryLocalizer::addMemory(std::string const& name, nlohmann::json cons
         LOG4CXX_WARN(logger(), "Localization table " << name << " skipped: it is no object of languages");
         return;
     }
-    boost::unique_lock<boost::shared_mutex> lock(mMutex);
-    auto const stored = mTables.find(name);
-    if (stored == mTables.end()) {
-        mTables.emplace(name, table);
-    } else {
-        for (auto const& [language, texts] : table.items()) {
-            auto& target = stored->second[language];
-            if (target.is_object() && texts.is_object())
-                target.update(texts);
-            else
-                target = texts;
+    {
+        boost::unique_lock<boost::shared_mutex> lock(mMutex);
+        auto const stored = mTables.find(name);
+        if (stored == mTables.end()) {
+            mTables.emplace(name, table);
+        } else {
+            for (auto const& [language, texts] : table.items()) {
+                auto& target = stored->second[language];
+                if (target.is_object() && texts.is_object())
+                    target.update(texts);
+                else
+                    target = texts;
+            }
         }
     }
-    // Texts already cached stay; keys not yet found are looked up in the tables again.
-    mLoaded.clear();
+    // Texts already cached stay; keys not yet found are looked up in the tables again. (The tables' lock is
+    // never held while the cache's lock is taken: the cache's loader takes them in the other order.)
+    mCache.forgetLoads();
 }
 
 std::string JSONMemoryLocalizer::localize(std::string const& key, LocalizationSetup const& setup,
                                           unsigned int& quality, bool& cacheable)
 {
-    std::string const digest = setup.getLanguageListDigest();
-    std::string const context = setup.getContext();
-    auto const loadedKey = std::make_pair(digest, context);
-
-    auto findTable = [&]() -> BaseLocalizer::Table* {
-        auto const byDigest = mCache.find(digest);
-        if (byDigest == mCache.end()) return nullptr;
-        auto const byContext = byDigest->second.find(context);
-        return byContext == byDigest->second.end() ? nullptr : &byContext->second;
-    };
-    auto answer = [&](BaseLocalizer::Table const* table) {
-        if (table) {
-            if (auto const item = table->find(key); item != table->end()) {
-                quality = item->second.getQualityIndex();
-                cacheable = item->second.getCacheable();
-                return item->second.getLocalizedString();
-            }
-        }
-        quality = kNotFound;
-        cacheable = false;
-        return std::string();
-    };
-
-    {
-        boost::shared_lock<boost::shared_mutex> lock(mMutex);
-        BaseLocalizer::Table const* table = findTable();
-        if ((table && table->count(key)) || mLoaded.count(loadedKey)) return answer(table);
-    }
-
-    boost::unique_lock<boost::shared_mutex> lock(mMutex);
-    if (mLoaded.count(loadedKey)) return answer(findTable());
-    BaseLocalizer::Table& table = mCache[digest][context];
-    auto const stored = mTables.find(context.empty() ? std::string(kDefaultTableName) : context);
-    if (stored != mTables.end())
-        JSONLocalizer::loadLocalizedMultiLanguageJSON(stored->second, table, setup.getLanguageList());
-    mLoaded.insert(loadedKey);
-    return answer(&table);
+    return mCache.localize(
+        key, setup, quality, cacheable,
+        [this](BaseLocalizer::Table& table, std::string const& context, std::vector<std::string> const& languages) {
+            boost::shared_lock<boost::shared_mutex> lock(mMutex);
+            auto const stored = mTables.find(context.empty() ? std::string(kDefaultTableName) : context);
+            if (stored != mTables.end()) JSONLocalizer::loadLocalizedMultiLanguageJSON(stored->second, table, languages);
+        });
 }
 
 std::vector<std::string> JSONMemoryLocalizer::getAvailableLanguages()

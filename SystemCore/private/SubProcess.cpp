@@ -111,17 +111,22 @@ std::string SubProcess::readLineFrom(bool errorStream)
     return UTFSupport::wideToUTF8(line);
 }
 
-bool SubProcess::readLine(std::string& line, pt::time_duration timeout)
+bool SubProcess::readLineWithin(bool errorStream, std::string& line, pt::time_duration timeout)
 {
-    if (!mCanReadLine) {
+    bool const& canRead = errorStream ? mCanReadErrorLine : mCanReadLine;
+    if (!canRead) {
         line.clear();
         return false;
     }
-    if (!mImpl->checkReadDataAvailable(timeout)) return false;
-    line = readLineFrom(false);
+    bool const available =
+        errorStream ? mImpl->checkReadErrorDataAvailable(timeout) : mImpl->checkReadDataAvailable(timeout);
+    if (!available) return false;
+    line = readLineFrom(errorStream);
     // Reaching the end without a character is no line.
-    return mCanReadLine || !line.empty();
+    return canRead || !line.empty();
 }
+
+bool SubProcess::readLine(std::string& line, pt::time_duration timeout) { return readLineWithin(false, line, timeout); }
 
 std::string SubProcess::readLine() { return readLineFrom(false); }
 
@@ -129,13 +134,7 @@ bool SubProcess::canReadLine() const { return mCanReadLine; }
 
 bool SubProcess::readErrorLine(std::string& line, pt::time_duration timeout)
 {
-    if (!mCanReadErrorLine) {
-        line.clear();
-        return false;
-    }
-    if (!mImpl->checkReadErrorDataAvailable(timeout)) return false;
-    line = readLineFrom(true);
-    return mCanReadErrorLine || !line.empty();
+    return readLineWithin(true, line, timeout);
 }
 
 std::string SubProcess::readErrorLine() { return readLineFrom(true); }

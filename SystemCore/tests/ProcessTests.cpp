@@ -2,6 +2,7 @@
 #include "SystemCore/ProcessImpl.h"
 #include "SystemCore/SubProcess.h"
 #include "SystemCore/TaskFace.h"
+#include "SystemCore/tests/ProcessTestSupport.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -11,13 +12,12 @@
 #include <unistd.h>
 
 using namespace Nimbrel::SystemCore;
+using Nimbrel::Testing::kChildPatience;
+using Nimbrel::Testing::kProcessTestChild;
 using Nimbrel::Testing::TemporaryFolder;
 namespace pt = boost::posix_time;
 
 namespace {
-
-std::string const kChild = NIMBREL_PROCESS_TEST_CHILD;
-pt::time_duration const kPatience = pt::seconds(20);
 
 // A process whose CPU time the test sets.
 class FakeCPUProcess : public ProcessImpl {
@@ -49,14 +49,11 @@ class NamedChild {
 public:
     NamedChild(std::string const& name, std::vector<std::string> const& arguments) : mPath(mFolder / name)
     {
-        std::filesystem::copy_file(kChild, mPath);
-        mProcess = std::make_unique<SubProcess>(mPath.string(), false);
-        mProcess->setupPipes(true, true, false);
-        EXPECT_TRUE(mProcess->call(arguments, TaskFace()));
-        std::string line;
-        EXPECT_TRUE(mProcess->readLine(line, kPatience)); // the child is up
+        std::filesystem::copy_file(kProcessTestChild, mPath);
+        mProcess = std::make_unique<SubProcess>(mPath.string());
+        Nimbrel::Testing::startChildAndReadFirstLine(*mProcess, arguments, true);
     }
-    ~NamedChild() { mProcess->terminate(Process::kKill, kPatience); }
+    ~NamedChild() { mProcess->terminate(Process::kKill, kChildPatience); }
 
     std::filesystem::path const& path() const { return mPath; }
     int pid() const { return mProcess->getProcess()->getProcessID(); }
@@ -164,7 +161,7 @@ TEST(Process, CPULoadIsCPUTimeOverElapsedTime)
 TEST(Process, ChildHandleWaitsWithoutTakingTheExitStatus)
 {
     TaskFace taskFace;
-    SubProcess owner(kChild, false);
+    SubProcess owner(kProcessTestChild, false);
     ASSERT_TRUE(owner.call(std::vector<std::string>{"exit", "7"}, taskFace));
     auto const handle = owner.getProcess();
     Process copy(*handle);
@@ -181,33 +178,20 @@ TEST(Process, ChildHandleWaitsWithoutTakingTheExitStatus)
 
 TEST(Process, ChildThatIgnoresSIGTERMOutlivesTheTimeOut)
 {
-    TaskFace taskFace;
-    SubProcess owner(kChild, false);
-    owner.setupPipes(false, true, false);
-    ASSERT_TRUE(owner.call("ignore-term", taskFace));
-    std::string line;
-    ASSERT_TRUE(owner.readLine(line, kPatience));
+    SubProcess owner(kProcessTestChild);
+    ASSERT_EQ(Nimbrel::Testing::startChildAndReadFirstLine(owner, {"ignore-term"}), "ready");
     auto handle = owner.getProcess();
     Process copy(*handle);
     handle.reset(); // a copy keeps working after the first handle is gone
-    EXPECT_TRUE(copy.isRunning());
-    EXPECT_FALSE(copy.wait(pt::milliseconds(200)));
-    EXPECT_FALSE(copy.terminate(Process::kTerminate, pt::milliseconds(200)));
-    EXPECT_TRUE(copy.isRunning());
-    EXPECT_TRUE(copy.terminate(Process::kKill, kPatience));
-    EXPECT_FALSE(copy.isRunning());
+    Nimbrel::Testing::expectOutlivesTimeOutsUntilKilled(copy);
     EXPECT_TRUE(owner.wait());
     EXPECT_EQ(owner.getCallResult(), 1);
 }
 
 TEST(Process, ProcessThatIsNoChildIsWatchedUntilItEnds)
 {
-    TaskFace taskFace;
-    SubProcess parent(kChild, false);
-    parent.setupPipes(false, true, false);
-    ASSERT_TRUE(parent.call("orphan", taskFace));
-    std::string line;
-    ASSERT_TRUE(parent.readLine(line, kPatience));
+    SubProcess parent(kProcessTestChild);
+    std::string const line = Nimbrel::Testing::startChildAndReadFirstLine(parent, {"orphan"});
     EXPECT_TRUE(parent.wait());
     unsigned long const id = std::stoul(line);
 
@@ -217,6 +201,6 @@ TEST(Process, ProcessThatIsNoChildIsWatchedUntilItEnds)
     EXPECT_TRUE(grandchild->isRunning());
     EXPECT_FALSE(grandchild->wait(pt::milliseconds(200))); // still running: not done
     EXPECT_TRUE(grandchild->isValid());
-    EXPECT_TRUE(grandchild->terminate(Process::kKill, kPatience));
+    EXPECT_TRUE(grandchild->terminate(Process::kKill, kChildPatience));
     EXPECT_FALSE(grandchild->isValid());
 }

@@ -3,6 +3,7 @@
 #include "SystemCore/StatusMessageBasicCollector.h"
 #include "SystemCore/SubProcess.h"
 #include "SystemCore/TaskFace.h"
+#include "SystemCore/tests/ProcessTestSupport.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -10,17 +11,17 @@
 #include <csignal>
 #include <dirent.h>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <unistd.h>
 
 using namespace Nimbrel::SystemCore;
+using Nimbrel::Testing::kChildPatience;
+using Nimbrel::Testing::kProcessTestChild;
 using Nimbrel::Testing::TemporaryFolder;
 namespace pt = boost::posix_time;
 
 namespace {
-
-std::string const kChild = NIMBREL_PROCESS_TEST_CHILD;
-pt::time_duration const kPatience = pt::seconds(20);
 
 struct Collected {
     std::shared_ptr<StatusMessageBasicCollector> collector =
@@ -40,7 +41,7 @@ std::vector<std::string> readAllLines(SubProcess& process)
 {
     std::vector<std::string> lines;
     std::string line;
-    while (process.readLine(line, kPatience)) lines.push_back(line);
+    while (process.readLine(line, kChildPatience)) lines.push_back(line);
     return lines;
 }
 
@@ -62,7 +63,7 @@ TEST(SubProcess, BlockingCallGivesTheExitStatus)
     for (int const status : {0, 3, 255}) {
         Collected collected;
         SubProcess process;
-        process.setCommand(OSFilePath(kChild, OSFilePath::kPOSIXPath));
+        process.setCommand(OSFilePath(kProcessTestChild, OSFilePath::kPOSIXPath));
         EXPECT_TRUE(process.call({"exit", std::to_string(status)}, collected.taskFace));
         EXPECT_EQ(process.getCallResult(), status);
         EXPECT_FALSE(process.isRunning());
@@ -121,7 +122,7 @@ TEST(SubProcess, ExecutableThatCannotBeExecutedFailsWithoutMessage)
 TEST(SubProcess, ReadsOutputLinesToTheEnd)
 {
     TaskFace taskFace;
-    SubProcess process(kChild, false);
+    SubProcess process(kProcessTestChild, false);
     process.setupPipes(false, true, false);
     ASSERT_TRUE(process.call("lines", taskFace));
     EXPECT_TRUE(process.canReadLine());
@@ -139,7 +140,7 @@ TEST(SubProcess, OutputOfAChildThatHasEndedIsNotLost)
     // The child is over and collected before anything is read.
     TaskFace taskFace;
     for (int round = 0; round < 5; ++round) {
-        SubProcess process(kChild, false);
+        SubProcess process(kProcessTestChild, false);
         process.setupPipes(false, true, false);
         ASSERT_TRUE(process.call("lines", taskFace));
         ASSERT_TRUE(process.getProcess()->wait()) << "round " << round;
@@ -152,18 +153,18 @@ TEST(SubProcess, OutputOfAChildThatHasEndedIsNotLost)
 TEST(SubProcess, SkipsBytesThatAreNoUTF8AndReadsErrorOutput)
 {
     TaskFace taskFace;
-    SubProcess bytes(kChild, false);
+    SubProcess bytes(kProcessTestChild, false);
     bytes.setupPipes(false, true, false);
     ASSERT_TRUE(bytes.call("bytes", taskFace));
     EXPECT_EQ(bytes.readLine(), "ab");
 
-    SubProcess errors(kChild, false);
+    SubProcess errors(kProcessTestChild, false);
     errors.setupPipes(false, false, true);
     ASSERT_TRUE(errors.call("stderr", taskFace));
     std::string line;
-    EXPECT_TRUE(errors.readErrorLine(line, kPatience));
+    EXPECT_TRUE(errors.readErrorLine(line, kChildPatience));
     EXPECT_EQ(line, "oops");
-    EXPECT_FALSE(errors.readErrorLine(line, kPatience));
+    EXPECT_FALSE(errors.readErrorLine(line, kChildPatience));
     EXPECT_FALSE(errors.canReadErrorLine());
 }
 
@@ -173,7 +174,7 @@ TEST(SubProcess, ArgumentsWithBlanksAndNonASCIIArriveWhole)
     auto const programFolder = folder / "folder with blank \xC3\xA9";
     std::filesystem::create_directory(programFolder);
     auto const program = programFolder / "child program";
-    std::filesystem::copy_file(kChild, program);
+    std::filesystem::copy_file(kProcessTestChild, program);
     std::string const argument = "/a b/\xC3\xBC \xC3\xB1.pdf";
 
     TaskFace taskFace;
@@ -192,16 +193,16 @@ TEST(SubProcess, ArgumentsWithBlanksAndNonASCIIArriveWhole)
 TEST(SubProcess, ChildInheritsOnlyItsStandardStreams)
 {
     TaskFace taskFace;
-    SubProcess first(kChild, false);
+    SubProcess first(kProcessTestChild, false);
     first.setupPipes(true, true, true);
     ASSERT_TRUE(first.call("hold", taskFace));
-    SubProcess second(kChild, false);
+    SubProcess second(kProcessTestChild, false);
     second.setupPipes(true, true, true);
     ASSERT_TRUE(second.call("hold", taskFace));
 
     for (SubProcess* process : {&first, &second}) {
         std::string line;
-        ASSERT_TRUE(process->readLine(line, kPatience));
+        ASSERT_TRUE(process->readLine(line, kChildPatience));
         ASSERT_EQ(line, "ready");
     }
     // The second child sees none of the first child's pipes, nor any other descriptor of this process (the test
@@ -216,16 +217,37 @@ TEST(SubProcess, ChildInheritsOnlyItsStandardStreams)
     }
 }
 
+TEST(SubProcess, ChildStartsWithNoSignalBlockedAndEndsOnSIGTERM)
+{
+    // A host thread that blocks SIGTERM starts the child.
+    sigset_t term, previous;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &term, &previous), 0);
+    SubProcess process(kProcessTestChild);
+    std::string const first = Nimbrel::Testing::startChildAndReadFirstLine(process, {"hold"}, true);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ASSERT_EQ(first, "ready");
+
+    std::ifstream status("/proc/" + std::to_string(process.getProcess()->getProcessID()) + "/status");
+    std::string line, blocked;
+    while (std::getline(status, line))
+        if (line.rfind("SigBlk:", 0) == 0) blocked = line.substr(line.find_first_not_of(" \t", 7));
+    EXPECT_EQ(blocked, "0000000000000000");
+    EXPECT_TRUE(process.terminate(Process::kTerminate, kChildPatience));
+    EXPECT_EQ(process.getCallResult(), 1); // ended by the signal
+}
+
 TEST(SubProcess, WritesLinesAndSurvivesAChildThatHasGone)
 {
     TaskFace taskFace;
-    SubProcess echo(kChild, false);
+    SubProcess echo(kProcessTestChild, false);
     echo.setupPipes(true, true, false);
     ASSERT_TRUE(echo.call("echo", taskFace));
     echo.writeLine("gr\xC3\xBC\xC3\x9F" " dich");
     EXPECT_EQ(echo.readLine(), "gr\xC3\xBC\xC3\x9F" " dich");
 
-    SubProcess gone(kChild, false);
+    SubProcess gone(kProcessTestChild, false);
     gone.setupPipes(true, false, false);
     ASSERT_TRUE(gone.call(std::vector<std::string>{"exit", "0"}, taskFace));
     ASSERT_TRUE(gone.getProcess()->wait()); // ended, not yet collected: its input pipe has no reader
@@ -244,20 +266,9 @@ TEST(SubProcess, WritesLinesAndSurvivesAChildThatHasGone)
 
 TEST(SubProcess, WaitAndTerminateOfAChildThatOutlivesTheTimeOut)
 {
-    TaskFace taskFace;
-    SubProcess process(kChild, false);
-    process.setupPipes(false, true, false);
-    ASSERT_TRUE(process.call("ignore-term", taskFace));
-    std::string line;
-    ASSERT_TRUE(process.readLine(line, kPatience));
-    ASSERT_EQ(line, "ready");
-
-    EXPECT_FALSE(process.wait(pt::milliseconds(250)));
-    EXPECT_TRUE(process.isRunning());
-    EXPECT_FALSE(process.terminate(Process::kTerminate, pt::milliseconds(250))); // SIGTERM is ignored
-    EXPECT_TRUE(process.isRunning());
-    EXPECT_TRUE(process.terminate(Process::kKill, kPatience));
-    EXPECT_FALSE(process.isRunning());
+    SubProcess process(kProcessTestChild);
+    ASSERT_EQ(Nimbrel::Testing::startChildAndReadFirstLine(process, {"ignore-term"}), "ready");
+    Nimbrel::Testing::expectOutlivesTimeOutsUntilKilled(process);
     EXPECT_EQ(process.getCallResult(), 1); // ended by a signal
     // Nothing left to end.
     EXPECT_TRUE(process.terminate(Process::kKill, pt::milliseconds(0)));
@@ -269,14 +280,14 @@ TEST(SubProcess, RegistryHoldsEveryLiveSubProcess)
     auto const before = SubProcess::getAllProcesses().size();
     TaskFace taskFace;
     {
-        SubProcess process(kChild, false);
+        SubProcess process(kProcessTestChild, false);
         ASSERT_TRUE(process.call("hold", taskFace));
         auto const all = SubProcess::getAllProcesses();
         ASSERT_EQ(all.size(), before + 1);
         bool found = false;
         for (auto const& handle : all) found = found || handle->getProcessID() == process.getProcess()->getProcessID();
         EXPECT_TRUE(found);
-        EXPECT_TRUE(SubProcess::terminateAll(Process::kKill, kPatience));
+        EXPECT_TRUE(SubProcess::terminateAll(Process::kKill, kChildPatience));
         EXPECT_FALSE(process.isRunning());
     }
     EXPECT_EQ(SubProcess::getAllProcesses().size(), before);

@@ -2,6 +2,7 @@
 
 #include "SystemCore/Logging.h"
 #include "SystemCore/PreferencesGroup.h"
+#include "SystemCore/private/Posix/FileSystem.h"
 #include "SystemCore/private/Posix/PreferencesGroupImpl.h"
 
 #include <cerrno>
@@ -23,31 +24,6 @@ std::string programName()
     std::string name = program_invocation_short_name ? program_invocation_short_name : "";
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) name = "Nimbrel";
     return name;
-}
-
-// Creates every missing folder of `folder`, each readable by the user alone.
-bool makeFolders(std::filesystem::path const& folder)
-{
-    std::filesystem::path partial;
-    for (auto const& element : folder) {
-        partial /= element;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
-bool writeAll(int fd, std::string const& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t const n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -85,8 +61,9 @@ void PreferencesData::save()
     }
     std::string const text = values().dump(1, '\t');
     auto const folder = mFile.parent_path();
-    if (!makeFolders(folder)) {
-        LOG4CXX_WARN(logger(), "Could not create the folder " << folder.string() << ": " << std::strerror(errno));
+    // Missing folders are made readable by the user alone.
+    if (int const error = FileSystem::makeFolders(folder.string(), 0700); error != 0) {
+        LOG4CXX_WARN(logger(), "Could not create the folder " << folder.string() << ": " << std::strerror(error));
         return;
     }
     // A new file beside the old one, created with mode 0600, then renamed over it, so that a reader sees the
@@ -97,8 +74,9 @@ void PreferencesData::save()
         LOG4CXX_WARN(logger(), "Could not create a file in " << folder.string() << ": " << std::strerror(errno));
         return;
     }
-    bool const written = writeAll(fd, text) && ::fsync(fd) == 0;
-    int const error = errno;
+    int error = FileSystem::writeAll(fd, text);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    bool const written = error == 0;
     if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), mFile.c_str()) != 0) {
         LOG4CXX_WARN(logger(), "Could not write the preferences file " << mFile.string() << ": "
                                    << std::strerror(written ? errno : error));

@@ -231,7 +231,12 @@ bool SubProcessImpl::call(std::vector<std::string> const& arguments, TaskFace co
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    // The child starts with no signal blocked: the calling thread of a host may block some (SIGTERM, say),
+    // and a mask inherited through exec would make the child deaf to terminate().
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
     if (mInputRequested)
         posix_spawn_file_actions_adddup2(&actions, mInputFds[0], STDIN_FILENO);
     else
