@@ -40,6 +40,7 @@ nlohmann::json programTexts()
         "Processing file %0",
         "Could not open file",
         "File could not be updated",
+        "Processing step of layer %0 holds a NUL character and was not written",
     });
 }
 

@@ -96,6 +96,20 @@ protected:
     Testing::TemporaryFolder mFolder;
 };
 
+TEST_F(KelvornProgram, AStepThatCannotBeWrittenIsAWarningOnTheConsole)
+{
+    fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / "carton.pdf");
+    Testing::writeFileBytes(mFolder / "nul.json", R"({"commands": [{"id": "processingSteps", "layers": [
+        {"name": "Crease", "group": "Struct\u0000ural"}, {"name": "Die cut", "group": "Structural"}]}]})");
+    std::string const before = Testing::readFileBytes(mFolder / "carton.pdf");
+    ProgramRun const result = run({"SorvantaToPDF", "-commands=nul.json", "carton.pdf"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(result.has("WARNING: Processing step of layer Crease holds a NUL character and was not written"))
+        << result.output;
+    // The other layer is still written.
+    EXPECT_GT(Testing::readFileBytes(mFolder / "carton.pdf").size(), before.size());
+}
+
 TEST_F(KelvornProgram, WithoutCommandWarnsAndSucceeds)
 {
     for (Strings const& arguments : {Strings{}, Strings{"-verbose", "a.pdf"}, Strings{"sorvantatopdf"}}) {
