@@ -270,6 +270,19 @@ bool FileOperations::deleteFolderContents(FilePath const& folder, bool toTrash, 
 
 // ---- Single items
 
+namespace {
+
+// Where a plain file goes when copied or moved to `target`; empty when the source is no existing plain file or
+// the destination's folder does not exist.
+std::optional<Destination> fileDestinationOf(FilePath const& source, FilePath const& target)
+{
+    if (!source.isValid() || !source.doesExist() || source.isSymbolicLink() || !source.isFile() || !target.isValid())
+        return std::nullopt;
+    return destinationOf(source, target, target.isFolder());
+}
+
+} // namespace
+
 Ops::Result FileOperations::copyFile(FilePath const& source, FilePath const& target, ReplaceFileMode mode)
 {
     return copyFile(source, target, mode, nullptr);
@@ -284,10 +297,7 @@ Ops::Result FileOperations::copyFile(FilePath const& source, FilePath const& tar
 Ops::Result FileOperations::copyFile(FilePath const& source, FilePath const& target, ReplaceFileMode mode,
                                      TaskFace const* taskFace)
 {
-    if (!source.isValid() || !source.doesExist() || source.isSymbolicLink() || !source.isFile() || !target.isValid()) {
-        return kNotDone;
-    }
-    std::optional<Destination> destination = destinationOf(source, target, target.isFolder());
+    std::optional<Destination> destination = fileDestinationOf(source, target);
     if (!destination) return kNotDone;
     bool const plainSame = destination->path == source;
     if (plainSame && source.getFileName() == destination->name) return kDone;
@@ -332,10 +342,7 @@ Ops::Result FileOperations::moveFile(FilePath const& source, FilePath const& tar
 Ops::Result FileOperations::moveFile(FilePath const& source, FilePath const& target, ReplaceFileMode mode,
                                      TaskFace const* taskFace)
 {
-    if (!source.isValid() || !source.doesExist() || source.isSymbolicLink() || !source.isFile() || !target.isValid()) {
-        return kNotDone;
-    }
-    std::optional<Destination> destination = destinationOf(source, target, target.isFolder());
+    std::optional<Destination> destination = fileDestinationOf(source, target);
     if (!destination) return kNotDone;
     bool const plainSame = destination->path == source;
     if (plainSame && source.getFileName() == destination->name) return kDone;
