@@ -1,0 +1,36 @@
+// The document that rules check and that actions and selectors work on, as the rules framework sees it: its
+// current report, and the actions and selectors it offers to the panels itself, outside any report.
+// The plug-in implements it over a tracked host document; actions and selectors reach the host document
+// through that implementation. Held by shared pointer.
+#pragma once
+
+#include "Trevalis/Action.h"
+#include "Trevalis/Selector.h"
+
+#include <memory>
+#include <string>
+
+namespace Nimbrel::Trevalis {
+
+class Report;
+
+class Document {
+public:
+    virtual ~Document();
+
+    // The current report; null when there is none.
+    virtual std::shared_ptr<Report> getReport() = 0;
+    // An action this document offers, by instance ID; null when it offers none with that ID.
+    virtual Actions::ActionPtr getAction(std::string const& instanceID) const = 0;
+    // A selector this document offers, by instance ID; null when it offers none with that ID.
+    virtual Selectors::SelectorPtr getSelector(std::string const& instanceID) const = 0;
+
+protected:
+    Document() = default;
+    Document(Document const&) = default;
+    Document& operator=(Document const&) = default;
+};
+
+using DocumentPtr = std::shared_ptr<Document>;
+
+} // namespace Nimbrel::Trevalis

@@ -1,0 +1,29 @@
+// The identifier by which panels refer to one report, alert, action or selector: the text of a random
+// version-4 UUID ("xxxxxxxx-xxxx-4xxx-[89ab]xxx-xxxxxxxxxxxx", lowercase), made the first time it is asked for
+// and kept for the owner's life. It is never written to a document or a file.
+// Making it is not safe for concurrent first calls. When the random source fails, its exception passes to the
+// caller and the identifier stays unmade, so the next call tries again.
+#pragma once
+
+#include <string>
+
+namespace Nimbrel::Trevalis {
+
+class InstanceID {
+public:
+    InstanceID() = default;
+    // A copied owner is another object: it gets an identifier of its own.
+    InstanceID(InstanceID const&) {}
+    InstanceID& operator=(InstanceID const&) { return *this; }
+
+    // The identifier; made on the first call.
+    std::string const& get() const;
+
+    // A new version-4 UUID text from the system's random source.
+    static std::string make();
+
+private:
+    mutable std::string mText;
+};
+
+} // namespace Nimbrel::Trevalis
