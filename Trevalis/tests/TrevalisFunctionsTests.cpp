@@ -27,7 +27,7 @@ using SystemCore::StatusMessage;
 
 // A dispatcher holding the trevalis group over three documents: "doc-report", whose report holds four alerts
 // (three about layers, one not); "doc-empty", whose report holds none; "doc-none", which has no report but
-// offers an action and a selector of its own.
+// offers an action and a selector of its own. "doc-report" offers an action of its own too.
 class TrevalisFunctions : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,6 +45,7 @@ protected:
 
         mFull->mReport = std::make_shared<Report>();
         mFull->mReport->setAlerts({mAlert1, mAlert2, mAlert3, mAlert4});
+        mFull->mOffered.push_back(mBeside = action("ACT_PS_0010", "White"));
         mEmpty->mReport = std::make_shared<Report>();
         mNone->mOffered.push_back(mOffered = action("ACT_PS_0009", "Cut"));
         mNone->mOfferedSelectors.push_back(mOfferedSelector = selector("SEL_PS_0009", "Cut"));
@@ -102,7 +103,7 @@ protected:
     Testing::TrevalisLocalization mLocalization;
     Testing::Journal mJournal = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<Alerts::Alert> mAlert1, mAlert2, mAlert3, mAlert4;
-    std::shared_ptr<Actions::Action> mA11, mA12, mA21, mA41, mOffered;
+    std::shared_ptr<Actions::Action> mA11, mA12, mA21, mA41, mOffered, mBeside;
     std::shared_ptr<Selectors::Selector> mS1, mS3, mOfferedSelector;
     std::shared_ptr<Testing::TestDocument> mFull = std::make_shared<Testing::TestDocument>();
     std::shared_ptr<Testing::TestDocument> mEmpty = std::make_shared<Testing::TestDocument>();
@@ -210,6 +211,9 @@ TEST_F(TrevalisFunctions, Calls)
          {}, 4, 0},
         {"an operation the document offers, without a report", "performAction",
          {{"documentID", "doc-none"}, {"actionInstanceID", mOffered->getInstanceID()}}, done, {"ACT_PS_0009@Cut"},
+         4},
+        {"an operation the document offers beside its report leaves the report alone", "performAction",
+         {{"documentID", "doc-report"}, {"actionInstanceID", mBeside->getInstanceID()}}, done, {"ACT_PS_0010@White"},
          4},
         {"an action of the report", "performAction",
          {{"documentID", "doc-report"}, {"actionInstanceID", mA12->getInstanceID()}}, done, {"ACT_PS_0006@Cut"}, 3},
