@@ -1,0 +1,40 @@
+// Documents of the simulated host read from and written back to their JSON form, the fixtures of tests.
+// Lengths are points with y up, rectangles [left, top, right, bottom], colour values fractions 0..1 (Lab as
+// L, a, b). The dump writes the form the loader reads, leaving out what has its default value, so a document
+// can be compared before and after a change, and load(dump(d)) is d again.
+// Dictionary values: integer -> integer entry, other number -> real, string -> Unicode string, {"$str": t}
+// -> string, {"$bin": hex} -> binary, {"$uid": name} -> unique ID, boolean, object -> dictionary,
+// array -> array. A layer's "step" {"group", "type", "colorant"} is stored as the plug-in stores a layer's
+// processing step (sub-dictionary "Nimbrel" of the layer's group dictionary; group and type always, the
+// colorant only when not empty), and the dump gives such a record back as "step".
+// Errors: a malformed form throws FixtureError naming the place ("layers[2].art[0].fill: unknown colour");
+// nothing of the refused document stays behind.
+#pragma once
+
+#include "HostSim/Documents.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace Nimbrel::HostSim {
+
+class FixtureError : public std::runtime_error {
+public:
+    explicit FixtureError(std::string const& message) : std::runtime_error(message) {}
+};
+
+class Fixture {
+public:
+    // Makes a new document in front of the others (it becomes current) from its form; answers its handle.
+    static Handle load(Documents& documents, nlohmann::json const& form);
+    // The same from a JSON file; messages start with the file's path. The document's "path" is the form's,
+    // or the file's own when the form has none.
+    static Handle loadFile(Documents& documents, std::filesystem::path const& file);
+    // The form of an open document. Throws FixtureError for a handle that is not an open document.
+    static nlohmann::json dump(Documents const& documents, Handle document);
+};
+
+} // namespace Nimbrel::HostSim
