@@ -12,9 +12,8 @@ namespace Nimbrel::Trevalis {
 class InstanceID {
 public:
     InstanceID() = default;
-    // A copied owner is another object: it gets an identifier of its own.
-    InstanceID(InstanceID const&) {}
-    InstanceID& operator=(InstanceID const&) { return *this; }
+    InstanceID(InstanceID const&) = delete;
+    InstanceID& operator=(InstanceID const&) = delete;
 
     // The identifier; made on the first call.
     std::string const& get() const;
