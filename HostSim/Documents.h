@@ -10,6 +10,7 @@
 
 #include "HostSim/Dictionaries.h"
 #include "HostSim/HandleTable.h"
+#include "HostSim/Host.h"
 #include "HostSim/Paint.h"
 #include "HostSim/DocumentModelTypes.h"
 
@@ -122,11 +123,11 @@ struct DocumentRecord {
     std::vector<Handle> layers; // top first
 };
 
-class Documents {
+class Documents : public Service {
 public:
     Documents();
     // Closes every document.
-    ~Documents();
+    ~Documents() override;
     Documents(Documents const&) = delete;
     Documents& operator=(Documents const&) = delete;
 
