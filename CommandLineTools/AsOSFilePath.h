@@ -44,10 +44,9 @@ public:
     AsBase(DirectArgumentLocator const& locator, T const& defaultValue)
         : mAdaptor(locator), mDefault(defaultValue)
     {
-        std::vector<std::size_t> sourceIndexes;
-        mResults = Convertor()(mAdaptor.getValues(), sourceIndexes);
-        mArgumentLists.reserve(sourceIndexes.size());
-        for (std::size_t index : sourceIndexes) mArgumentLists.push_back(locator.getArgumentList(index));
+        convert();
+        mArgumentLists.reserve(mSourceIndexes.size());
+        for (std::size_t index : mSourceIndexes) mArgumentLists.push_back(locator.getArgumentList(index));
     }
     AsBase(MultiOptionLocator const& locator, T const& defaultValue) : mAdaptor(locator), mDefault(defaultValue)
     {
@@ -69,17 +68,19 @@ public:
     {
         return index < mArgumentLists.size() ? mArgumentLists[index] : ArgumentList();
     }
+    // The value, as the locator gave it, that the index-th result came from; "" past the end.
+    std::string getSourceValue(std::size_t index) const
+    {
+        return index < mSourceIndexes.size() ? mAdaptor.getValues()[mSourceIndexes[index]] : std::string();
+    }
 
 private:
-    void convert()
-    {
-        std::vector<std::size_t> sourceIndexes;
-        mResults = Convertor()(mAdaptor.getValues(), sourceIndexes);
-    }
+    void convert() { mResults = Convertor()(mAdaptor.getValues(), mSourceIndexes); }
 
     Adaptor mAdaptor;
     T mDefault;
     std::vector<T> mResults;
+    std::vector<std::size_t> mSourceIndexes; // per result, the index of its value
     std::vector<ArgumentList> mArgumentLists;
 };
 

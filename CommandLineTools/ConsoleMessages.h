@@ -2,8 +2,10 @@
 // one line on standard output, prefixed by its severity ("FATAL ERROR: ", "SEVERE ERROR: ", "ERROR: ",
 // "WARNING: ", "INFO: ", none for verbose; the prefixes are translated in the context
 // "com.nimbrel.commandlinetools"). Messages are printed at once and never kept: getMessages() stays empty.
+// A message always gets a line of its own, also while a progress line is shown on the same console.
 #pragma once
 
+#include "CommandLineTools/Console.h"
 #include "SystemCore/StatusMessage.h"
 #include "SystemCore/StatusMessageFlushingCollector.h"
 
@@ -13,7 +15,10 @@ namespace Nimbrel::CommandLineTools {
 
 class ConsoleMessages : public SystemCore::StatusMessageFlushingCollector {
 public:
+    // Writes to the standard output's console.
     explicit ConsoleMessages(SystemCore::StatusMessage::Severity minimumSeverityForPrint);
+    // Writes to `console` (shared with the progress front end).
+    ConsoleMessages(SystemCore::StatusMessage::Severity minimumSeverityForPrint, std::shared_ptr<Console> console);
     ~ConsoleMessages() override;
 
     // Messages graver than or equal to this (numerically at most it) are printed.
@@ -24,6 +29,7 @@ public:
     void addMessage(std::shared_ptr<SystemCore::StatusMessage> message) override;
 
 private:
+    std::shared_ptr<Console> mConsole;
     SystemCore::StatusMessage::Severity mMinimumSeverityForPrint;
 };
 

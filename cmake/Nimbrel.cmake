@@ -20,13 +20,18 @@ set(NIMBREL_SHARED_DIR "${PROJECT_SOURCE_DIR}/../shared" CACHE PATH "Folder hold
 # A test program of GoogleTest cases. ctest runs every case in a process of its own. The test support library
 # provides main(), which points HOME and every XDG base folder into the build tree before any test runs, so no
 # test writes into the real home folder, and tells the tests where the shared data lies.
+# PROPERTIES (optional): test properties given to every case, e.g. "PROPERTIES TIMEOUT 120".
 function(nimbrel_test name)
     if(NOT NIMBREL_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} NimbrelTestSupport GTest::gmock)
     nimbrel_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    if(ARG_PROPERTIES)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_PROPERTIES})
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    endif()
 endfunction()

@@ -3,7 +3,7 @@
 #include "CommandLineTools/ArgumentList.h"
 #include "SystemCore/ComposedFormattable.h"
 
-#include <cstdio>
+#include <utility>
 
 namespace Nimbrel::CommandLineTools {
 namespace {
@@ -24,7 +24,13 @@ char const* prefixKey(SystemCore::StatusMessage::Severity severity)
 } // namespace
 
 ConsoleMessages::ConsoleMessages(SystemCore::StatusMessage::Severity minimumSeverityForPrint)
-    : mMinimumSeverityForPrint(minimumSeverityForPrint)
+    : ConsoleMessages(minimumSeverityForPrint, Console::standardOutput())
+{
+}
+
+ConsoleMessages::ConsoleMessages(SystemCore::StatusMessage::Severity minimumSeverityForPrint,
+                                 std::shared_ptr<Console> console)
+    : mConsole(std::move(console)), mMinimumSeverityForPrint(minimumSeverityForPrint)
 {
 }
 
@@ -45,8 +51,7 @@ void ConsoleMessages::addMessage(std::shared_ptr<SystemCore::StatusMessage> mess
     if (!message || message->getSeverity() > mMinimumSeverityForPrint) return;
     SystemCore::ComposedFormattable line(prefixKey(message->getSeverity()), kLocalizationContext);
     line.add(message->getFormattableDescription());
-    std::puts(line.format().c_str());
-    std::fflush(stdout);
+    mConsole->writeLine(line.format());
 }
 
 } // namespace Nimbrel::CommandLineTools

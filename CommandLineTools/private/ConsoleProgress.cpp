@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace Nimbrel::CommandLineTools {
 namespace {
@@ -15,16 +16,6 @@ constexpr char kSeparator[] = " - ";
 constexpr char kCutMarker[] = "...";
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Lengths on the console are counted in characters, so a line of accented names is as wide as one of plain
-// ones. A byte that does not continue a UTF-8 sequence starts a character.
-std::size_t characterCount(std::string const& text)
-{
-    std::size_t count = 0;
-    for (char c : text)
-        if (!isContinuationByte(c)) ++count;
-    return count;
-}
 
 // The last `count` characters of the text; the cut never falls inside a character.
 std::string lastCharacters(std::string const& text, std::size_t count)
@@ -41,8 +32,11 @@ std::string lastCharacters(std::string const& text, std::size_t count)
 
 } // namespace
 
-ConsoleProgress::ConsoleProgress(bool verbose)
-    : ProgressTrigger(0.01, boost::posix_time::microseconds(2000000)), mVerbose(verbose)
+ConsoleProgress::ConsoleProgress(bool verbose) : ConsoleProgress(verbose, Console::standardOutput()) {}
+
+ConsoleProgress::ConsoleProgress(bool verbose, std::shared_ptr<Console> console)
+    : ProgressTrigger(0.01, boost::posix_time::microseconds(2000000)), mConsole(std::move(console)),
+      mVerbose(verbose)
 {
 }
 
@@ -52,10 +46,12 @@ void ConsoleProgress::changed(SystemCore::ProgressTrigger::Change change)
 {
     switch (change) {
     case kBusyChanged:
-        std::printf("%s : %s\n", isBusy() ? "Started" : "Finished", getTitle().c_str());
+        // The finished progress leaves no line behind on a terminal.
+        if (!isBusy()) mConsole->clearProgress();
+        mConsole->writeLine(std::string(isBusy() ? "Started" : "Finished") + " : " + getTitle());
         break;
     case kTitleChanged:
-        if (isBusy()) std::printf("%s : %s\n", "Continuing", getTitle().c_str());
+        if (isBusy()) mConsole->writeLine("Continuing : " + getTitle());
         break;
     case kValueChanged:
     case kActivityChanged: {
@@ -70,31 +66,33 @@ void ConsoleProgress::changed(SystemCore::ProgressTrigger::Change change)
         if (length > kLineWidth) {
             shown = kCutMarker + lastCharacters(activity, activityLength - (length - (kLineWidth - 3)));
             length = kLineWidth;
-        } else if (mLastLineLength > length) {
+        } else if (mLastLineLength > length && mConsole->isTerminal()) {
+            // Covers the rest of the longer line drawn before at the same place.
             shown.append(mLastLineLength - length, ' ');
         }
         mLastLineLength = length;
 
         if (change == kActivityChanged && mVerbose && !activity.empty()) {
             std::string padded = activity;
-            if (activityLength < kLineWidth) padded.append(kLineWidth - activityLength, ' ');
-            std::printf("%s: %s\n", "Activity", padded.c_str());
+            if (activityLength < kLineWidth && mConsole->isTerminal()) padded.append(kLineWidth - activityLength, ' ');
+            mConsole->writeLine("Activity: " + padded);
         }
         char const* separator = activity.empty() ? "" : kSeparator;
+        char line[64];
         if (!measurable) {
-            std::printf("%s%s%s%s\r", "Working", kDots[mDotIndex], separator, shown.c_str());
+            std::snprintf(line, sizeof line, "%s%s%s", "Working", kDots[mDotIndex], separator);
             mDotIndex = (mDotIndex + 1) % 4;
         } else {
             double const percentage = std::floor(getValue() * 10000.0 + 0.5) / 100.0;
             mDotIndex = percentage == mLastPercentage ? (mDotIndex + 1) % 4 : 0;
             mLastPercentage = percentage;
-            std::printf("%s : %5.2f%%%s%s%s\r", "Processed", percentage, kDots[mDotIndex], separator,
-                        shown.c_str());
+            std::snprintf(line, sizeof line, "%s : %5.2f%%%s%s", "Processed", percentage, kDots[mDotIndex],
+                          separator);
         }
+        mConsole->drawProgress(line + shown);
         break;
     }
     }
-    std::fflush(stdout);
 }
 
 } // namespace Nimbrel::CommandLineTools

@@ -119,6 +119,11 @@ TEST_F(AsOSFilePathTest, KeepsTheOrderOfValuesAndTheirOptions)
     EXPECT_EQ(converted.getArgumentList(4).getAllArguments(), (Strings{"-x", "-y"}));
     EXPECT_TRUE(converted.getArgumentList(5).getAllArguments().empty());
     EXPECT_FALSE(converted.getValue(5).isValid());
+
+    // Each result names the value it came from, so that a message can name the file as the user wrote it.
+    Strings sources;
+    for (std::size_t i = 0; i < 6; ++i) sources.push_back(converted.getSourceValue(i));
+    EXPECT_EQ(sources, (Strings{at("b.txt"), at("missing.pdf"), at("sub/"), at("sub/"), at("a.pdf"), ""}));
 }
 
 TEST_F(AsOSFilePathTest, ResolvesRelativeTextsAgainstTheCurrentFolder)

@@ -1,6 +1,8 @@
 #include "CommandLineTools/ConsoleMessages.h"
 
 #include "CommandLineTools/ArgumentList.h"
+#include "CommandLineTools/ConsoleProgress.h"
+#include "CommandLineTools/tests/ConsoleOutput.h"
 #include "SystemCore/JSONMemoryLocalizer.h"
 #include "SystemCore/LocalizationManager.h"
 #include "SystemCore/StringFormattable.h"
@@ -77,6 +79,30 @@ TEST(ConsoleMessages, PrintsLocalizableMessagesWhenTheHelperFinishes)
     // No translation is registered for this key in this test, so the manager's fallback text shows.
     console.addLocalizableMessage(StatusMessage::kError, "Odd", "Odd %0", "com.nimbrel.test")->add("thing");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: NOT LOCALIZED: Odd thing\n");
+}
+
+TEST(ConsoleMessages, NeverShareALineWithTheProgressOfTheSameConsole)
+{
+    registerPrefixes();
+    std::string const line = "Processed :  0.00%   ";
+    struct Case {
+        bool terminal;
+        std::string expected;
+    };
+    Case const cases[] = {
+        {true, std::string(21, ' ') + "\rWARNING: No commands found\n" + line + "\r"},
+        {false, "WARNING: No commands found\n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.terminal ? "terminal" : "file");
+        Testing::ConsoleOutput out(c.terminal);
+        ConsoleProgress progress(false, out.console);
+        ConsoleMessages console(StatusMessage::kWarning, out.console);
+        progress.begin();
+        out.take();
+        console.addMessage(message(3, "No commands found"));
+        EXPECT_EQ(out.take(), c.expected);
+    }
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "CommandLineTools/ConsoleProgress.h"
 
+#include "CommandLineTools/tests/ConsoleOutput.h"
 #include "SystemCore/StringFormattable.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,89 +14,98 @@ namespace {
 using SystemCore::Progress;
 using SystemCore::ProgressTrigger;
 using SystemCore::StringFormattable;
-
-std::string capture(std::function<void()> const& action)
-{
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
+using Testing::ConsoleOutput;
 
 std::shared_ptr<StringFormattable> text(std::string const& value)
 {
     return std::make_shared<StringFormattable>(value);
 }
 
-std::size_t characterCount(std::string const& line)
-{
-    std::size_t count = 0;
-    for (unsigned char c : line)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
-}
+std::string blanks(std::size_t count) { return std::string(count, ' ') + "\r"; }
 
-TEST(ConsoleProgress, PrintsStartEndAndTitleLines)
+TEST(ConsoleProgress, PrintsStartEndAndTitleLinesOnLinesOfTheirOwn)
 {
-    ConsoleProgress progress(false);
-    // begin() first shows the value 0 (a step up from the trigger's start value), then the start line.
-    EXPECT_EQ(capture([&] { progress.begin(); }), "Processed :  0.00%   \rStarted : \n");
-    EXPECT_EQ(capture([&] { progress.setTitle(text("Injecting")); }), "Continuing : Injecting\n");
-    EXPECT_EQ(capture([&] { progress.end(); }), "Processed : 100.00%   \rFinished : Injecting\n");
-    EXPECT_EQ(capture([&] { progress.setTitle(text("Other")); }), "");
+    ConsoleOutput out(true);
+    ConsoleProgress progress(false, out.console);
+    // begin() first shows the value 0 (a step up from the trigger's start value), then the start line, below
+    // which the progress line is drawn again.
+    progress.begin();
+    EXPECT_EQ(out.take(), "Processed :  0.00%   \r" + blanks(21) + "Started : \nProcessed :  0.00%   \r");
+    progress.setTitle(text("Injecting"));
+    EXPECT_EQ(out.take(), blanks(21) + "Continuing : Injecting\nProcessed :  0.00%   \r");
+    // The finished progress leaves no progress line behind.
+    progress.end();
+    EXPECT_EQ(out.take(), "Processed : 100.00%   \r" + blanks(22) + "Finished : Injecting\n");
+    progress.setTitle(text("Other"));
+    EXPECT_EQ(out.take(), "");
 }
 
 TEST(ConsoleProgress, IndeterminateLinesCycleTheDots)
 {
-    ConsoleProgress progress(false);
+    ConsoleOutput out(true);
+    ConsoleProgress progress(false, out.console);
     progress.setType(Progress::kUndetermined);
-    std::string const output = capture([&] {
-        progress.begin();
-        progress.setActivity(text("copy"));
-        for (int i = 0; i < 4; ++i) progress.changed(ProgressTrigger::kValueChanged);
-    });
-    EXPECT_EQ(output, "Working   \r"
-                      "Started : \n"
-                      "Working.   - copy\r"
-                      "Working..  - copy\r"
-                      "Working... - copy\r"
-                      "Working    - copy\r"
-                      "Working.   - copy\r");
+    progress.begin();
+    out.take();
+    progress.setActivity(text("copy"));
+    for (int i = 0; i < 4; ++i) progress.changed(ProgressTrigger::kValueChanged);
+    EXPECT_EQ(out.take(), "Working.   - copy\r"
+                          "Working..  - copy\r"
+                          "Working... - copy\r"
+                          "Working    - copy\r"
+                          "Working.   - copy\r");
 }
 
 TEST(ConsoleProgress, DeterminateLineAdvancesDotsOnlyWhileThePercentageStands)
 {
-    ConsoleProgress progress(false);
+    ConsoleOutput out(true);
+    ConsoleProgress progress(false, out.console);
     progress.begin();
-    EXPECT_EQ(capture([&] { progress.setValue(0.5); }), "Processed : 50.00%   \r");
-    EXPECT_EQ(capture([&] { progress.changed(ProgressTrigger::kValueChanged); }), "Processed : 50.00%.  \r");
-    EXPECT_EQ(capture([&] { progress.changed(ProgressTrigger::kValueChanged); }), "Processed : 50.00%.. \r");
-    EXPECT_EQ(capture([&] { progress.setValue(0.6251); }), "Processed : 62.51%   \r");
+    out.take();
+    progress.setValue(0.5);
+    EXPECT_EQ(out.take(), "Processed : 50.00%   \r");
+    progress.changed(ProgressTrigger::kValueChanged);
+    EXPECT_EQ(out.take(), "Processed : 50.00%.  \r");
+    progress.changed(ProgressTrigger::kValueChanged);
+    EXPECT_EQ(out.take(), "Processed : 50.00%.. \r");
+    progress.setValue(0.6251);
+    EXPECT_EQ(out.take(), "Processed : 62.51%   \r");
 }
 
-TEST(ConsoleProgress, CutsLongActivitiesToTheLineWidthAndPadsShorterLines)
+TEST(ConsoleProgress, CutsLongActivitiesToTheLineWidthAndPadsShorterLinesOnATerminal)
 {
-    ConsoleProgress progress(false);
-    progress.begin();
     std::string const longActivity = "start-" + std::string(60, 'x') + "-end";
-    std::string const longLine = capture([&] { progress.setActivity(text(longActivity)); });
-    // 70 characters including the carriage return; the cut keeps the tail of the activity.
-    EXPECT_EQ(longLine.size(), 70u);
-    EXPECT_EQ(longLine.substr(0, 27), "Processed :  0.00%.   - ...");
-    EXPECT_EQ(longLine.substr(longLine.size() - 5), "-end\r");
-    EXPECT_EQ(longLine.find("start"), std::string::npos);
+    for (bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "terminal" : "file");
+        ConsoleOutput out(terminal);
+        ConsoleProgress progress(false, out.console);
+        progress.begin();
+        out.take();
+        progress.setActivity(text(longActivity));
+        std::string const longLine = out.take();
+        // 70 characters including the line end; the cut keeps the tail of the activity.
+        EXPECT_EQ(longLine.size(), 70u);
+        EXPECT_EQ(longLine.substr(0, 27), "Processed :  0.00%.   - ...");
+        EXPECT_EQ(longLine.substr(longLine.size() - 5), std::string("-end") + (terminal ? "\r" : "\n"));
+        EXPECT_EQ(longLine.find("start"), std::string::npos);
 
-    // The next, shorter line is padded so that it covers the old one.
-    std::string const shortLine = capture([&] { progress.setActivity(text("ok")); });
-    EXPECT_EQ(shortLine, "Processed :  0.00%..  - ok" + std::string(70 - 27, ' ') + "\r");
+        // On a terminal the next, shorter line is padded so that it covers the old one; in a file it is not.
+        progress.setActivity(text("ok"));
+        EXPECT_EQ(out.take(), terminal ? "Processed :  0.00%..  - ok" + std::string(70 - 27, ' ') + "\r"
+                                       : "Processed :  0.00%..  - ok\n");
+    }
 }
 
 TEST(ConsoleProgress, CutsBetweenUTF8Characters)
 {
-    ConsoleProgress progress(false);
+    ConsoleOutput out(true);
+    ConsoleProgress progress(false, out.console);
     progress.begin();
+    out.take();
     std::string accented;
     for (int i = 0; i < 80; ++i) accented += "\xC3\xA9"; // e with acute accent
-    std::string const line = capture([&] { progress.setActivity(text(accented)); });
+    progress.setActivity(text(accented));
+    std::string const line = out.take();
     EXPECT_EQ(characterCount(line), 70u);
     std::string kept;
     for (int i = 0; i < 42; ++i) kept += "\xC3\xA9";
@@ -105,14 +114,42 @@ TEST(ConsoleProgress, CutsBetweenUTF8Characters)
 
 TEST(ConsoleProgress, VerbosePrintsActivityLines)
 {
-    ConsoleProgress verbose(true);
+    ConsoleOutput out(true);
+    ConsoleProgress verbose(true, out.console);
     verbose.begin();
-    EXPECT_EQ(capture([&] { verbose.setActivity(text("copy")); }),
-              "Activity: copy" + std::string(66, ' ') + "\nProcessed :  0.00%.   - copy\r");
+    out.take();
+    verbose.setActivity(text("copy"));
+    EXPECT_EQ(out.take(), blanks(21) + "Activity: copy" + std::string(66, ' ') + "\nProcessed :  0.00%   \r" +
+                              "Processed :  0.00%.   - copy\r");
 
-    ConsoleProgress quiet(false);
+    ConsoleProgress quiet(false, out.console);
     quiet.begin();
-    EXPECT_EQ(capture([&] { quiet.setActivity(text("copy")); }), "Processed :  0.00%.   - copy\r");
+    out.take();
+    quiet.setActivity(text("copy"));
+    EXPECT_EQ(out.take(), "Processed :  0.00%.   - copy\r");
+}
+
+TEST(ConsoleProgress, WritesWholeLinesWhenTheOutputIsNoTerminal)
+{
+    ConsoleOutput out(false);
+    ConsoleProgress progress(true, out.console);
+    progress.setTitle(text("Tagging"));
+    progress.setActivity(text("first.pdf"));
+    progress.setRange(2);
+    progress.begin();
+    progress.setValue(1);
+    progress.setActivity(text("second.pdf"));
+    progress.end();
+    EXPECT_EQ(out.take(), "Processed :  0.00%    - first.pdf\n"
+                          "Started : Tagging\n"
+                          "Activity: first.pdf\n"
+                          "Processed :  0.00%.   - first.pdf\n"
+                          "Processed : 50.00%    - first.pdf\n"
+                          "Activity: second.pdf\n"
+                          "Processed : 50.00%.   - second.pdf\n"
+                          "Processed : 100.00%    - second.pdf\n"
+                          "Processed : 100.00%.  \n"
+                          "Finished : Tagging\n");
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#include "CommandLineTools/Console.h"
+
+#include <unistd.h>
+
+namespace Nimbrel::CommandLineTools {
+
+Console::Console(std::FILE* stream, bool terminal) : mStream(stream), mTerminal(terminal) {}
+
+std::shared_ptr<Console> const& Console::standardOutput()
+{
+    static std::shared_ptr<Console> const console =
+        std::make_shared<Console>(stdout, ::isatty(STDOUT_FILENO) == 1);
+    return console;
+}
+
+void Console::writeLine(std::string const& text)
+{
+    blankOutProgress();
+    std::fputs(text.c_str(), mStream);
+    std::fputc('\n', mStream);
+    if (!mProgressLine.empty()) {
+        std::fputs(mProgressLine.c_str(), mStream);
+        std::fputc('\r', mStream);
+    }
+    std::fflush(mStream);
+}
+
+void Console::drawProgress(std::string const& line)
+{
+    std::fputs(line.c_str(), mStream);
+    std::fputc(mTerminal ? '\r' : '\n', mStream);
+    if (mTerminal) mProgressLine = line;
+    std::fflush(mStream);
+}
+
+void Console::clearProgress()
+{
+    blankOutProgress();
+    mProgressLine.clear();
+    std::fflush(mStream);
+}
+
+void Console::blankOutProgress()
+{
+    if (mProgressLine.empty()) return;
+    std::fputs(std::string(characterCount(mProgressLine), ' ').c_str(), mStream);
+    std::fputc('\r', mStream);
+}
+
+std::size_t characterCount(std::string const& text)
+{
+    std::size_t count = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+} // namespace Nimbrel::CommandLineTools

@@ -1,0 +1,50 @@
+#include "CommandLineTools/Console.h"
+
+#include "CommandLineTools/tests/ConsoleOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Nimbrel::CommandLineTools {
+namespace {
+
+using Testing::ConsoleOutput;
+
+TEST(Console, WholeLinesNeverShareALineWithTheProgress)
+{
+    std::string const progress = "Processed : 50.00% - caf\xC3\xA9"; // 25 characters in 26 bytes
+    std::string const blank = std::string(25, ' ') + "\r";
+    struct Case {
+        bool terminal;
+        std::string expected;
+    };
+    Case const cases[] = {
+        // On a terminal: drawn in place, blanked out for a line and drawn again below it, gone after clearing.
+        {true, progress + "\r" + blank + "WARNING: careful\n" + progress + "\r" + blank + "Finished : \n"},
+        // Elsewhere: every state a line of its own, nothing to blank out.
+        {false, progress + "\nWARNING: careful\nFinished : \n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.terminal ? "terminal" : "file");
+        ConsoleOutput out(c.terminal);
+        EXPECT_EQ(out.console->isTerminal(), c.terminal);
+        out.console->drawProgress(progress);
+        out.console->writeLine("WARNING: careful");
+        out.console->clearProgress();
+        out.console->writeLine("Finished : ");
+        EXPECT_EQ(out.take(), c.expected);
+    }
+}
+
+TEST(Console, LinesBeforeAnyProgressAreWrittenAsTheyAre)
+{
+    ConsoleOutput out(true);
+    out.console->clearProgress();
+    out.console->writeLine("ERROR: first");
+    out.console->writeLine("");
+    EXPECT_EQ(out.take(), "ERROR: first\n\n");
+}
+
+} // namespace
+} // namespace Nimbrel::CommandLineTools
