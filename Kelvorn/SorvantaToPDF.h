@@ -1,17 +1,27 @@
 // The program's only command: writes the processing steps of a commands file into the optional-content groups
 // of the PDF files named on its command line, each as an incremental update of the file itself.
-// Problems with one file are reported as status messages through the task face and the next file is taken.
-// The commands file is read and checked whole before any PDF is opened; a commands file that cannot be read,
-// is not JSON or holds malformed entries ends run() with an exception, every PDF untouched.
+// Problems with one file are reported as status messages naming the file, and the next file is taken.
+// The commands file is read and checked whole before any PDF is opened and before the progress begins; a
+// commands file that cannot be read, is not JSON or holds malformed entries is reported as an error naming the
+// file and what is wrong with it, and run() then throws CommandsFileError, every PDF untouched.
 #pragma once
 
 #include "CommandLineTools/ArgumentList.h"
+#include "SystemCore/Exceptions.h"
 
 namespace Nimbrel::SystemCore {
 class TaskFace;
 }
 
 namespace Nimbrel::Kelvorn {
+
+// A commands file that cannot be used. The text says what is wrong: why it could not be read, where it is not
+// JSON, or which entry is missing or of the wrong type. SorvantaToPDF::run() has reported it through the task
+// face when it lets one leave.
+class CommandsFileError : public SystemCore::Exceptions::Exception {
+public:
+    using SystemCore::Exceptions::Exception::Exception;
+};
 
 class SorvantaToPDF {
 public:

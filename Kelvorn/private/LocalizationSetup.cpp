@@ -35,11 +35,15 @@ nlohmann::json programTexts()
         "No files found",
         "Sorvanta commands not specified",
         "Sorvanta commands file %0 not found",
+        "No Sorvanta commands file given: write -commands=FILE",
+        "Sorvanta commands file %0 could not be read",
+        "Sorvanta commands file %0 is not valid: %1",
         "No commands found",
-        "File not found",
+        "File not found - %0",
+        "%0 is a folder: write %0/ to tag the PDF files in it",
         "Processing file %0",
-        "Could not open file",
-        "File could not be updated",
+        "Could not open file - %0",
+        "File could not be updated - %0",
         "Processing step of layer %0 holds a NUL character and was not written",
     });
 }

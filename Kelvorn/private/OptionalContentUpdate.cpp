@@ -3,6 +3,7 @@
 #include "Kelvorn/private/OptionalContentUpdateImpl.h"
 #include "Kelvorn/private/PdfSyntax.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,10 +50,19 @@ OptionalContentUpdate::OptionalContentUpdate(std::string const& path)
 {
     Impl& d = *mImpl;
     d.path = path;
-    d.file.reset(std::fopen(path.c_str(), "rb"));
-    if (!d.file) throw PdfUpdateError(path + ": " + std::strerror(errno));
-    if (::fstat(fileno(d.file.get()), &d.parsed) != 0 || !S_ISREG(d.parsed.st_mode))
+    // Opened without blocking and checked before anything is read: opening a FIFO for reading would wait for a
+    // writer for ever, and a device or socket is no file to update.
+    int const descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) throw PdfUpdateError(path + ": " + std::strerror(errno));
+    d.file.reset(::fdopen(descriptor, "rb"));
+    if (!d.file) {
+        int const error = errno;
+        ::close(descriptor);
+        throw PdfUpdateError(path + ": " + std::strerror(error));
+    }
+    if (::fstat(descriptor, &d.parsed) != 0 || !S_ISREG(d.parsed.st_mode))
         throw PdfUpdateError(path + ": not a regular file");
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
 
     // A damaged cross-reference section is refused rather than reconstructed: an update chained to it
     // would name a section that does not say what the file holds.

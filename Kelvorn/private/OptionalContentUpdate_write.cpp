@@ -328,7 +328,9 @@ std::string verify(OptionalContentUpdate::Impl& d, std::string const& bytes, Lay
 class AppendFile {
 public:
     explicit AppendFile(std::string const& path)
-        : mFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC))
+        // Without blocking: should a FIFO have taken the file's place, the open fails at once instead of waiting
+        // for a reader, and the check of the file's identity refuses anything that is not the parsed file.
+        : mFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC))
     {
     }
     ~AppendFile()

@@ -22,6 +22,15 @@ std::string optionalString(nlohmann::json const& layer, char const* key)
     return found == layer.end() ? std::string() : found->get<std::string>();
 }
 
+// The name of an entry of `container`, itself named `name`, for messages: "name[2]" for an element of an
+// array, "name.key" for a member of an object, and `name` for a single value that stands for itself.
+std::string entryName(std::string const& name, nlohmann::json const& container, std::string const& key)
+{
+    if (container.is_array()) return name + "[" + key + "]";
+    if (container.is_object()) return name + "." + key;
+    return name;
+}
+
 // The first layer of that name, or null.
 nlohmann::json const* findLayer(nlohmann::json const& layers, std::string const& name)
 {
@@ -42,12 +51,26 @@ bool isProcessingStepsCommand(nlohmann::json const& command)
 void checkCommands(nlohmann::json const& root)
 {
     if (!root.is_object() || !root.contains("commands")) return;
-    for (nlohmann::json const& command : root.at("commands")) {
-        if (!command.is_object()) (void)command.at("id"); // the library's type error for a non-object
+    nlohmann::json const& commands = root.at("commands");
+    for (auto const& commandEntry : commands.items()) {
+        std::string const commandName = entryName("commands", commands, commandEntry.key());
+        nlohmann::json const& command = commandEntry.value();
+        if (!command.is_object()) throw CommandsFileError(commandName + " is not an object");
         if (!isProcessingStepsCommand(command)) continue;
-        for (nlohmann::json const& layer : command.at("layers")) {
-            (void)layer.at("name").get_ref<std::string const&>();
-            for (char const* key : kStepMembers) (void)optionalString(layer, key);
+        auto const layers = command.find("layers");
+        if (layers == command.end()) throw CommandsFileError(commandName + ".layers is missing");
+        for (auto const& layerEntry : layers->items()) {
+            std::string const layerName = entryName(commandName + ".layers", *layers, layerEntry.key());
+            nlohmann::json const& layer = layerEntry.value();
+            if (!layer.is_object()) throw CommandsFileError(layerName + " is not an object");
+            auto const name = layer.find("name");
+            if (name == layer.end()) throw CommandsFileError(layerName + ".name is missing");
+            if (!name->is_string()) throw CommandsFileError(layerName + ".name is not a string");
+            for (char const* key : kStepMembers) {
+                auto const value = layer.find(key);
+                if (value != layer.end() && !value->is_string())
+                    throw CommandsFileError(layerName + "." + key + " is not a string");
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Kelvorn/OptionalContentUpdate.h"
+#include "Kelvorn/SorvantaToPDF.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,8 @@ bool isProcessingStepsCommand(nlohmann::json const& command);
 // Checks a whole commands document before any PDF is touched: every command must be an object; every
 // "processingSteps" command needs "layers"; every layer must be an object with a string "name", and "group",
 // "type" and "colorant", when present, must be strings. A root without "commands" passes.
-// Throws the JSON library's exceptions (type_error, out_of_range) for the first entry that fails.
+// Throws CommandsFileError for the first entry that fails, naming it by its place in the document
+// ("commands[1].layers[0].name is missing"; a member of an object by its key, "commands.first").
 void checkCommands(nlohmann::json const& root);
 
 // Queues, in `update`, every group whose name matches a layer of `command` (the first layer of that name) and

@@ -2,6 +2,7 @@
 
 #include "CommandLineTools/AsOSFilePath.h"
 #include "CommandLineTools/CommandLocator.h"
+#include "CommandLineTools/Console.h"
 #include "CommandLineTools/ConsoleMessages.h"
 #include "CommandLineTools/ConsoleProgress.h"
 #include "CommandLineTools/OptionLocator.h"
@@ -11,6 +12,8 @@
 #include "SystemCore/Exceptions.h"
 #include "SystemCore/OSFilePath.h"
 #include "SystemCore/TaskFace.h"
+
+#include <sys/stat.h>
 
 #include <exception>
 #include <memory>
@@ -29,6 +32,13 @@ void logFailure(std::string const& what) noexcept
         LOG4CXX_ERROR(getLogger(), "Exception: " << what);
     } catch (...) {
     }
+}
+
+bool isRegularFile(SystemCore::OSFilePath const& file)
+{
+    struct stat status {};
+    return ::stat(SystemCore::OSFilePath::getOSPath(file, SystemCore::OSFilePath::kPOSIXPath).c_str(), &status) == 0 &&
+           S_ISREG(status.st_mode);
 }
 
 bool hasVerbose(CommandLineTools::ArgumentList const& arguments)
@@ -60,8 +70,10 @@ int Program::runCommands()
 {
     CommandLineTools::CommandLocator const commands(mArguments, kSorvantaToPDF);
     CommandLineTools::ArgumentList const globalOptions = commands.getArgumentList();
-    auto const messages = std::make_shared<CommandLineTools::ConsoleMessages>(StatusMessage::kWarning);
-    auto const progress = std::make_shared<CommandLineTools::ConsoleProgress>(hasVerbose(globalOptions));
+    // Messages and progress share the console, so that a message never lands on the progress line.
+    auto const console = CommandLineTools::Console::standardOutput();
+    auto const messages = std::make_shared<CommandLineTools::ConsoleMessages>(StatusMessage::kWarning, console);
+    auto const progress = std::make_shared<CommandLineTools::ConsoleProgress>(hasVerbose(globalOptions), console);
     SystemCore::TaskFace const taskFace(progress, messages);
 
     if (commands.getNrOfCommands() == 0) {
@@ -75,7 +87,8 @@ int Program::runCommands()
     if (logConfig.hasOption()) {
         SystemCore::OSFilePath const file =
             CommandLineTools::AsOSFilePath(logConfig, SystemCore::OSFilePath()).getValue(0);
-        if (!file.doesExist()) {
+        // Only a regular file is read: log4cxx would wait for ever on a FIFO.
+        if (!file.doesExist() || !isRegularFile(file)) {
             messages
                 ->addLocalizableMessage(StatusMessage::kWarning, "Config file not found", "Config %0 file not found",
                                         kLocalizationContext)
@@ -101,6 +114,9 @@ int Program::runCommands()
                     ->add(name);
             }
         }
+    } catch (CommandsFileError const&) {
+        // Already reported on the console, naming the file.
+        return kExitException;
     } catch (SystemCore::Exceptions::BaseException const& error) {
         logFailure(error.what());
         return kExitException;

@@ -15,9 +15,9 @@
 
 #include <log4cxx/logger.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Nimbrel::Kelvorn {
 
@@ -29,6 +29,74 @@ using SystemCore::StatusMessage;
 void report(SystemCore::TaskFace const& taskFace, StatusMessage::Severity severity, std::string const& text)
 {
     taskFace.getStatusMessageCollector()->addLocalizableMessage(severity, text, text, kLocalizationContext);
+}
+
+// Adds the error `type` about one input file: its key is the type, " - " and the file's name.
+void reportFile(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& file)
+{
+    taskFace.getStatusMessageCollector()
+        ->addLocalizableMessage(StatusMessage::kError, type, type + " - %0", kLocalizationContext)
+        ->add(file);
+}
+
+// How messages name the index-th input: as it was written when the argument named the file itself; by its path
+// when the file was found in a folder or by a pattern.
+std::string inputName(CommandLineTools::AsOSFilePath const& inputs, std::size_t index)
+{
+    std::string const value = inputs.getSourceValue(index);
+    bool const namedItself = !value.empty() && value.back() != '/' && value.find('*') == std::string::npos;
+    return namedItself ? value : inputs.getValue(index).getAsString();
+}
+
+// Whether the text names an existing folder without the trailing "/" that marks a folder argument.
+bool isFolderWithoutSlash(std::string const& value)
+{
+    return !value.empty() && value.back() != '/' && CommandLineTools::createOSFilePath(value + "/").isFolder();
+}
+
+char const kInvalidCommandsFile[] = "Invalid Sorvanta commands file";
+
+// Reads and checks the whole commands file. What makes it unusable is reported as an error naming the file
+// (`shownName`) and leaves as CommandsFileError.
+nlohmann::json readCommands(SystemCore::OSFilePath const& path, std::string const& shownName,
+                            SystemCore::TaskFace const& taskFace)
+{
+    auto const invalid = [&](std::string const& what) {
+        taskFace.getStatusMessageCollector()
+            ->addLocalizableMessage(StatusMessage::kError, kInvalidCommandsFile,
+                                    "Sorvanta commands file %0 is not valid: %1", kLocalizationContext)
+            ->add(shownName)
+            .add(what);
+        return CommandsFileError("Sorvanta commands file " + shownName + " is not valid: " + what);
+    };
+    std::string text;
+    try {
+        text = SystemCore::readFromFile(path);
+    } catch (SystemCore::Exceptions::Exception const& error) {
+        taskFace.getStatusMessageCollector()
+            ->addLocalizableMessage(StatusMessage::kError, kInvalidCommandsFile,
+                                    "Sorvanta commands file %0 could not be read", kLocalizationContext)
+            ->add(shownName);
+        throw CommandsFileError("Sorvanta commands file " + shownName + " could not be read: " + error.what());
+    }
+    // The text ends at the first zero byte.
+    text.resize(std::min(text.size(), text.find('\0')));
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text);
+    } catch (nlohmann::json::exception const& error) {
+        // The library's text after its "[json.exception.parse_error.101] " tag, with the line and column.
+        std::string detail = error.what();
+        if (!detail.empty() && detail.front() == '[' && detail.find("] ") != std::string::npos)
+            detail.erase(0, detail.find("] ") + 2);
+        throw invalid(detail);
+    }
+    try {
+        checkCommands(root);
+    } catch (CommandsFileError const& error) {
+        throw invalid(error.what());
+    }
+    return root;
 }
 
 } // namespace
@@ -47,9 +115,7 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
 
     CommandLineTools::DirectArgumentLocator const direct(mArguments);
     CommandLineTools::AsOSFilePath const inputs(direct, SystemCore::OSFilePath());
-    std::vector<SystemCore::OSFilePath> files;
-    for (std::size_t i = 0; i < inputs.getNrOfValues(); ++i) files.push_back(inputs.getValue(i));
-    if (files.empty()) {
+    if (inputs.getNrOfValues() == 0) {
         report(taskFace, StatusMessage::kWarning, "No files found");
         return false;
     }
@@ -57,6 +123,12 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
     CommandLineTools::OptionLocator const option(mArguments, "-commands", CommandLineTools::OptionLocator::kAttached);
     if (!option.hasOption()) {
         report(taskFace, StatusMessage::kError, "Sorvanta commands not specified");
+        return false;
+    }
+    if (option.getValue().empty()) {
+        // Most often "-commands FILE": the value belongs in the same argument.
+        collector->addLocalizableMessage(StatusMessage::kError, "Sorvanta commands file not found",
+                                         "No Sorvanta commands file given: write -commands=FILE", kLocalizationContext);
         return false;
     }
     CommandLineTools::AsOSFilePath const commandsPaths(option, SystemCore::OSFilePath());
@@ -69,26 +141,34 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
         return false;
     }
 
-    progress->setRange(static_cast<double>(files.size()));
+    // Read before the progress begins: a command that cannot start shows no progress.
+    nlohmann::json const root = readCommands(commandsPath, option.getValue(), taskFace);
+
+    std::size_t const fileCount = inputs.getNrOfValues();
+    progress->setRange(static_cast<double>(fileCount));
     SystemCore::Progress::BusyGuard const busy(progress);
 
-    SystemCore::JSON::File commandsFile;
-    commandsFile.readFromFile(commandsPath, taskFace);
-    nlohmann::json const& root = commandsFile.getJSON();
     if (!root.is_object() || !root.contains("commands")) {
         report(taskFace, StatusMessage::kWarning, "No commands found");
         return true;
     }
-    // Every entry is checked before the first PDF is opened, so a malformed commands file touches no file.
-    checkCommands(root);
     nlohmann::json const& commands = root.at("commands");
 
     bool result = true;
-    for (std::size_t index = 0; index < files.size(); ++index) {
-        SystemCore::OSFilePath const& file = files[index];
+    for (std::size_t index = 0; index < fileCount; ++index) {
+        SystemCore::OSFilePath const file = inputs.getValue(index);
         progress->setValue(static_cast<double>(index));
         if (!file.doesExist()) {
-            report(taskFace, StatusMessage::kError, "File not found");
+            std::string const value = inputs.getSourceValue(index);
+            if (isFolderWithoutSlash(value)) {
+                collector
+                    ->addLocalizableMessage(StatusMessage::kError, "File not found",
+                                            "%0 is a folder: write %0/ to tag the PDF files in it",
+                                            kLocalizationContext)
+                    ->add(value);
+            } else {
+                reportFile(taskFace, "File not found", inputName(inputs, index));
+            }
             result = false;
             continue;
         }
@@ -101,7 +181,7 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
             update = std::make_unique<OptionalContentUpdate>(file.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath));
         } catch (PdfUpdateError const& error) {
             LOG4CXX_ERROR(getLogger(), "Can't open " << error.what());
-            report(taskFace, StatusMessage::kError, "Could not open file");
+            reportFile(taskFace, "Could not open file", inputName(inputs, index));
             result = false;
             continue;
         }
@@ -122,11 +202,11 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
             injected = false;
         }
         if (!injected) {
-            report(taskFace, StatusMessage::kError, "File could not be updated");
+            reportFile(taskFace, "File could not be updated", inputName(inputs, index));
             result = false;
         }
     }
-    progress->setValue(static_cast<double>(files.size()));
+    progress->setValue(static_cast<double>(fileCount));
     return result;
 }
 

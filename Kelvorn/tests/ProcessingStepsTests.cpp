@@ -37,7 +37,7 @@ bool inject(std::filesystem::path const& path, json const& command, bool* wrote 
     return found;
 }
 
-TEST(ProcessingSteps, CheckCommandsRejectsMalformedEntriesBeforeAnyFileIsTouched)
+TEST(ProcessingSteps, CheckCommandsNamesTheFirstMalformedEntry)
 {
     struct Case {
         char const* commands;
@@ -50,25 +50,30 @@ TEST(ProcessingSteps, CheckCommandsRejectsMalformedEntriesBeforeAnyFileIsTouched
         {R"({"commands": [{"id": "other", "layers": 5}, {"layers": "x"}]})", ""},
         {R"({"commands": {"a": {"id": "processingSteps", "layers": {"x": {"name": "Cut"}}}}})", ""},
         {R"({"commands": [{"id": "processingSteps", "layers": [{"name": "Cut", "colorant": "C"}]}]})", ""},
-        {R"({"commands": [3]})", "type_error"},
-        {R"({"commands": [{"id": "processingSteps"}]})", "out_of_range"},
-        {R"({"commands": [{"id": "processingSteps", "layers": [{"group": "G"}]}]})", "out_of_range"},
-        {R"({"commands": [{"id": "processingSteps", "layers": [{"name": 7}]}]})", "type_error"},
-        {R"({"commands": [{"id": "processingSteps", "layers": ["Cut"]}]})", "type_error"},
-        {R"({"commands": [{"id": "processingSteps", "layers": [{"name": "Cut", "type": null}]}]})", "type_error"},
+        {R"({"commands": [3]})", "commands[0] is not an object"},
+        {R"({"commands": "processingSteps"})", "commands is not an object"},
+        {R"({"commands": [{"id": "processingSteps"}]})", "commands[0].layers is missing"},
+        {R"({"commands": [{"id": "processingSteps", "layers": [{"group": "G"}]}]})",
+         "commands[0].layers[0].name is missing"},
+        {R"({"commands": [{"id": "processingSteps", "layers": [{"name": 7}]}]})",
+         "commands[0].layers[0].name is not a string"},
+        {R"({"commands": [{"id": "processingSteps", "layers": [{"name": "A"}, "Cut"]}]})",
+         "commands[0].layers[1] is not an object"},
+        {R"({"commands": [{"id": "processingSteps", "layers": [{"name": "Cut", "type": null}]}]})",
+         "commands[0].layers[0].type is not a string"},
         {R"({"commands": [{"id": "processingSteps", "layers": [{"name": "A"}]},
                           {"id": "processingSteps", "layers": [{"name": "B", "group": ["G"]}]}]})",
-         "type_error"},
+         "commands[1].layers[0].group is not a string"},
+        {R"({"commands": {"first": {"id": "processingSteps", "layers": {"cut": {"colorant": 1, "name": "C"}}}}})",
+         "commands.first.layers.cut.colorant is not a string"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.commands);
         std::string caught;
         try {
             checkCommands(json::parse(c.commands));
-        } catch (json::type_error const&) {
-            caught = "type_error";
-        } catch (json::out_of_range const&) {
-            caught = "out_of_range";
+        } catch (Nimbrel::Kelvorn::CommandsFileError const& error) {
+            caught = error.what();
         }
         EXPECT_EQ(caught, c.error);
     }

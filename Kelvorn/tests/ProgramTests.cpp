@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -42,6 +46,14 @@ struct ProgramRun {
         return std::find(all.begin(), all.end(), line) != all.end();
     }
     bool logged(std::string const& text) const { return output.find(text) != std::string::npos; }
+    // The program's own lines that do not show the progress, in order.
+    Strings messageLines() const
+    {
+        Strings result;
+        for (auto const& line : lines())
+            if (line.rfind("Processed : ", 0) != 0) result.push_back(line);
+        return result;
+    }
 };
 
 // Runs the built program in `folder` with standard input closed to it, and collects standard output.
@@ -51,6 +63,8 @@ ProgramRun runKelvorn(fs::path const& folder, Strings const& arguments)
     if (pipe(pipeEnds) != 0) return {};
     pid_t const child = fork();
     if (child == 0) {
+        // A program that hangs goes with the test that the test runner ends for taking too long.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
@@ -128,18 +142,23 @@ TEST_F(KelvornProgram, ExitCodeTellsWhetherTheCommandsReportedFailures)
     };
     std::vector<Case> const cases = {
         {{"SorvantaToPDF", "-commands=empty.json", "a.pdf"}, 0, {"WARNING: No commands found"}},
-        {{"SorvantaToPDF", "-commands:none.json", "missing.pdf"}, 2, {"ERROR: File not found"}},
+        {{"SorvantaToPDF", "-commands:none.json", "missing.pdf"}, 2, {"ERROR: File not found - missing.pdf"}},
         {{"SorvantaToPDF", "a.pdf"}, 2, {"ERROR: Sorvanta commands not specified"}},
         {{"SorvantaToPDF", "-commands=nowhere.json", "a.pdf"}, 2, {"ERROR: Sorvanta commands file nowhere.json not found"}},
-        // Exceptions end the program with 1: the reader's for a file that is no JSON, the JSON library's (a
-        // standard exception) for a command without "layers".
-        {{"SorvantaToPDF", "-commands=broken.json", "a.pdf"}, 1, {}},
-        {{"SorvantaToPDF", "-commands=nolayers.json", "a.pdf"}, 1, {}},
+        {{"SorvantaToPDF", "-commands", "none.json", "a.pdf"},
+         2,
+         {"ERROR: No Sorvanta commands file given: write -commands=FILE"}},
+        // A commands file that cannot be used is reported, naming it and what is wrong, and ends the program with 1.
+        {{"SorvantaToPDF", "-commands=nolayers.json", "a.pdf"},
+         1,
+         {"ERROR: Sorvanta commands file nolayers.json is not valid: commands[0].layers is missing"}},
         // A plain argument before the command word belongs to no command.
         {{"a.pdf", "SorvantaToPDF", "-commands=none.json"}, 2, {"WARNING: No files found"}},
         {{"SorvantaToPDF", "-commands=none.json", "nothing*.pdf"}, 2, {"WARNING: No files found"}},
-        // A folder must be written with the trailing "/"; without it, it is no file.
-        {{"SorvantaToPDF", "-commands=none.json", "folder"}, 2, {"ERROR: File not found"}},
+        // A folder must be written with the trailing "/"; without it, the message says so.
+        {{"SorvantaToPDF", "-commands=none.json", "folder"},
+         2,
+         {"ERROR: folder is a folder: write folder/ to tag the PDF files in it"}},
         // A missing log configuration is reported and the command still runs.
         {{"-logconfig=missing.properties", "SorvantaToPDF", "-commands=empty.json", "a.pdf"},
          0,
@@ -159,20 +178,93 @@ TEST_F(KelvornProgram, RunsCommandsInOrderAndStopsAtAnException)
     EXPECT_EQ(both.exitCode, 2);
     Strings const lines = both.lines();
     auto const first = std::find(lines.begin(), lines.end(), "ERROR: Sorvanta commands not specified");
-    auto const second = std::find(lines.begin(), lines.end(), "ERROR: File not found");
+    auto const second = std::find(lines.begin(), lines.end(), "ERROR: File not found - missing.pdf");
     EXPECT_TRUE(first != lines.end() && second != lines.end() && first < second) << both.output;
 
+    // A commands file that is no JSON: one error line naming the file and the place, no progress, no log line,
+    // and the next command does not run.
     ProgramRun const stopped = run({"SorvantaToPDF", "-commands=broken.json", "a.pdf", "SorvantaToPDF", "a.pdf"});
     EXPECT_EQ(stopped.exitCode, 1) << stopped.output;
-    EXPECT_FALSE(stopped.has("ERROR: Sorvanta commands not specified")) << stopped.output;
-    EXPECT_TRUE(stopped.logged("Exception")) << stopped.output;
+    EXPECT_EQ(stopped.output.rfind("ERROR: Sorvanta commands file broken.json is not valid: parse error at line 1, "
+                                   "column 2: ",
+                                   0),
+              0u)
+        << stopped.output;
+    EXPECT_EQ(stopped.messageLines().size(), 1u) << stopped.output;
+    EXPECT_FALSE(stopped.logged("Processed")) << stopped.output;
 }
 
 TEST_F(KelvornProgram, AppliesAnExistingLogConfiguration)
 {
-    ProgramRun const quiet = run({"-logconfig=quiet.properties", "SorvantaToPDF", "-commands=broken.json", "a.pdf"});
-    EXPECT_EQ(quiet.exitCode, 1);
-    EXPECT_FALSE(quiet.logged("Exception")) << quiet.output;
+    // a.pdf is no PDF: the failed open is logged, unless the configuration switches logging off.
+    ProgramRun const logged = run({"SorvantaToPDF", "-commands=none.json", "a.pdf"});
+    EXPECT_EQ(logged.exitCode, 2);
+    EXPECT_TRUE(logged.logged("Can't open")) << logged.output;
+    ProgramRun const quiet = run({"-logconfig=quiet.properties", "SorvantaToPDF", "-commands=none.json", "a.pdf"});
+    EXPECT_EQ(quiet.exitCode, 2);
+    EXPECT_TRUE(quiet.has("ERROR: Could not open file - a.pdf")) << quiet.output;
+    EXPECT_FALSE(quiet.logged("Can't open")) << quiet.output;
+}
+
+// ctest gives this program a time limit: a run that waits on a special file fails the test instead of hanging.
+TEST_F(KelvornProgram, RefusesSpecialFilesWithoutWaitingOnThem)
+{
+    fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / "carton.pdf");
+    fs::create_directory(mFolder / "pdfs");
+    fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / "pdfs" / "box.pdf");
+    for (auto const* fifo : {"pipe.pdf", "pdfs/pipe.pdf", "pipe.json", "pipe.properties"})
+        ASSERT_EQ(mkfifo((mFolder / fifo).c_str(), 0600), 0) << fifo;
+    fs::copy_file(fs::path(KELVORN_SAMPLES) / "commands.json", mFolder / "steps.json");
+    std::string const inFolder = (fs::canonical(mFolder / "pdfs") / "pipe.pdf").string();
+
+    struct Case {
+        Strings arguments;
+        int exitCode;
+        Strings messages; // every line but the progress lines
+    };
+    std::vector<Case> const cases = {
+        {{"SorvantaToPDF", "-commands=steps.json", "pipe.pdf", "/dev/null", "carton.pdf"},
+         2,
+         {"Started : ", "ERROR: Could not open file - pipe.pdf", "ERROR: Could not open file - /dev/null",
+          "Finished : "}},
+        {{"SorvantaToPDF", "-commands=steps.json", "pdfs/"},
+         2,
+         {"Started : ", "ERROR: Could not open file - " + inFolder, "Finished : "}},
+        {{"SorvantaToPDF", "-commands=pipe.json", "carton.pdf"},
+         1,
+         {"ERROR: Sorvanta commands file pipe.json could not be read"}},
+        {{"-logconfig=pipe.properties", "SorvantaToPDF", "-commands=none.json", "missing.pdf"},
+         2,
+         {"WARNING: Config pipe.properties file not found", "Started : ", "ERROR: File not found - missing.pdf",
+          "Finished : "}},
+    };
+    auto const size = [&](char const* name) { return fs::file_size(mFolder / name); };
+    auto const untagged = size("carton.pdf");
+    for (auto const& c : cases) {
+        ProgramRun const result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << testing::PrintToString(c.arguments) << result.output;
+        EXPECT_EQ(result.messageLines(), c.messages) << result.output;
+    }
+    // The regular files after the special ones were still tagged.
+    EXPECT_GT(size("carton.pdf"), untagged);
+    EXPECT_GT(size("pdfs/box.pdf"), untagged);
+}
+
+TEST_F(KelvornProgram, OutputToAPipeIsWholeLinesWithEveryMessageOnItsOwn)
+{
+    fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / "carton.pdf");
+    fs::copy_file(fs::path(KELVORN_SAMPLES) / "commands.json", mFolder / "steps.json");
+    ProgramRun const result = run({"-logconfig=quiet.properties", "SorvantaToPDF", "-verbose",
+                                   "-commands=steps.json", "missing.pdf", "carton.pdf"});
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_EQ(result.output.find('\r'), std::string::npos) << result.output;
+    EXPECT_EQ(result.messageLines(),
+              (Strings{"INFO: Injecting Sorvanta in PDF", "Started : ", "ERROR: File not found - missing.pdf",
+                       "INFO: Processing file " + fs::canonical(mFolder / "carton.pdf").string(), "Finished : "}))
+        << result.output;
+    // No blanks to cover a longer line before: the dots leave at most three at the end.
+    for (auto const& line : result.lines())
+        EXPECT_FALSE(line.size() >= 4 && line.compare(line.size() - 4, 4, "    ") == 0) << "[" << line << "]";
 }
 
 TEST_F(KelvornProgram, VerboseBeforeTheCommandAlsoShowsActivities)

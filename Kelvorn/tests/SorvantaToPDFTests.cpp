@@ -1,5 +1,6 @@
 #include "Kelvorn/SorvantaToPDF.h"
 
+#include "Kelvorn/LocalizationSetup.h"
 #include "Kelvorn/tests/Support/PdfChecks.h"
 #include "Kelvorn/tests/Support/TestPdf.h"
 #include "SystemCore/Exceptions.h"
@@ -27,25 +28,55 @@ using Nimbrel::SystemCore::StatusMessageBasicCollector;
 using Nimbrel::SystemCore::TaskFace;
 using namespace Nimbrel::Testing;
 
+// Counts how often the command began its progress.
+class CountingProgress : public Nimbrel::SystemCore::Progress {
+public:
+    void begin() override
+    {
+        ++begins;
+        Progress::begin();
+    }
+    int begins = 0;
+};
+
 struct Outcome {
     bool result = false;
-    std::vector<std::string> messages; // "<severity> <type>", info messages left out
+    std::vector<std::string> messages; // "<severity> <text>", info messages left out
+    int progressBegins = 0;
 };
+
+// Runs the command; an exception leaves after the messages were collected into `out`.
+Outcome run(std::vector<std::string> const& arguments, Outcome& out)
+{
+    Nimbrel::Kelvorn::LocalizationSetup::registerBuiltInTexts();
+    auto collector = std::make_shared<StatusMessageBasicCollector>(StatusMessageBasicCollector::kNeverUnite,
+                                                                   StatusMessage::kVerbose);
+    auto progress = std::make_shared<CountingProgress>();
+    TaskFace const taskFace(progress, collector);
+    auto const collect = [&] {
+        EXPECT_FALSE(progress->isBusy());
+        out.progressBegins = progress->begins;
+        for (auto const& entry : collector->getMessages()) {
+            StatusMessage const& message = entry.getStatusMessage();
+            if (message.getSeverity() >= StatusMessage::kInfo) continue;
+            out.messages.push_back(std::to_string(message.getSeverity()) + " " +
+                                   message.getFormattableDescription()->format());
+        }
+    };
+    try {
+        out.result = SorvantaToPDF(ArgumentList(arguments)).run(taskFace);
+    } catch (...) {
+        collect();
+        throw;
+    }
+    collect();
+    return out;
+}
 
 Outcome run(std::vector<std::string> const& arguments)
 {
-    auto collector = std::make_shared<StatusMessageBasicCollector>(StatusMessageBasicCollector::kNeverUnite,
-                                                                   StatusMessage::kVerbose);
-    TaskFace const taskFace(collector);
     Outcome out;
-    out.result = SorvantaToPDF(ArgumentList(arguments)).run(taskFace);
-    EXPECT_FALSE(taskFace.getProgress()->isBusy());
-    for (auto const& entry : collector->getMessages()) {
-        StatusMessage const& message = entry.getStatusMessage();
-        if (message.getSeverity() >= StatusMessage::kInfo) continue;
-        out.messages.push_back(std::to_string(message.getSeverity()) + " " + message.getType());
-    }
-    return out;
+    return run(arguments, out);
 }
 
 char const kCommands[] = R"({"commands": [
@@ -75,8 +106,11 @@ TEST_F(SorvantaToPDFTest, ReportsMissingInputsAndCommandsFile)
     std::vector<Case> const cases = {
         {{"-verbose", commandsOption()}, {"3 No files found"}},
         {{path("a.pdf")}, {"2 Sorvanta commands not specified"}},
-        {{path("a.pdf"), commandsOption("missing.json")}, {"2 Sorvanta commands file not found"}},
-        {{path("a.pdf"), "-commands"}, {"2 Sorvanta commands file not found"}},
+        {{path("a.pdf"), commandsOption("missing.json")},
+         {"2 Sorvanta commands file " + path("missing.json") + " not found"}},
+        // "-commands FILE" written with a blank: the message says how to write it.
+        {{"-commands", path("commands.json"), path("a.pdf")},
+         {"2 No Sorvanta commands file given: write -commands=FILE"}},
     };
     std::string const before = readFileBytes(folder / "a.pdf");
     for (Case const& c : cases) {
@@ -84,6 +118,7 @@ TEST_F(SorvantaToPDFTest, ReportsMissingInputsAndCommandsFile)
         Outcome const result = run(c.arguments);
         EXPECT_FALSE(result.result);
         EXPECT_EQ(result.messages, c.messages);
+        EXPECT_EQ(result.progressBegins, 0);
     }
     EXPECT_EQ(readFileBytes(folder / "a.pdf"), before);
 }
@@ -128,19 +163,33 @@ TEST_F(SorvantaToPDFTest, CommandsWithoutWorkTouchNoFile)
     }
 }
 
-TEST_F(SorvantaToPDFTest, MalformedCommandsEndTheRunBeforeAnyFileIsTouched)
+TEST_F(SorvantaToPDFTest, MalformedCommandsAreReportedByFileAndEndTheRunBeforeAnyProgress)
 {
     std::string const before = readFileBytes(folder / "a.pdf");
-    // The first command alone would tag a.pdf; the second one's layer has no name.
-    writeFileBytes(folder / "commands.json", R"({"commands": [
-        {"id": "processingSteps", "layers": [{"name": "Cut", "group": "Structural"}]},
-        {"id": "processingSteps", "layers": [{"group": "Structural"}]}]})");
-    EXPECT_THROW(run({commandsOption(), path("a.pdf")}), nlohmann::json::out_of_range);
-    EXPECT_EQ(readFileBytes(folder / "a.pdf"), before);
-
-    writeFileBytes(folder / "commands.json", "{\"commands\": [");
-    EXPECT_THROW(run({commandsOption(), path("a.pdf")}), Nimbrel::SystemCore::Exceptions::Exception);
-    EXPECT_EQ(readFileBytes(folder / "a.pdf"), before);
+    std::string const prefix = "2 Sorvanta commands file " + path("commands.json");
+    struct Case {
+        char const* commands;
+        std::string message; // how the message begins (the parser's words follow the position)
+    };
+    Case const cases[] = {
+        // The first command alone would tag a.pdf; the second one's layer has no name.
+        {R"({"commands": [
+            {"id": "processingSteps", "layers": [{"name": "Cut", "group": "Structural"}]},
+            {"id": "processingSteps", "layers": [{"group": "Structural"}]}]})",
+         prefix + " is not valid: commands[1].layers[0].name is missing"},
+        {"{\"commands\": [", prefix + " is not valid: parse error at line 1, column 15: "},
+        {"{\n  \"commands\": [1,]\n}", prefix + " is not valid: parse error at line 2, column 18: "},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.commands);
+        writeFileBytes(folder / "commands.json", c.commands);
+        Outcome out;
+        EXPECT_THROW(run({commandsOption(), path("a.pdf")}, out), Nimbrel::Kelvorn::CommandsFileError);
+        ASSERT_EQ(out.messages.size(), 1u);
+        EXPECT_EQ(out.messages[0].substr(0, c.message.size()), c.message);
+        EXPECT_EQ(out.progressBegins, 0);
+        EXPECT_EQ(readFileBytes(folder / "a.pdf"), before);
+    }
 }
 
 TEST_F(SorvantaToPDFTest, ReportsEachBadFileAndGoesOnWithTheNext)
@@ -155,8 +204,9 @@ TEST_F(SorvantaToPDFTest, ReportsEachBadFileAndGoesOnWithTheNext)
     Outcome const result =
         run({commandsOption(), path("missing.pdf"), path("plain.pdf"), path("damaged.pdf"), path("b.pdf")});
     EXPECT_FALSE(result.result);
-    EXPECT_EQ(result.messages, (std::vector<std::string>{"2 File not found", "2 File could not be updated",
-                                                         "2 Could not open file"}));
+    EXPECT_EQ(result.messages, (std::vector<std::string>{"2 File not found - " + path("missing.pdf"),
+                                                         "2 File could not be updated - " + path("plain.pdf"),
+                                                         "2 Could not open file - " + path("damaged.pdf")}));
     EXPECT_EQ(readFileBytes(folder / "plain.pdf"), plainBytes);
     EXPECT_EQ(readFileBytes(folder / "damaged.pdf"), damagedBytes);
     EXPECT_EQ(qpdfProcessingStep(folder / "b.pdf", 4), "Structural|Cutting|-");
