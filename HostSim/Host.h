@@ -146,6 +146,12 @@ public:
 
     // The next call of that suite function answers `code` without running.
     void failNext(std::string const& suite, std::string const& function, ASErr code);
+    // The call of that suite function that follows `skip` calls that run answers `code` without running; with
+    // `always`, that call and every later one do, until clearFailures(). (A host failing part-way through.)
+    void failAfter(std::string const& suite, std::string const& function, ASErr code, std::size_t skip,
+                   bool always = false);
+    // Forgets every planned failure.
+    void clearFailures() { mInjected.clear(); }
     // Every admitted or refused suite call, in order.
     std::vector<Call> const& calls() const { return mCalls; }
     // How many calls of that suite function were made.
@@ -194,7 +200,12 @@ private:
     std::map<std::type_index, std::unique_ptr<Service>> mServices;
     std::vector<std::unique_ptr<LoadedPlugin>> mPlugins;
     HandleTable<SPPluginRef, LoadedPlugin*> mPluginRefs;
-    std::map<std::pair<std::string, std::string>, ASErr> mInjected;
+    struct Injected {
+        ASErr code;
+        std::size_t skip;
+        bool always;
+    };
+    std::map<std::pair<std::string, std::string>, Injected> mInjected;
     std::vector<Call> mCalls;
     std::vector<std::string> mNotImplemented;
     std::vector<std::string> mEscaped;

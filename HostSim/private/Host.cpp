@@ -103,7 +103,12 @@ ASErr Host::answerNotImplemented(char const* suite, char const* function) noexce
 
 void Host::failNext(std::string const& suite, std::string const& function, ASErr code)
 {
-    mInjected[{suite, function}] = code;
+    failAfter(suite, function, code, 0);
+}
+
+void Host::failAfter(std::string const& suite, std::string const& function, ASErr code, std::size_t skip, bool always)
+{
+    mInjected[{suite, function}] = Injected{code, skip, always};
 }
 
 std::size_t Host::countCalls(std::string const& suite, std::string const& function) const
@@ -122,8 +127,13 @@ ASErr Host::admit(char const* suite, char const* function, Admission admission)
     }
     auto injected = mInjected.find({suite, function});
     if (injected != mInjected.end()) {
-        ASErr const code = injected->second;
-        mInjected.erase(injected);
+        Injected& planned = injected->second;
+        if (planned.skip > 0) {
+            --planned.skip;
+            return kNoErr;
+        }
+        ASErr const code = planned.code;
+        if (!planned.always) mInjected.erase(injected);
         return code;
     }
     return kNoErr;
