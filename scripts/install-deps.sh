@@ -6,7 +6,10 @@ missing=()
 while read -r pkg; do
     case "$pkg" in ''|'#'*) continue ;; esac
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$pkg")
+        # An installed package may provide it (a Node.js package that carries its own npm, say).
+        provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null | grep '^install ok installed|' |
+            cut -d'|' -f2 | tr ',' '\n' | sed 's/ *(.*//; s/^ *//' | grep -cx -- "$pkg" || true)
+        [ "$provided" -gt 0 ] || missing+=("$pkg")
     fi
 done < "$here/packages.txt"
 if [ ${#missing[@]} -eq 0 ]; then
