@@ -5,5 +5,14 @@
 #include "HostSDK/SuiteCatalog.h"
 #include "HostSDK/SuiteMacros.h"
 
-#define AIFoldersSuite_FUNCTIONS(X)
+// The folders the host can name.
+typedef ASInt32 AIFolderType;
+enum : AIFolderType {
+    // The host application's frameworks, among them the panel runtime library.
+    kAIApplicationFrameworksFolderType = 1,
+};
+
+// FindFolder sets `folder` (an existing path) to the folder of that type, creating it first when asked to.
+#define AIFoldersSuite_FUNCTIONS(X) \
+    X(FindFolder, (AIFolderType type, ASBoolean createFolder, AIFilePathRef folder))
 HOSTSDK_DEFINE_SUITE(AIFoldersSuite)

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,13 +46,9 @@ public:
         std::string page; // the page the panel shows, relative to the manifest's folder
     };
 
-    // Called around every delivery of an event to a listener: true before, false after. The host uses it to
-    // know that host calls come from a panel-runtime listener.
-    using ListenerHook = std::function<void(bool entering)>;
-
     static PanelRuntime& get();
 
-    // Forgets extensions, listeners, queued events, the dispatch log, faults and the hook.
+    // Forgets extensions, listeners, queued events, the dispatch log and the faults.
     void reset();
 
     // ---- Extensions
@@ -101,8 +96,6 @@ public:
     // plug-in leaves this empty.
     std::vector<std::string> const& getFaults() const { return mFaults; }
 
-    void setListenerHook(ListenerHook hook) { mHook = std::move(hook); }
-
 private:
     struct Listener {
         csxs::event::EventListenerFn function;
@@ -124,7 +117,6 @@ private:
     std::deque<PanelEvent> mQueue;
     std::vector<PanelEvent> mDispatchLog;
     std::vector<std::string> mFaults;
-    ListenerHook mHook;
     bool mPumping = false;
 };
 

@@ -65,7 +65,6 @@ void PanelRuntime::reset()
     mQueue.clear();
     mDispatchLog.clear();
     mFaults.clear();
-    mHook = nullptr;
 }
 
 // ---- Extensions
@@ -238,7 +237,6 @@ std::size_t PanelRuntime::pump()
         for (Listener const& listener : listeners) {
             if (!isRegistered(*event.type, listener)) continue;
             auto const record = event.view();
-            if (mHook) mHook(true);
             try {
                 listener.function(&record, listener.context);
             } catch (std::exception const& error) {
@@ -246,7 +244,6 @@ std::size_t PanelRuntime::pump()
             } catch (...) {
                 mFaults.push_back(*event.type + ": a listener threw");
             }
-            if (mHook) mHook(false);
         }
     }
     return delivered;

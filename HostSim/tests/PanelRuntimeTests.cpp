@@ -199,8 +199,6 @@ TEST_F(PanelRuntimeTest, ListenersRemovedDuringDeliveryAreNotCalledAndThrowsAreR
     third.action = [](csxs::event::Event const&) { throw std::runtime_error("boom"); };
     for (Recorder* recorder : {&first, &second, &third})
         runtime().addEventListener("test.event", &Recorder::listener, recorder);
-    std::vector<int> hook;
-    runtime().setListenerHook([&hook](bool entering) { hook.push_back(entering ? 1 : 0); });
 
     dispatch("test.event", nullptr, "a");
     dispatch("test.event", nullptr, "b");
@@ -208,7 +206,6 @@ TEST_F(PanelRuntimeTest, ListenersRemovedDuringDeliveryAreNotCalledAndThrowsAreR
     EXPECT_EQ(journal, (std::vector<std::string>{"first:a", "third:a", "first:b", "third:b"}));
     EXPECT_EQ(runtime().getFaults(), (std::vector<std::string>{"test.event: a listener threw: boom",
                                                                "test.event: a listener threw: boom"}));
-    EXPECT_EQ(hook, (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0}));
 }
 
 // The plug-in binds the runtime with dlopen; the library it opens must be the very runtime that tests drive.
