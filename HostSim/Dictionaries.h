@@ -8,6 +8,7 @@
 // key answers kNoSuchKeyErr. Nothing throws.
 #pragma once
 
+#include "HostSDK/AIDocumentTypes.h"
 #include "HostSim/DocumentModelTypes.h"
 #include "HostSim/HandleTable.h"
 
@@ -19,24 +20,13 @@
 
 namespace Nimbrel::HostSim {
 
-// Entry types with the host's codes.
-enum class EntryType : std::int32_t {
-    Unknown = 0,
-    Integer = 1,
-    Boolean = 2,
-    Real = 3,
-    String = 4,
-    Dictionary = 5,
-    Array = 6,
-    Binary = 7,
-    UniqueID = 17,
-    UnicodeString = 26,
-};
+// Entry types are the host's (kAIIntegerEntryType ...).
+using EntryType = AIEntryType;
 
 // One typed entry. `text` holds a string, a Unicode string (as UTF-8) or a unique ID's name; `container`
 // the reference of a dictionary or array entry.
 struct Entry {
-    EntryType type = EntryType::Unknown;
+    EntryType type = kAIUnknownEntryType;
     std::int32_t integer = 0;
     bool boolean = false;
     double real = 0;
@@ -105,6 +95,11 @@ public:
     Result insertArrayEntry(Handle array, std::size_t index, Entry const& entry);
     Result deleteArrayEntry(Handle array, std::size_t index);
 
+    // ---- Keys: one key object per text, living as long as the model.
+    Handle key(std::string const& text);
+    // The text of a key; null for a handle that is not a key.
+    std::string const* keyText(Handle key) const;
+
     // ---- Counters for tests: containers alive now.
     std::size_t liveDictionaries() const;
     std::size_t liveArrays() const;
@@ -126,6 +121,8 @@ private:
 
     HandleTable<Handle, Container> mDictionaries;
     HandleTable<Handle, Container> mArrays;
+    HandleTable<Handle, std::string> mKeys;
+    std::map<std::string, Handle> mKeysByText;
 };
 
 } // namespace Nimbrel::HostSim

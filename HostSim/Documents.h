@@ -8,6 +8,7 @@
 // and for a request the host refuses); nothing throws and a stale handle never crashes.
 #pragma once
 
+#include "HostSDK/AIDocumentTypes.h"
 #include "HostSim/Dictionaries.h"
 #include "HostSim/HandleTable.h"
 #include "HostSim/Host.h"
@@ -32,35 +33,8 @@ struct Rect {
     bool operator==(Rect const&) const = default;
 };
 
-// Art types with the host's numbers; other numbers are kept as they are.
-namespace ArtType {
-inline constexpr std::int16_t kGroup = 1;
-inline constexpr std::int16_t kPath = 2;
-inline constexpr std::int16_t kCompoundPath = 3;
-inline constexpr std::int16_t kPlaced = 7;
-inline constexpr std::int16_t kRaster = 9;
-inline constexpr std::int16_t kPluginArt = 10;
-inline constexpr std::int16_t kTextFrame = 12;
-inline constexpr std::int16_t kForeign = 14;
-} // namespace ArtType
-
-// Art user attributes with the host's bits.
-inline constexpr std::int32_t kArtSelected = 1;
-inline constexpr std::int32_t kArtFullySelected = 8;
-inline constexpr std::int32_t kArtClipMask = 0x1000;
-
-// Paint orders with the host's numbers: where an object or layer goes relative to a reference.
-namespace PaintOrder {
-inline constexpr std::int16_t kAbove = 1;
-inline constexpr std::int16_t kBelow = 2;
-inline constexpr std::int16_t kInsideOnBottom = 3;
-inline constexpr std::int16_t kInsideOnTop = 4;
-inline constexpr std::int16_t kAboveAll = 5;
-inline constexpr std::int16_t kBelowAll = 6;
-} // namespace PaintOrder
-
 struct ArtRecord {
-    std::int16_t type = ArtType::kPath;
+    std::int16_t type = kAIPathArt; // kAIGroupArt ... or any other number
     // The test's own name for the object (kept, never interpreted).
     std::string id;
     Handle document = 0;
@@ -155,8 +129,8 @@ public:
     LayerRecord const* layer(Handle layer) const;
     Result layerCount(Handle document, std::size_t& count) const;
     Result nthLayer(Handle document, std::size_t index, Handle& layer) const;
-    // A new layer with an empty group: above or below `reference` (kAbove, kBelow) or above or below all
-    // layers (kAboveAll, kBelowAll; `reference` is not looked at).
+    // A new layer with an empty group: above or below `reference` (kAIPlaceAbove, kAIPlaceBelow) or above or
+    // below all layers (kAIPlaceAboveAll, kAIPlaceBelowAll; `reference` is not looked at).
     Result insertLayer(Handle document, Handle reference, std::int16_t paintOrder, Handle& layer);
     // Destroys the layer with its art.
     Result deleteLayer(Handle layer);
@@ -166,7 +140,8 @@ public:
     // ---- Art
     ArtRecord* art(Handle art);
     ArtRecord const* art(Handle art) const;
-    // A new object of `type` placed relative to `reference` (kAbove, kBelow, kInsideOnBottom, kInsideOnTop).
+    // A new object of `type` placed relative to `reference` (kAIPlaceAbove, kAIPlaceBelow,
+    // kAIPlaceInsideOnBottom, kAIPlaceInsideOnTop).
     Result newArt(std::int16_t type, std::int16_t paintOrder, Handle reference, Handle& art);
     // Moves the object. Refused: a layer's own group, a reference inside the object itself, a reference of
     // another document, a non-container as a parent, a non-path into a compound path.
@@ -175,9 +150,9 @@ public:
     Result duplicateArt(Handle art, std::int16_t paintOrder, Handle reference, Handle& copy);
     // Destroys the object and everything below it. A layer's own group is refused.
     Result disposeArt(Handle art);
-    // kArtSelected on a leaf that is selected and on a container with any selected leaf below it;
-    // kArtFullySelected on a selected leaf and on a container whose leaves are all selected (at least one);
-    // kArtClipMask as stored.
+    // kAIArtSelected on a leaf that is selected and on a container with any selected leaf below it;
+    // kAIArtFullySelected on a selected leaf and on a container whose leaves are all selected (at least one);
+    // kAIArtIsClipMask as stored.
     Result userAttributes(Handle art, std::int32_t& attributes) const;
     // Changes the bits of `mask` to those of `attributes`. Selecting a container selects every leaf below
     // it; the fully-selected bit is derived and not stored.

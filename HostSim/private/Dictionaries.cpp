@@ -8,7 +8,7 @@ namespace {
 
 bool holdsContainer(Entry const& entry)
 {
-    return entry.type == EntryType::Dictionary || entry.type == EntryType::Array;
+    return entry.type == kAIDictionaryEntryType || entry.type == kAIArrayEntryType;
 }
 
 } // namespace
@@ -16,7 +16,7 @@ bool holdsContainer(Entry const& entry)
 Entry Entry::makeInteger(std::int32_t value)
 {
     Entry entry;
-    entry.type = EntryType::Integer;
+    entry.type = kAIIntegerEntryType;
     entry.integer = value;
     return entry;
 }
@@ -24,7 +24,7 @@ Entry Entry::makeInteger(std::int32_t value)
 Entry Entry::makeBoolean(bool value)
 {
     Entry entry;
-    entry.type = EntryType::Boolean;
+    entry.type = kAIBooleanEntryType;
     entry.boolean = value;
     return entry;
 }
@@ -32,7 +32,7 @@ Entry Entry::makeBoolean(bool value)
 Entry Entry::makeReal(double value)
 {
     Entry entry;
-    entry.type = EntryType::Real;
+    entry.type = kAIRealEntryType;
     entry.real = value;
     return entry;
 }
@@ -40,7 +40,7 @@ Entry Entry::makeReal(double value)
 Entry Entry::makeString(std::string value)
 {
     Entry entry;
-    entry.type = EntryType::String;
+    entry.type = kAIStringEntryType;
     entry.text = std::move(value);
     return entry;
 }
@@ -48,7 +48,7 @@ Entry Entry::makeString(std::string value)
 Entry Entry::makeUnicodeString(std::string utf8)
 {
     Entry entry;
-    entry.type = EntryType::UnicodeString;
+    entry.type = kAIUnicodeStringEntryType;
     entry.text = std::move(utf8);
     return entry;
 }
@@ -56,7 +56,7 @@ Entry Entry::makeUnicodeString(std::string utf8)
 Entry Entry::makeBinary(std::vector<std::uint8_t> bytes)
 {
     Entry entry;
-    entry.type = EntryType::Binary;
+    entry.type = kAIBinaryEntryType;
     entry.binary = std::move(bytes);
     return entry;
 }
@@ -64,7 +64,7 @@ Entry Entry::makeBinary(std::vector<std::uint8_t> bytes)
 Entry Entry::makeUniqueID(std::string name)
 {
     Entry entry;
-    entry.type = EntryType::UniqueID;
+    entry.type = kAIUniqueIDEntryType;
     entry.text = std::move(name);
     return entry;
 }
@@ -72,7 +72,7 @@ Entry Entry::makeUniqueID(std::string name)
 Entry Entry::makeDictionary(Handle dictionary)
 {
     Entry entry;
-    entry.type = EntryType::Dictionary;
+    entry.type = kAIDictionaryEntryType;
     entry.container = dictionary;
     return entry;
 }
@@ -80,7 +80,7 @@ Entry Entry::makeDictionary(Handle dictionary)
 Entry Entry::makeArray(Handle array)
 {
     Entry entry;
-    entry.type = EntryType::Array;
+    entry.type = kAIArrayEntryType;
     entry.container = array;
     return entry;
 }
@@ -156,9 +156,8 @@ bool Dictionaries::reaches(Handle from, Handle target) const
 
 Result Dictionaries::adopt(Handle holder, Entry const& entry)
 {
-    if (entry.type == EntryType::Unknown) return kBadParameterErr;
     if (!holdsContainer(entry)) return kNoErr;
-    bool const known = entry.type == EntryType::Dictionary ? isDictionary(entry.container) : isArray(entry.container);
+    bool const known = entry.type == kAIDictionaryEntryType ? isDictionary(entry.container) : isArray(entry.container);
     if (!known || reaches(entry.container, holder)) return kBadParameterErr;
     return addReference(entry.container);
 }
@@ -325,6 +324,17 @@ Result Dictionaries::deleteArrayEntry(Handle array, std::size_t index)
     dropEntry(old);
     return kNoErr;
 }
+
+Handle Dictionaries::key(std::string const& text)
+{
+    auto const found = mKeysByText.find(text);
+    if (found != mKeysByText.end()) return found->second;
+    Handle const key = mKeys.add(text);
+    mKeysByText.emplace(text, key);
+    return key;
+}
+
+std::string const* Dictionaries::keyText(Handle key) const { return mKeys.find(key); }
 
 std::size_t Dictionaries::liveDictionaries() const { return mDictionaries.size(); }
 

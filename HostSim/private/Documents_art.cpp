@@ -21,7 +21,7 @@ ArtRecord const* Documents::art(Handle art) const { return mArt.find(art); }
 
 bool Documents::isContainer(ArtRecord const& art) const
 {
-    return art.type == ArtType::kGroup || art.type == ArtType::kCompoundPath;
+    return art.type == kAIGroupArt || art.type == kAICompoundPathArt;
 }
 
 Handle Documents::newArtRecord(Handle document, std::int16_t type)
@@ -50,14 +50,14 @@ Result Documents::checkPlacement(Handle art, std::int16_t paintOrder, Handle ref
     if (moved->document != target->document || contains(art, reference)) return kBadParameterErr;
     ArtRecord const* parent = nullptr;
     switch (paintOrder) {
-    case PaintOrder::kAbove:
-    case PaintOrder::kBelow: parent = mArt.find(target->parent); break;
-    case PaintOrder::kInsideOnBottom:
-    case PaintOrder::kInsideOnTop: parent = target; break;
+    case kAIPlaceAbove:
+    case kAIPlaceBelow: parent = mArt.find(target->parent); break;
+    case kAIPlaceInsideOnBottom:
+    case kAIPlaceInsideOnTop: parent = target; break;
     default: return kBadParameterErr;
     }
     if (!parent || !isContainer(*parent)) return kBadParameterErr;
-    if (parent->type == ArtType::kCompoundPath && moved->type != ArtType::kPath) return kBadParameterErr;
+    if (parent->type == kAICompoundPathArt && moved->type != kAIPathArt) return kBadParameterErr;
     return kNoErr;
 }
 
@@ -69,17 +69,17 @@ void Documents::link(Handle art, std::int16_t paintOrder, Handle reference)
     Handle previous = 0;
     Handle next = 0;
     switch (paintOrder) {
-    case PaintOrder::kAbove:
+    case kAIPlaceAbove:
         parent = target.parent;
         previous = target.previous;
         next = reference;
         break;
-    case PaintOrder::kBelow:
+    case kAIPlaceBelow:
         parent = target.parent;
         previous = reference;
         next = target.next;
         break;
-    case PaintOrder::kInsideOnTop:
+    case kAIPlaceInsideOnTop:
         parent = reference;
         next = target.firstChild;
         break;
@@ -141,7 +141,7 @@ Handle Documents::copyArt(Handle art)
     if (copied.dictionary) mDictionaries.clone(copied.dictionary, copied.dictionary);
     Handle const copy = mArt.add(std::move(copied));
     for (Handle child = mArt.find(art)->firstChild; child; child = mArt.find(child)->next)
-        link(copyArt(child), PaintOrder::kInsideOnBottom, copy);
+        link(copyArt(child), kAIPlaceInsideOnBottom, copy);
     return copy;
 }
 
@@ -204,9 +204,9 @@ Result Documents::userAttributes(Handle art, std::int32_t& attributes) const
     std::size_t selected = 0;
     countLeaves(art, leaves, selected);
     attributes = 0;
-    if (selected > 0) attributes |= kArtSelected;
-    if (leaves > 0 && selected == leaves) attributes |= kArtFullySelected;
-    if (record->clip) attributes |= kArtClipMask;
+    if (selected > 0) attributes |= kAIArtSelected;
+    if (leaves > 0 && selected == leaves) attributes |= kAIArtFullySelected;
+    if (record->clip) attributes |= kAIArtIsClipMask;
     return kNoErr;
 }
 
@@ -224,8 +224,8 @@ Result Documents::setUserAttributes(Handle art, std::int32_t mask, std::int32_t 
 {
     ArtRecord* record = mArt.find(art);
     if (!record) return kBadParameterErr;
-    if (mask & kArtSelected) selectLeaves(art, (attributes & kArtSelected) != 0);
-    if (mask & kArtClipMask) record->clip = (attributes & kArtClipMask) != 0;
+    if (mask & kAIArtSelected) selectLeaves(art, (attributes & kAIArtSelected) != 0);
+    if (mask & kAIArtIsClipMask) record->clip = (attributes & kAIArtIsClipMask) != 0;
     return kNoErr;
 }
 
@@ -247,7 +247,7 @@ Result Documents::bounds(Handle art, Rect& bounds) const
         std::optional<Rect> of(ArtRecord const& art) const
         {
             if (!documents.isContainer(art)) return art.bounds;
-            if (art.type == ArtType::kGroup)
+            if (art.type == kAIGroupArt)
                 for (Handle child = art.firstChild; child; child = documents.mArt.find(child)->next)
                     if (ArtRecord const* clipping = documents.mArt.find(child); clipping->clip) return of(*clipping);
             std::optional<Rect> united;

@@ -30,19 +30,19 @@ Result Documents::insertLayer(Handle document, Handle reference, std::int16_t pa
     if (!record) return kBadParameterErr;
     auto position = record->layers.end();
     switch (paintOrder) {
-    case PaintOrder::kAboveAll: position = record->layers.begin(); break;
-    case PaintOrder::kBelowAll: position = record->layers.end(); break;
-    case PaintOrder::kAbove:
-    case PaintOrder::kBelow:
+    case kAIPlaceAboveAll: position = record->layers.begin(); break;
+    case kAIPlaceBelowAll: position = record->layers.end(); break;
+    case kAIPlaceAbove:
+    case kAIPlaceBelow:
         position = std::find(record->layers.begin(), record->layers.end(), reference);
         if (position == record->layers.end()) return kBadParameterErr;
-        if (paintOrder == PaintOrder::kBelow) ++position;
+        if (paintOrder == kAIPlaceBelow) ++position;
         break;
     default: return kBadParameterErr;
     }
     auto const index = position - record->layers.begin();
     Handle const created = mLayers.add(LayerRecord{document, 0, {}, true, false});
-    Handle const group = newArtRecord(document, ArtType::kGroup);
+    Handle const group = newArtRecord(document, kAIGroupArt);
     mArt.find(group)->layer = created;
     mLayers.find(created)->group = group;
     record->layers.insert(record->layers.begin() + index, created);

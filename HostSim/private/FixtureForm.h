@@ -1,6 +1,7 @@
 // Names shared by the fixture loader and the dump.
 #pragma once
 
+#include "HostSDK/AIDocumentTypes.h"
 #include "HostSim/Paint.h"
 
 #include <array>
@@ -11,14 +12,14 @@
 namespace Nimbrel::HostSim::FixtureForm {
 
 inline constexpr std::array<std::pair<std::string_view, std::int16_t>, 8> kArtTypes{{
-    {"group", 1},
-    {"path", 2},
-    {"compound", 3},
-    {"placed", 7},
-    {"raster", 9},
-    {"plugin", 10},
-    {"text", 12},
-    {"foreign", 14},
+    {"group", kAIGroupArt},
+    {"path", kAIPathArt},
+    {"compound", kAICompoundPathArt},
+    {"placed", kAIPlacedArt},
+    {"raster", kAIRasterArt},
+    {"plugin", kAIPluginArt},
+    {"text", kAITextFrameArt},
+    {"foreign", kAIForeignArt},
 }};
 
 inline constexpr std::array<std::pair<std::string_view, RasterSpace>, 6> kRasterSpaces{{

@@ -97,13 +97,13 @@ private:
     json entry(Entry const& entry) const
     {
         switch (entry.type) {
-        case EntryType::Integer: return entry.integer;
-        case EntryType::Boolean: return entry.boolean;
-        case EntryType::Real: return entry.real;
-        case EntryType::UnicodeString: return entry.text;
-        case EntryType::String: return {{FixtureForm::kStringMarker, entry.text}};
-        case EntryType::UniqueID: return {{FixtureForm::kUniqueIDMarker, entry.text}};
-        case EntryType::Binary: {
+        case kAIIntegerEntryType: return entry.integer;
+        case kAIBooleanEntryType: return entry.boolean;
+        case kAIRealEntryType: return entry.real;
+        case kAIUnicodeStringEntryType: return entry.text;
+        case kAIStringEntryType: return {{FixtureForm::kStringMarker, entry.text}};
+        case kAIUniqueIDEntryType: return {{FixtureForm::kUniqueIDMarker, entry.text}};
+        case kAIBinaryEntryType: {
             static char const digits[] = "0123456789abcdef";
             std::string hex;
             for (std::uint8_t const byte : entry.binary) {
@@ -112,8 +112,8 @@ private:
             }
             return {{FixtureForm::kBinaryMarker, hex}};
         }
-        case EntryType::Dictionary: return dictionary(entry.container);
-        case EntryType::Array: {
+        case kAIDictionaryEntryType: return dictionary(entry.container);
+        case kAIArrayEntryType: {
             json items = json::array();
             std::size_t count = 0;
             mDocuments.dictionaries().arrayCount(entry.container, count);
@@ -178,7 +178,7 @@ private:
         if (type.empty()) form["type"] = record.type;
         else form["type"] = type;
         if (!record.id.empty()) form["id"] = record.id;
-        bool const container = record.type == ArtType::kGroup || record.type == ArtType::kCompoundPath;
+        bool const container = record.type == kAIGroupArt || record.type == kAICompoundPathArt;
         if (record.bounds) form["bounds"] = rect(*record.bounds);
         if (record.selected && !container) form["selected"] = true;
         if (record.clip) form["clip"] = true;

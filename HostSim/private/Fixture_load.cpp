@@ -392,7 +392,7 @@ private:
         object(value, place);
         onlyFields(value, place, {"name", "visible", "locked", "step", "dictionary", "art"});
         Handle layer = 0;
-        mDocuments.insertLayer(mDocument, 0, PaintOrder::kBelowAll, layer);
+        mDocuments.insertLayer(mDocument, 0, kAIPlaceBelowAll, layer);
         LayerRecord& record = *mDocuments.layer(layer);
         if (value.contains("name")) record.name = string(value["name"], place.field("name"));
         if (value.contains("visible")) record.visible = boolean(value["visible"], place.field("visible"));
@@ -425,7 +425,7 @@ private:
         HeldReference held(dictionaries);
         Handle record = 0;
         if (Entry const* existing = dictionaries.entry(groupDictionary, FixtureForm::kStepDictionary)) {
-            if (existing->type != EntryType::Dictionary)
+            if (existing->type != kAIDictionaryEntryType)
                 fail(place, "the layer's dictionary holds a Nimbrel entry that is not a dictionary");
             record = existing->container;
         } else {
@@ -459,11 +459,11 @@ private:
                     "colorized", "colorants", "overprint", "lines"});
         if (!value.contains("type")) fail(place, "an art object needs a type");
         std::int16_t const type = artType(value["type"], place.field("type"));
-        bool const container = type == ArtType::kGroup || type == ArtType::kCompoundPath;
-        if (mDocuments.art(parent)->type == ArtType::kCompoundPath && type != ArtType::kPath)
+        bool const container = type == kAIGroupArt || type == kAICompoundPathArt;
+        if (mDocuments.art(parent)->type == kAICompoundPathArt && type != kAIPathArt)
             fail(place.field("type"), "a compound path holds paths only");
         Handle handle = 0;
-        mDocuments.newArt(type, PaintOrder::kInsideOnBottom, parent, handle);
+        mDocuments.newArt(type, kAIPlaceInsideOnBottom, parent, handle);
         ArtRecord& record = *mDocuments.art(handle);
 
         if (value.contains("id")) record.id = string(value["id"], place.field("id"));
@@ -474,13 +474,13 @@ private:
         if (value.contains("clip")) record.clip = boolean(value["clip"], place.field("clip"));
         paint(value, place, record);
         if (value.contains("content")) {
-            if (type != ArtType::kPlaced && type != ArtType::kForeign && type != ArtType::kPluginArt)
+            if (type != kAIPlacedArt && type != kAIForeignArt && type != kAIPluginArt)
                 fail(place.field("content"), "only placed, foreign and plug-in art have content");
             record.content = content(value["content"], place.field("content"));
         }
         raster(value, place, record);
         if (value.contains("lines")) {
-            if (type != ArtType::kTextFrame) fail(place.field("lines"), "only text has lines");
+            if (type != kAITextFrameArt) fail(place.field("lines"), "only text has lines");
             record.lines = lines(value["lines"], place.field("lines"));
         }
         if (value.contains("children")) {
@@ -490,7 +490,7 @@ private:
             for (std::size_t i = 0; i < children.size(); ++i) art(children[i], at.element(i), handle);
         }
         if (value.contains("selected") && boolean(value["selected"], place.field("selected")))
-            mDocuments.setUserAttributes(handle, kArtSelected, kArtSelected);
+            mDocuments.setUserAttributes(handle, kAIArtSelected, kAIArtSelected);
     }
 
     void paint(json const& value, Place const& place, ArtRecord& record)
@@ -562,7 +562,7 @@ private:
         bool const any = value.contains("space") || value.contains("alpha") || value.contains("colorized") ||
                          value.contains("colorants") || value.contains("overprint");
         if (!any) return;
-        if (record.type != ArtType::kRaster) {
+        if (record.type != kAIRasterArt) {
             for (char const* key : {"space", "alpha", "colorized", "colorants", "overprint"})
                 if (value.contains(key)) fail(place.field(key), "only raster art has this field");
         }

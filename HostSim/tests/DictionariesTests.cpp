@@ -85,7 +85,7 @@ TEST_F(DictionariesTest, StaleReferencesMissingKeysAndBadIndexesAreRefused)
 {
     Handle const dictionary = dictionaries.newDictionary();
     Handle const array = dictionaries.newArray();
-    EntryType type = EntryType::Unknown;
+    EntryType type = kAIUnknownEntryType;
     EXPECT_EQ(dictionaries.entryType(dictionary, "missing", type), kNoSuchKeyErr);
     EXPECT_EQ(dictionaries.deleteEntry(dictionary, "missing"), kNoSuchKeyErr);
     EXPECT_EQ(dictionaries.arrayEntryType(array, 0, type), kBadParameterErr);

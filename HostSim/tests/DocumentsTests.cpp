@@ -83,17 +83,17 @@ TEST_F(DocumentsTest, ReorderPlacesObjectsAndRefusesWhatTheHostRefuses)
         char const* what;
     };
     std::vector<Row> const rows = {
-        {art("outer"), PaintOrder::kInsideOnTop, art("inner"), kBadParameterErr, "into its own subtree"},
-        {art("outer"), PaintOrder::kAbove, art("outer"), kBadParameterErr, "relative to itself"},
-        {layerGroup(0), PaintOrder::kInsideOnTop, layerGroup(1), kBadParameterErr, "a layer's own group"},
-        {art("a"), PaintOrder::kAbove, layerGroup(1), kBadParameterErr, "beside a layer's own group"},
-        {art("t"), PaintOrder::kInsideOnTop, art("c"), kBadParameterErr, "a text into a compound path"},
-        {art("a"), PaintOrder::kInsideOnTop, art("b"), kBadParameterErr, "into a leaf"},
-        {elsewhere, PaintOrder::kAbove, art("y"), kBadParameterErr, "from another document"},
-        {art("a"), PaintOrder::kAboveAll, art("y"), kBadParameterErr, "a layer paint order"},
-        {art("a"), PaintOrder::kBelow, art("y"), kNoErr, "into another layer"},
-        {art("b"), PaintOrder::kInsideOnTop, art("c"), kNoErr, "a path into a compound path"},
-        {art("t"), PaintOrder::kInsideOnBottom, layerGroup(1), kNoErr, "to the bottom of a layer"},
+        {art("outer"), kAIPlaceInsideOnTop, art("inner"), kBadParameterErr, "into its own subtree"},
+        {art("outer"), kAIPlaceAbove, art("outer"), kBadParameterErr, "relative to itself"},
+        {layerGroup(0), kAIPlaceInsideOnTop, layerGroup(1), kBadParameterErr, "a layer's own group"},
+        {art("a"), kAIPlaceAbove, layerGroup(1), kBadParameterErr, "beside a layer's own group"},
+        {art("t"), kAIPlaceInsideOnTop, art("c"), kBadParameterErr, "a text into a compound path"},
+        {art("a"), kAIPlaceInsideOnTop, art("b"), kBadParameterErr, "into a leaf"},
+        {elsewhere, kAIPlaceAbove, art("y"), kBadParameterErr, "from another document"},
+        {art("a"), kAIPlaceAboveAll, art("y"), kBadParameterErr, "a layer paint order"},
+        {art("a"), kAIPlaceBelow, art("y"), kNoErr, "into another layer"},
+        {art("b"), kAIPlaceInsideOnTop, art("c"), kNoErr, "a path into a compound path"},
+        {art("t"), kAIPlaceInsideOnBottom, layerGroup(1), kNoErr, "to the bottom of a layer"},
     };
     for (Row const& row : rows) EXPECT_EQ(documents.reorderArt(row.art, row.order, row.reference), row.expected) << row.what;
     EXPECT_EQ(children(layerGroup(1)), (Strings{"y", "a", "t"}));
@@ -115,13 +115,13 @@ TEST_F(DocumentsTest, DuplicateCopiesDeeplyAndDisposeLeavesOnlyStaleHandles)
 
     Handle copy = 0;
     // A copy may go inside its original, which a move may not.
-    ASSERT_EQ(documents.duplicateArt(art("inner"), PaintOrder::kInsideOnBottom, art("inner"), copy), kNoErr);
+    ASSERT_EQ(documents.duplicateArt(art("inner"), kAIPlaceInsideOnBottom, art("inner"), copy), kNoErr);
     EXPECT_EQ(children(art("inner")), (Strings{"a", "b", "inner"}));
     EXPECT_EQ(children(copy), (Strings{"a", "b"}));
     EXPECT_EQ(documents.liveArt(), before + 3);
     ASSERT_NE(documents.art(copy)->dictionary, documents.art(art("inner"))->dictionary);
     EXPECT_EQ(documents.dictionaries().entry(documents.art(copy)->dictionary, "mark")->integer, 1);
-    EXPECT_EQ(documents.duplicateArt(layerGroup(0), PaintOrder::kInsideOnTop, layerGroup(1), copy), kBadParameterErr);
+    EXPECT_EQ(documents.duplicateArt(layerGroup(0), kAIPlaceInsideOnTop, layerGroup(1), copy), kBadParameterErr);
 
     Handle const inner = art("inner");
     Handle const a = art("a");
@@ -136,27 +136,27 @@ TEST_F(DocumentsTest, DuplicateCopiesDeeplyAndDisposeLeavesOnlyStaleHandles)
         EXPECT_EQ(documents.disposeArt(stale), kBadParameterErr);
         EXPECT_EQ(documents.userAttributes(stale, attributes), kBadParameterErr);
         EXPECT_EQ(documents.bounds(stale, bounds), kBadParameterErr);
-        EXPECT_EQ(documents.reorderArt(stale, PaintOrder::kAbove, art("y")), kBadParameterErr);
-        EXPECT_EQ(documents.reorderArt(art("y"), PaintOrder::kAbove, stale), kBadParameterErr);
+        EXPECT_EQ(documents.reorderArt(stale, kAIPlaceAbove, art("y")), kBadParameterErr);
+        EXPECT_EQ(documents.reorderArt(art("y"), kAIPlaceAbove, stale), kBadParameterErr);
     }
 }
 
 TEST_F(DocumentsTest, SelectionAttributesAreDerivedFromTheLeaves)
 {
-    documents.setUserAttributes(art("a"), kArtSelected, kArtSelected);
-    documents.setUserAttributes(art("c"), kArtSelected, kArtSelected); // a container: every leaf below
+    documents.setUserAttributes(art("a"), kAIArtSelected, kAIArtSelected);
+    documents.setUserAttributes(art("c"), kAIArtSelected, kAIArtSelected); // a container: every leaf below
     struct Row {
         char const* id;
         std::int32_t expected;
     };
     std::vector<Row> const rows = {
-        {"a", kArtSelected | kArtFullySelected},
+        {"a", kAIArtSelected | kAIArtFullySelected},
         {"b", 0},
-        {"inner", kArtSelected},
-        {"outer", kArtSelected},
-        {"c", kArtSelected | kArtFullySelected},
-        {"c2", kArtSelected | kArtFullySelected},
-        {"mask", kArtClipMask},
+        {"inner", kAIArtSelected},
+        {"outer", kAIArtSelected},
+        {"c", kAIArtSelected | kAIArtFullySelected},
+        {"c2", kAIArtSelected | kAIArtFullySelected},
+        {"mask", kAIArtIsClipMask},
         {"empty", 0},
     };
     for (Row const& row : rows) {
@@ -164,10 +164,10 @@ TEST_F(DocumentsTest, SelectionAttributesAreDerivedFromTheLeaves)
         ASSERT_EQ(documents.userAttributes(art(row.id), attributes), kNoErr);
         EXPECT_EQ(attributes, row.expected) << row.id;
     }
-    documents.setUserAttributes(art("b"), kArtSelected | kArtFullySelected, kArtSelected | kArtFullySelected);
+    documents.setUserAttributes(art("b"), kAIArtSelected | kAIArtFullySelected, kAIArtSelected | kAIArtFullySelected);
     std::int32_t attributes = 0;
     documents.userAttributes(art("inner"), attributes);
-    EXPECT_EQ(attributes, kArtSelected | kArtFullySelected);
+    EXPECT_EQ(attributes, kAIArtSelected | kAIArtFullySelected);
     documents.deselectAll(document);
     documents.userAttributes(layerGroup(0), attributes);
     EXPECT_EQ(attributes, 0);
@@ -202,16 +202,16 @@ TEST_F(DocumentsTest, LayersGoWhereThePaintOrderSaysAndTakeTheirArtWithThem)
     documents.nthLayer(document, 1, bottom);
     auto named = [&](Handle layer, char const* name) { documents.layer(layer)->name = name; };
     Handle created = 0;
-    ASSERT_EQ(documents.insertLayer(document, 0, PaintOrder::kAboveAll, created), kNoErr);
+    ASSERT_EQ(documents.insertLayer(document, 0, kAIPlaceAboveAll, created), kNoErr);
     named(created, "AboveAll");
-    ASSERT_EQ(documents.insertLayer(document, 0, PaintOrder::kBelowAll, created), kNoErr);
+    ASSERT_EQ(documents.insertLayer(document, 0, kAIPlaceBelowAll, created), kNoErr);
     named(created, "BelowAll");
-    ASSERT_EQ(documents.insertLayer(document, bottom, PaintOrder::kAbove, created), kNoErr);
+    ASSERT_EQ(documents.insertLayer(document, bottom, kAIPlaceAbove, created), kNoErr);
     named(created, "AboveBottom");
-    ASSERT_EQ(documents.insertLayer(document, top, PaintOrder::kBelow, created), kNoErr);
+    ASSERT_EQ(documents.insertLayer(document, top, kAIPlaceBelow, created), kNoErr);
     named(created, "BelowTop");
-    EXPECT_EQ(documents.insertLayer(document, art("a"), PaintOrder::kAbove, created), kBadParameterErr);
-    EXPECT_EQ(documents.insertLayer(document, top, PaintOrder::kInsideOnTop, created), kBadParameterErr);
+    EXPECT_EQ(documents.insertLayer(document, art("a"), kAIPlaceAbove, created), kBadParameterErr);
+    EXPECT_EQ(documents.insertLayer(document, top, kAIPlaceInsideOnTop, created), kBadParameterErr);
     Strings names;
     for (Handle const layer : documents.document(document)->layers) names.push_back(documents.layer(layer)->name);
     EXPECT_EQ(names, (Strings{"AboveAll", "Top", "BelowTop", "AboveBottom", "Bottom", "BelowAll"}));

@@ -48,15 +48,15 @@ TEST(Fixture, TheModelHoldsTheFormAsTypedData)
         char const* key;
         EntryType type;
     };
-    for (Row const& row : std::vector<Row>{{"count", EntryType::Integer},
-                                           {"ratio", EntryType::Real},
-                                           {"title", EntryType::UnicodeString},
-                                           {"plain", EntryType::String},
-                                           {"blob", EntryType::Binary},
-                                           {"marker", EntryType::UniqueID},
-                                           {"flag", EntryType::Boolean},
-                                           {"nested", EntryType::Dictionary},
-                                           {"Drossmere-PageBoxes", EntryType::Array}}) {
+    for (Row const& row : std::vector<Row>{{"count", kAIIntegerEntryType},
+                                           {"ratio", kAIRealEntryType},
+                                           {"title", kAIUnicodeStringEntryType},
+                                           {"plain", kAIStringEntryType},
+                                           {"blob", kAIBinaryEntryType},
+                                           {"marker", kAIUniqueIDEntryType},
+                                           {"flag", kAIBooleanEntryType},
+                                           {"nested", kAIDictionaryEntryType},
+                                           {"Drossmere-PageBoxes", kAIArrayEntryType}}) {
         Entry const* entry = dictionaries.entry(record.dictionary, row.key);
         ASSERT_NE(entry, nullptr) << row.key;
         EXPECT_EQ(entry->type, row.type) << row.key;
@@ -70,7 +70,7 @@ TEST(Fixture, TheModelHoldsTheFormAsTypedData)
     };
     Entry const* colorant = dictionaries.entry(stepRecord(0), "ProcessingStepColorant");
     ASSERT_NE(colorant, nullptr);
-    EXPECT_EQ(colorant->type, EntryType::UnicodeString);
+    EXPECT_EQ(colorant->type, kAIUnicodeStringEntryType);
     EXPECT_EQ(colorant->text, "Cutting");
     EXPECT_EQ(dictionaries.entry(stepRecord(1), "ProcessingStepGroup")->text, "");
     EXPECT_EQ(dictionaries.entry(stepRecord(1), "ProcessingStepType")->text, "Varnish");

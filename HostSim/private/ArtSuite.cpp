@@ -1,0 +1,163 @@
+// "AI Art Suite" over the document model.
+#include "HostSDK/AIArtSuite.h"
+#include "HostSim/private/DocumentSuiteSupport.h"
+
+namespace Nimbrel::HostSim {
+namespace {
+
+constexpr char const* kSuite = kAIArtSuite;
+
+ArtRecord const& artOf(Host& host, AIArtHandle art)
+{
+    ArtRecord const* record = documentsOf(host).art(toModel(art));
+    if (record == nullptr) throw HostError(kBadParameterErr);
+    return *record;
+}
+
+// One of the tree links of an object: the handle, or null when there is none.
+ASErr link(char const* function, AIArtHandle art, AIArtHandle* out, Handle ArtRecord::*field)
+{
+    return Host::call(kSuite, function, [&](Host& host) -> ASErr {
+        *required(out) = toInterface<AIArtHandle>(artOf(host, art).*field);
+        return kNoErr;
+    });
+}
+
+ASErr GetArtType(AIArtHandle art, ASInt16* type)
+{
+    return Host::call(kSuite, "GetArtType", [&](Host& host) -> ASErr {
+        *required(type) = artOf(host, art).type;
+        return kNoErr;
+    });
+}
+
+ASErr GetArtParent(AIArtHandle art, AIArtHandle* parent) { return link("GetArtParent", art, parent, &ArtRecord::parent); }
+
+ASErr GetArtFirstChild(AIArtHandle art, AIArtHandle* child)
+{
+    return link("GetArtFirstChild", art, child, &ArtRecord::firstChild);
+}
+
+ASErr GetArtSibling(AIArtHandle art, AIArtHandle* sibling) { return link("GetArtSibling", art, sibling, &ArtRecord::next); }
+
+ASErr GetArtPriorSibling(AIArtHandle art, AIArtHandle* sibling)
+{
+    return link("GetArtPriorSibling", art, sibling, &ArtRecord::previous);
+}
+
+ASErr GetFirstArtOfLayer(AILayerHandle layer, AIArtHandle* art)
+{
+    return Host::call(kSuite, "GetFirstArtOfLayer", [&](Host& host) -> ASErr {
+        required(art);
+        Handle group = 0;
+        if (Result const result = documentsOf(host).firstArtOfLayer(toModel(layer), group)) return result;
+        *art = toInterface<AIArtHandle>(group);
+        return kNoErr;
+    });
+}
+
+ASErr GetLayerOfArt(AIArtHandle art, AILayerHandle* layer)
+{
+    return Host::call(kSuite, "GetLayerOfArt", [&](Host& host) -> ASErr {
+        required(layer);
+        Handle found = 0;
+        if (Result const result = documentsOf(host).layerOfArt(toModel(art), found)) return result;
+        *layer = toInterface<AILayerHandle>(found);
+        return kNoErr;
+    });
+}
+
+ASErr NewArt(ASInt16 type, ASInt16 paintOrder, AIArtHandle reference, AIArtHandle* art)
+{
+    return Host::call(kSuite, "NewArt", [&](Host& host) -> ASErr {
+        required(art);
+        Handle created = 0;
+        if (Result const result = documentsOf(host).newArt(type, paintOrder, toModel(reference), created))
+            return result;
+        *art = toInterface<AIArtHandle>(created);
+        return kNoErr;
+    });
+}
+
+ASErr DisposeArt(AIArtHandle art)
+{
+    return Host::call(kSuite, "DisposeArt", [&](Host& host) -> ASErr { return documentsOf(host).disposeArt(toModel(art)); });
+}
+
+ASErr ReorderArt(AIArtHandle art, ASInt16 paintOrder, AIArtHandle reference)
+{
+    return Host::call(kSuite, "ReorderArt", [&](Host& host) -> ASErr {
+        return documentsOf(host).reorderArt(toModel(art), paintOrder, toModel(reference));
+    });
+}
+
+ASErr DuplicateArt(AIArtHandle art, ASInt16 paintOrder, AIArtHandle reference, AIArtHandle* copy)
+{
+    return Host::call(kSuite, "DuplicateArt", [&](Host& host) -> ASErr {
+        required(copy);
+        Handle created = 0;
+        if (Result const result = documentsOf(host).duplicateArt(toModel(art), paintOrder, toModel(reference), created))
+            return result;
+        *copy = toInterface<AIArtHandle>(created);
+        return kNoErr;
+    });
+}
+
+ASErr GetArtUserAttr(AIArtHandle art, ASInt32 mask, ASInt32* attributes)
+{
+    return Host::call(kSuite, "GetArtUserAttr", [&](Host& host) -> ASErr {
+        required(attributes);
+        ASInt32 all = 0;
+        if (Result const result = documentsOf(host).userAttributes(toModel(art), all)) return result;
+        *attributes = all & mask;
+        return kNoErr;
+    });
+}
+
+ASErr SetArtUserAttr(AIArtHandle art, ASInt32 mask, ASInt32 attributes)
+{
+    return Host::call(kSuite, "SetArtUserAttr", [&](Host& host) -> ASErr {
+        return documentsOf(host).setUserAttributes(toModel(art), mask, attributes);
+    });
+}
+
+ASErr GetArtBounds(AIArtHandle art, AIDoubleRect* bounds)
+{
+    return Host::call(kSuite, "GetArtBounds", [&](Host& host) -> ASErr {
+        required(bounds);
+        Rect rect;
+        if (Result const result = documentsOf(host).bounds(toModel(art), rect)) return result;
+        *bounds = AIDoubleRect{rect.left, rect.top, rect.right, rect.bottom};
+        return kNoErr;
+    });
+}
+
+ASErr HasDictionary(AIArtHandle art, ASBoolean* has)
+{
+    return Host::call(kSuite, "HasDictionary", [&](Host& host) -> ASErr {
+        *required(has) = artOf(host, art).dictionary != 0;
+        return kNoErr;
+    });
+}
+
+ASErr GetDictionary(AIArtHandle art, AIDictionaryRef* dictionary)
+{
+    return Host::call(kSuite, "GetDictionary", [&](Host& host) -> ASErr {
+        required(dictionary);
+        Handle found = 0;
+        if (Result const result = documentsOf(host).artDictionary(toModel(art), found)) return result;
+        *dictionary = toInterface<AIDictionaryRef>(found);
+        return kNoErr;
+    });
+}
+
+AIArtSuite const kTable = {GetArtType,     GetArtParent,     GetArtFirstChild, GetArtSibling,  GetArtPriorSibling,
+                           GetFirstArtOfLayer, GetLayerOfArt, NewArt,          DisposeArt,     ReorderArt,
+                           DuplicateArt,   GetArtUserAttr,   SetArtUserAttr,   GetArtBounds,   HasDictionary,
+                           GetDictionary};
+
+void install(Host& host) { host.suites().add(kAIArtSuite, kAIArtSuiteVersion, &kTable); }
+HOSTSIM_SUITE_PROVIDER(install)
+
+} // namespace
+} // namespace Nimbrel::HostSim
