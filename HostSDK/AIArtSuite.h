@@ -9,6 +9,17 @@
 #include "HostSDK/SuiteCatalog.h"
 #include "HostSDK/SuiteMacros.h"
 
+// An affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct AIRealMatrix {
+    AIReal a, b, c, d, tx, ty;
+};
+
+// Options of GetArtTransformBounds: without kAIVisibleBounds the geometry alone, with it what is painted (a
+// stroked object's bounds grow by half its stroke width on every side).
+enum : ASInt32 {
+    kAIVisibleBounds = 0x0002,
+};
+
 #define AIArtSuite_FUNCTIONS(X) \
     X(GetArtType, (AIArtHandle art, ASInt16* type)) \
     X(GetArtParent, (AIArtHandle art, AIArtHandle* parent)) \
@@ -25,5 +36,6 @@
     X(SetArtUserAttr, (AIArtHandle art, ASInt32 mask, ASInt32 attributes)) \
     X(GetArtBounds, (AIArtHandle art, AIDoubleRect* bounds)) \
     X(HasDictionary, (AIArtHandle art, ASBoolean* has)) \
-    X(GetDictionary, (AIArtHandle art, AIDictionaryRef* dictionary))
+    X(GetDictionary, (AIArtHandle art, AIDictionaryRef* dictionary)) \
+    X(GetArtTransformBounds, (AIArtHandle art, AIRealMatrix const* transform, ASInt32 flags, AIDoubleRect* bounds))
 HOSTSDK_DEFINE_SUITE(AIArtSuite)

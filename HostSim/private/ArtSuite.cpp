@@ -2,6 +2,9 @@
 #include "HostSDK/AIArtSuite.h"
 #include "HostSim/private/DocumentSuiteSupport.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace Nimbrel::HostSim {
 namespace {
 
@@ -151,10 +154,65 @@ ASErr GetDictionary(AIArtHandle art, AIDictionaryRef* dictionary)
     });
 }
 
+// What an object paints: a stroked leaf grows by half its stroke width on every side; a clip group is what its
+// clipping path encloses; other containers unite their children.
+std::optional<Rect> visibleExtent(Documents const& documents, ArtRecord const& art)
+{
+    bool const container = art.type == kAIGroupArt || art.type == kAICompoundPathArt;
+    if (!container) {
+        if (!art.bounds) return std::nullopt;
+        Rect rect = *art.bounds;
+        if (art.stroke && art.stroke->kind != ColorKind::None) {
+            // An object without a stated width strokes 1 point wide, as its path style says.
+            double const half = art.width.value_or(1.0) / 2;
+            rect = Rect{rect.left - half, rect.top + half, rect.right + half, rect.bottom - half};
+        }
+        return rect;
+    }
+    std::optional<Rect> united;
+    for (Handle child = art.firstChild; child != 0; child = documents.art(child)->next) {
+        ArtRecord const& record = *documents.art(child);
+        if (art.type == kAIGroupArt && record.clip) return record.bounds;
+        if (auto const extent = visibleExtent(documents, record)) {
+            united = united ? Rect{std::min(united->left, extent->left), std::max(united->top, extent->top),
+                                   std::max(united->right, extent->right), std::min(united->bottom, extent->bottom)}
+                            : *extent;
+        }
+    }
+    return united;
+}
+
+ASErr GetArtTransformBounds(AIArtHandle art, AIRealMatrix const* transform, ASInt32 flags, AIDoubleRect* bounds)
+{
+    return Host::call(kSuite, "GetArtTransformBounds", [&](Host& host) -> ASErr {
+        required(bounds);
+        Documents const& documents = documentsOf(host);
+        Rect rect;
+        if ((flags & kAIVisibleBounds) == 0) {
+            if (Result const result = documents.bounds(toModel(art), rect)) return result;
+        } else {
+            rect = visibleExtent(documents, artOf(host, art)).value_or(Rect{});
+        }
+        AIRealMatrix const m = transform != nullptr ? *transform : AIRealMatrix{1, 0, 0, 1, 0, 0};
+        double xs[4];
+        double ys[4];
+        int corner = 0;
+        for (double const x : {rect.left, rect.right})
+            for (double const y : {rect.bottom, rect.top}) {
+                xs[corner] = m.a * x + m.c * y + m.tx;
+                ys[corner] = m.b * x + m.d * y + m.ty;
+                ++corner;
+            }
+        *bounds = AIDoubleRect{*std::min_element(xs, xs + 4), *std::max_element(ys, ys + 4),
+                               *std::max_element(xs, xs + 4), *std::min_element(ys, ys + 4)};
+        return kNoErr;
+    });
+}
+
 AIArtSuite const kTable = {GetArtType,     GetArtParent,     GetArtFirstChild, GetArtSibling,  GetArtPriorSibling,
                            GetFirstArtOfLayer, GetLayerOfArt, NewArt,          DisposeArt,     ReorderArt,
                            DuplicateArt,   GetArtUserAttr,   SetArtUserAttr,   GetArtBounds,   HasDictionary,
-                           GetDictionary};
+                           GetDictionary,  GetArtTransformBounds};
 
 void install(Host& host) { host.suites().add(kAIArtSuite, kAIArtSuiteVersion, &kTable); }
 HOSTSIM_SUITE_PROVIDER(install)
