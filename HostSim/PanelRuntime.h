@@ -60,6 +60,13 @@ public:
     void readManifest(std::filesystem::path const& file);
     // Reads every "*.json" file of the folder in name order; answers how many were installed.
     std::size_t readManifests(std::filesystem::path const& folder);
+    // The installed extensions, by ID.
+    std::vector<Extension> getExtensions() const
+    {
+        std::vector<Extension> extensions;
+        for (auto const& [id, state] : mExtensions) extensions.push_back(state.extension);
+        return extensions;
+    }
     bool isInstalled(std::string const& id) const;
     bool isLoaded(std::string const& id) const;
     bool isVisible(std::string const& id) const;

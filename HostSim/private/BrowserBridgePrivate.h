@@ -1,0 +1,114 @@
+// What the bridge's files share: the bridge's state, the request checks, and the page socket.
+#pragma once
+
+#include "HostSim/BrowserBridge.h"
+#include "HostSim/PanelRuntime.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace Nimbrel::HostSim {
+
+using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
+using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
+
+// The script that defines window.__adobe_cep__ in a served page, and where the page finds it and its socket.
+extern char const* const kBrowserBridgeShim;
+inline constexpr char kShimPath[] = "/.bridge/cep-shim.js";
+inline constexpr char kSocketPath[] = "/.bridge/socket";
+
+// A request target split into its decoded path and its decoded query parameters; nothing when the target is
+// not a decodable absolute path.
+struct RequestTarget {
+    std::string path;
+    std::map<std::string, std::string> query;
+
+    static std::optional<RequestTarget> parse(std::string const& target);
+};
+
+class PageSocket;
+
+class BrowserBridge::Impl {
+public:
+    explicit Impl(Options options);
+    ~Impl();
+
+    // Why a request is refused, or nothing when it may be served.
+    std::optional<std::string> refusal(HttpRequest const& request, RequestTarget const& target) const;
+    // The answer to an allowed request that is not a socket.
+    HttpResponse serve(HttpRequest const& request, RequestTarget const& target) const;
+    // A plain-text answer with the bridge's headers.
+    HttpResponse answer(HttpRequest const& request, unsigned status, std::string const& text) const;
+    // The extension whose page lies at `path` ("/Folder/page.html"), if any.
+    std::optional<std::string> extensionForPage(std::string const& path) const;
+
+    void socketOpened(PageSocket& socket);
+    void socketClosed(PageSocket& socket);
+
+    void accept();
+    // Delivers what the runtime has queued.
+    static void pump() { PanelRuntime::get().pump(); }
+
+    Options options;
+    std::filesystem::path root; // the pages folder, canonical
+    std::string token;
+    std::string origin;     // "http://127.0.0.1:<port>"
+    std::string host;       // "127.0.0.1:<port>"
+    std::string cookieName; // one per port: the browser keeps cookies per host, not per port
+    std::uint16_t port = 0;
+    boost::asio::io_context context{1};
+    boost::asio::ip::tcp::acceptor acceptor{context};
+    std::set<PageSocket*> sockets;
+    std::map<std::string, std::size_t> socketsPerExtension;
+    std::atomic<std::size_t> socketCount{0};
+
+private:
+    std::optional<std::filesystem::path> findFile(std::string const& path) const;
+    void addHeaders(HttpResponse& response, HttpRequest const& request) const;
+};
+
+// One page's socket: the page's listeners as runtime listeners (this object as their context), its events
+// into the runtime, and the runtime's events, as JSON text messages, back to the page.
+// Kept alive by its pending operations; close() detaches it from the runtime and the bridge at once.
+class PageSocket : public std::enable_shared_from_this<PageSocket> {
+public:
+    PageSocket(BrowserBridge::Impl& bridge, boost::beast::tcp_stream&& stream, std::optional<std::string> extensionID);
+
+    // Accepts the upgrade request and starts reading.
+    void start(HttpRequest request);
+    // Forgets the page's listeners and leaves the bridge; the connection goes with the last handler.
+    void close();
+
+    std::optional<std::string> const& getExtensionID() const { return mExtensionID; }
+
+private:
+    static void onRuntimeEvent(csxs::event::Event const* event, void* context);
+    void read();
+    void received(std::string const& text);
+    void send(std::string text);
+    void write();
+
+    BrowserBridge::Impl* mBridge; // null once closed
+    boost::beast::websocket::stream<boost::beast::tcp_stream> mSocket;
+    boost::beast::flat_buffer mBuffer;
+    std::optional<std::string> mExtensionID;
+    std::set<std::string> mListening; // event types with a runtime listener of this socket
+    std::deque<std::string> mOutgoing;
+    bool mWriting = false;
+};
+
+} // namespace Nimbrel::HostSim

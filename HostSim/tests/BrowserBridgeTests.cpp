@@ -1,0 +1,312 @@
+#include "HostSim/BrowserBridge.h"
+#include "HostSim/PanelRuntime.h"
+#include "SystemCore/tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Nimbrel::HostSim {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using nlohmann::json;
+
+constexpr char kPanelID[] = "com.nimbrel.test.panel";
+constexpr char kPage[] = "<!DOCTYPE html><html><head><title>Panel</title></head><body>the panel</body></html>";
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// Sockets of the test give up after a few seconds instead of waiting for ever on a bridge that stays silent.
+void limitWaiting(tcp::socket& socket)
+{
+    timeval const limit{5, 0};
+    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+// Records the runtime events of one type (on the bridge's thread).
+struct Recorder {
+    std::vector<PanelEvent> events;
+    static void listener(csxs::event::Event const* event, void* context)
+    {
+        static_cast<Recorder*>(context)->events.push_back(PanelEvent::copy(*event));
+    }
+};
+
+// A panel folder with one panel and one invisible extension, a bridge over it serving on a thread of its own.
+class BrowserBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PanelRuntime::get().reset();
+        auto const panels = mFolder / "Panels";
+        std::filesystem::create_directories(panels / "Panel");
+        Testing::writeFileBytes(panels / "panel.json",
+                                json{{"id", kPanelID}, {"type", "panel"}, {"page", "Panel/index.html"}}.dump());
+        Testing::writeFileBytes(panels / "api.json", json{{"id", "com.nimbrel.test.api"}, {"type", "invisible"}}.dump());
+        Testing::writeFileBytes(panels / "Panel" / "index.html", kPage);
+        Testing::writeFileBytes(panels / "Panel" / "panel.css", "body {}");
+        Testing::writeFileBytes(mFolder / "secret.txt", "secret");
+        Testing::writeFileBytes(mFolder / "extra.js", "// extra");
+        std::filesystem::create_symlink(mFolder / "secret.txt", panels / "Panel" / "leak.txt");
+        PanelRuntime::get().readManifests(panels);
+
+        BrowserBridge::Options options;
+        options.pagesFolder = panels;
+        options.extraFiles["Shared/extra.js"] = mFolder / "extra.js";
+        mBridge.emplace(options);
+        mServing = std::thread([this] { mBridge->run(); });
+    }
+
+    void TearDown() override
+    {
+        mBridge->stop();
+        mServing.join();
+        mBridge.reset();
+        PanelRuntime::get().reset();
+    }
+
+    // Runs `work` on the bridge's thread, where the runtime lives, and answers its result.
+    template <typename Work>
+    auto onBridge(Work work) -> decltype(work())
+    {
+        auto task = std::make_shared<std::packaged_task<decltype(work())()>>(std::move(work));
+        auto result = task->get_future();
+        mBridge->post([task] { (*task)(); });
+        return result.get();
+    }
+
+    // Asks on the bridge's thread until `done` holds, for at most a few seconds.
+    bool waitFor(std::function<bool()> done)
+    {
+        for (int attempt = 0; attempt < 250; ++attempt) {
+            if (onBridge(done)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    std::string host() const { return "127.0.0.1:" + std::to_string(mBridge->getPort()); }
+    std::string token() const { return "token=" + mBridge->getToken(); }
+    std::string cookie() const { return "nimbrel-bridge-" + std::to_string(mBridge->getPort()) + "=" + mBridge->getToken(); }
+
+    tcp::socket connect()
+    {
+        tcp::socket socket(mClient);
+        socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), mBridge->getPort()));
+        limitWaiting(socket);
+        return socket;
+    }
+
+    http::response<http::string_body> request(http::verb method, std::string const& target, Headers const& headers)
+    {
+        auto socket = connect();
+        http::request<http::string_body> message(method, target, 11);
+        for (auto const& [name, value] : headers) message.set(name, value);
+        message.prepare_payload();
+        http::write(socket, message);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> response;
+        http::read(socket, buffer, response);
+        return response;
+    }
+
+    // A page socket that has completed its handshake with the given headers; throws when it is refused.
+    std::unique_ptr<websocket::stream<tcp::socket>> openSocket(std::string const& query, Headers const& headers)
+    {
+        auto socket = std::make_unique<websocket::stream<tcp::socket>>(connect());
+        socket->set_option(websocket::stream_base::decorator([headers](websocket::request_type& message) {
+            for (auto const& [name, value] : headers) message.set(name, value);
+        }));
+        socket->handshake(host(), "/.bridge/socket?" + query);
+        return socket;
+    }
+
+    static json readMessage(websocket::stream<tcp::socket>& socket)
+    {
+        beast::flat_buffer buffer;
+        socket.read(buffer);
+        return json::parse(beast::buffers_to_string(buffer.data()));
+    }
+
+    Testing::TemporaryFolder mFolder;
+    net::io_context mClient;
+    std::optional<BrowserBridge> mBridge;
+    std::thread mServing;
+};
+
+TEST_F(BrowserBridgeTest, ServesOnlyRequestsWithTheTokenForItsOwnHostAndOrigin)
+{
+    auto const origin = mBridge->getOrigin();
+    struct Case {
+        std::string what;
+        http::verb method;
+        std::string target;
+        Headers headers;
+        unsigned status;
+    };
+    std::vector<Case> const cases{
+        {"page with the token", http::verb::get, "/Panel/index.html?" + token(), {{"Host", host()}}, 200},
+        {"page without token", http::verb::get, "/Panel/index.html", {{"Host", host()}}, 403},
+        {"page with another token", http::verb::get, "/Panel/index.html?token=0123456789abcdef0123456789abcdef",
+         {{"Host", host()}}, 403},
+        {"token and cookie, the token wrong", http::verb::get, "/Panel/index.html?token=x",
+         {{"Host", host()}, {"Cookie", cookie()}}, 403},
+        {"another host name", http::verb::get, "/Panel/index.html?" + token(),
+         {{"Host", "localhost:" + std::to_string(mBridge->getPort())}}, 403},
+        {"no host", http::verb::get, "/Panel/index.html?" + token(), {}, 403},
+        {"another origin", http::verb::get, "/Panel/index.html?" + token(),
+         {{"Host", host()}, {"Origin", "http://example.com"}}, 403},
+        {"own origin", http::verb::get, "/Panel/index.html?" + token(), {{"Host", host()}, {"Origin", origin}}, 200},
+        {"resource with the page's cookie", http::verb::get, "/Panel/panel.css",
+         {{"Host", host()}, {"Cookie", "other=1; " + cookie()}}, 200},
+        {"cookie of another value", http::verb::get, "/Panel/panel.css",
+         {{"Host", host()}, {"Cookie", "nimbrel-bridge-" + std::to_string(mBridge->getPort()) + "=x"}}, 403},
+        {"shim without token", http::verb::get, "/.bridge/cep-shim.js", {{"Host", host()}}, 403},
+        {"shim", http::verb::get, "/.bridge/cep-shim.js?" + token(), {{"Host", host()}}, 200},
+        {"extra file", http::verb::get, "/Shared/extra.js?" + token(), {{"Host", host()}}, 200},
+        {"parent folder", http::verb::get, "/Panel/../../secret.txt?" + token(), {{"Host", host()}}, 404},
+        {"encoded parent folder", http::verb::get, "/%2e%2e/secret.txt?" + token(), {{"Host", host()}}, 404},
+        {"link out of the folder", http::verb::get, "/Panel/leak.txt?" + token(), {{"Host", host()}}, 404},
+        {"manifest folder itself", http::verb::get, "/?" + token(), {{"Host", host()}}, 404},
+        {"socket without upgrade", http::verb::get, "/.bridge/socket?" + token(), {{"Host", host()}}, 400},
+        {"not a path", http::verb::get, "*", {{"Host", host()}}, 400},
+        {"post", http::verb::post, "/Panel/index.html?" + token(), {{"Host", host()}}, 405},
+    };
+    for (auto const& c : cases) {
+        auto const response = request(c.method, c.target, c.headers);
+        EXPECT_EQ(response.result_int(), c.status) << c.what;
+        if (c.status != 200) {
+            EXPECT_EQ(response.body().find("secret"), std::string::npos) << c.what;
+        }
+    }
+}
+
+TEST_F(BrowserBridgeTest, ServesAPageWithTheRuntimeShimAndACookieForItsResources)
+{
+    auto const page = request(http::verb::get, "/Panel/index.html?" + token(), {{"Host", host()}});
+    ASSERT_EQ(page.result_int(), 200u);
+    EXPECT_EQ(page.body(), "<!DOCTYPE html><html><head><script src=\"/.bridge/cep-shim.js\"></script><title>Panel</title>"
+                           "</head><body>the panel</body></html>");
+    EXPECT_EQ(page[http::field::content_type], "text/html; charset=utf-8");
+    EXPECT_EQ(page[http::field::set_cookie], cookie() + "; Path=/; HttpOnly; SameSite=Strict");
+    EXPECT_EQ(page["Referrer-Policy"], "no-referrer");
+
+    auto const shim = request(http::verb::get, "/.bridge/cep-shim.js?" + token(), {{"Host", host()}});
+    EXPECT_NE(shim.body().find("window.__adobe_cep__ = {"), std::string::npos);
+    EXPECT_EQ(shim[http::field::content_type], "text/javascript; charset=utf-8");
+
+    EXPECT_EQ(mBridge->getPageURLs(), (std::map<std::string, std::string>{
+                                          {kPanelID, mBridge->getOrigin() + "/Panel/index.html?" + token()}}));
+}
+
+TEST_F(BrowserBridgeTest, RefusesASocketWithoutTheTokenOrFromAnotherOrigin)
+{
+    auto const origin = mBridge->getOrigin();
+    EXPECT_THROW(openSocket("page=/Panel/index.html", {{"Origin", origin}}), boost::system::system_error);
+    EXPECT_THROW(openSocket("token=wrong", {{"Origin", origin}}), boost::system::system_error);
+    EXPECT_THROW(openSocket(token(), {{"Origin", "http://example.com"}}), boost::system::system_error);
+    EXPECT_EQ(mBridge->getSocketCount(), 0u);
+    EXPECT_NO_THROW(openSocket(token(), {{"Origin", origin}}));
+}
+
+TEST_F(BrowserBridgeTest, CarriesEventsBothWaysAndOpensAndClosesThePanelWithItsPage)
+{
+    Recorder fromPage;
+    onBridge([&] { return PanelRuntime::get().addEventListener("page.event", &Recorder::listener, &fromPage); });
+
+    auto socket = openSocket(token() + "&page=%2FPanel%2Findex.html", {{"Origin", mBridge->getOrigin()}});
+    ASSERT_TRUE(waitFor([] { return PanelRuntime::get().isLoaded(kPanelID); }));
+
+    socket->write(net::buffer(json{{"op", "listen"}, {"type", "host.event"}}.dump()));
+    ASSERT_TRUE(waitFor([] { return PanelRuntime::get().getListenerCount("host.event") == 1; }));
+    onBridge([] {
+        // Bytes that are not UTF-8 come through as replacement characters.
+        csxs::event::Event const event{"host.event", 1, nullptr, kPanelID, "caf\xe9"};
+        PanelRuntime::get().dispatchEvent(&event);
+        return PanelRuntime::get().pump();
+    });
+    EXPECT_EQ(readMessage(*socket), (json{{"op", "event"},
+                                          {"event",
+                                           {{"type", "host.event"},
+                                            {"scope", 1},
+                                            {"appId", nullptr},
+                                            {"extensionId", kPanelID},
+                                            {"data", "caf\xef\xbf\xbd"}}}}));
+
+    socket->write(net::buffer(std::string("not JSON")));
+    socket->write(net::buffer(json{{"op", "dispatch"}, {"event", {{"type", "page.event"}, {"data", 7}}}}.dump()));
+    socket->write(net::buffer(json{{"op", "dispatch"},
+                                   {"event",
+                                    {{"type", "page.event"},
+                                     {"scope", 0},
+                                     {"appId", "ILST"},
+                                     {"extensionId", "com.nimbrel.test.api"},
+                                     {"data", "{\"a\":1}"}}}}
+                                  .dump()));
+    ASSERT_TRUE(waitFor([&] { return !fromPage.events.empty(); }));
+    auto const events = onBridge([&] { return fromPage.events; });
+    ASSERT_EQ(events.size(), 1u) << "the event with data that is not a text is dropped";
+    EXPECT_EQ(events[0].scope, 0);
+    EXPECT_EQ(events[0].appId, "ILST");
+    EXPECT_EQ(events[0].extensionId, "com.nimbrel.test.api");
+    EXPECT_EQ(events[0].data, "{\"a\":1}");
+
+    onBridge([] { PanelRuntime::get().clearDispatchLog(); return 0; });
+    socket->close(websocket::close_code::normal);
+    ASSERT_TRUE(waitFor([] { return !PanelRuntime::get().isLoaded(kPanelID); }));
+    auto const log = onBridge([] { return PanelRuntime::get().getDispatchLog(); });
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].type, csxs::event::kExtensionUnloadedEventType);
+    EXPECT_EQ(onBridge([] { return PanelRuntime::get().getListenerCount("host.event"); }), 0u);
+    EXPECT_EQ(mBridge->getSocketCount(), 0u);
+    onBridge([&] { return PanelRuntime::get().removeEventListener("page.event", &Recorder::listener, &fromPage); });
+}
+
+TEST(BrowserBridge, RefusesAMissingFolderATakenPortAndAnUnsafeToken)
+{
+    Testing::TemporaryFolder folder;
+    BrowserBridge::Options missing;
+    missing.pagesFolder = folder / "none";
+    EXPECT_THROW(BrowserBridge{missing}, std::runtime_error);
+
+    BrowserBridge::Options options;
+    options.pagesFolder = folder.path();
+    BrowserBridge const first(options);
+    options.port = first.getPort();
+    EXPECT_THROW(BrowserBridge{options}, std::runtime_error);
+
+    options.port = 0;
+    options.token = "a&b";
+    EXPECT_THROW(BrowserBridge{options}, std::runtime_error);
+    options.token = "fixed-token_1";
+    EXPECT_EQ(BrowserBridge(options).getToken(), "fixed-token_1");
+    EXPECT_EQ(first.getToken().size(), 32u);
+}
+
+} // namespace
+} // namespace Nimbrel::HostSim
