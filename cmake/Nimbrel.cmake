@@ -35,3 +35,45 @@ function(nimbrel_test name)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
     endif()
 endfunction()
+
+# Lays out the shared library `target` as a plug-in bundle in the build folder:
+#   <NAME>.aip/Contents/MacOS/<NAME>   the library, exporting only PluginMain
+#   <NAME>.aip/Contents/Resources/     the RESOURCES (files or folders), copied after every build
+# NAME defaults to the target's name, OUTPUT_DIRECTORY to the current binary folder. The bundle folder is
+# stored in the target property NIMBREL_BUNDLE_DIR.
+function(nimbrel_plugin_bundle target)
+    cmake_parse_arguments(ARG "" "NAME;OUTPUT_DIRECTORY" "RESOURCES" ${ARGN})
+    if(NOT ARG_NAME)
+        set(ARG_NAME ${target})
+    endif()
+    if(NOT ARG_OUTPUT_DIRECTORY)
+        set(ARG_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
+    set(bundle ${ARG_OUTPUT_DIRECTORY}/${ARG_NAME}.aip)
+    set(exports ${CMAKE_BINARY_DIR}/nimbrel-plugin-exports.map)
+    if(NOT EXISTS ${exports})
+        file(WRITE ${exports} "{\n  global: PluginMain;\n  local: *;\n};\n")
+    endif()
+    set_target_properties(${target} PROPERTIES
+        PREFIX ""
+        SUFFIX ""
+        OUTPUT_NAME ${ARG_NAME}
+        LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/MacOS
+        LINK_DEPENDS ${exports}
+        NIMBREL_BUNDLE_DIR ${bundle})
+    # PluginMain comes from a static module library: the linker must be told to take it.
+    target_link_options(${target} PRIVATE -Wl,--undefined=PluginMain -Wl,--version-script=${exports})
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}/Contents/Resources)
+    foreach(resource IN LISTS ARG_RESOURCES)
+        get_filename_component(resource ${resource} ABSOLUTE)
+        get_filename_component(resourceName ${resource} NAME)
+        if(IS_DIRECTORY ${resource})
+            add_custom_command(TARGET ${target} POST_BUILD
+                COMMAND ${CMAKE_COMMAND} -E copy_directory ${resource} ${bundle}/Contents/Resources/${resourceName})
+        else()
+            add_custom_command(TARGET ${target} POST_BUILD
+                COMMAND ${CMAKE_COMMAND} -E copy_if_different ${resource} ${bundle}/Contents/Resources/${resourceName})
+        endif()
+    endforeach()
+endfunction()

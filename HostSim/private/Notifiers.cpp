@@ -2,6 +2,7 @@
 
 #include "HostSDK/AINotifierSuite.h"
 #include "HostSim/LoadedPlugin.h"
+#include "HostSim/private/RegistrationSupport.h"
 
 namespace Nimbrel::HostSim {
 
@@ -52,23 +53,12 @@ ASErr AddNotifier(SPPluginRef self, char const* name, char const* type, AINotifi
 
 ASErr SetNotifierActive(AINotifierHandle notifier, ASBoolean active)
 {
-    return Host::call(kSuite, "SetNotifierActive", [&](Host& host) -> ASErr {
-        auto* entry = host.service<Notifiers>().notifiers.find(notifier);
-        if (entry == nullptr) return kBadHandleErr;
-        entry->active = active != 0;
-        return kNoErr;
-    });
+    return setActive<Notifiers>(kSuite, "SetNotifierActive", &Notifiers::notifiers, notifier, active);
 }
 
 ASErr IsNotifierActive(AINotifierHandle notifier, ASBoolean* active)
 {
-    return Host::call(kSuite, "IsNotifierActive", [&](Host& host) -> ASErr {
-        auto* entry = host.service<Notifiers>().notifiers.find(notifier);
-        if (entry == nullptr) return kBadHandleErr;
-        if (active == nullptr) return kBadParameterErr;
-        *active = entry->active;
-        return kNoErr;
-    });
+    return isActive<Notifiers>(kSuite, "IsNotifierActive", &Notifiers::notifiers, notifier, active);
 }
 
 AINotifierSuite const kTable = {AddNotifier, SetNotifierActive, IsNotifierActive};

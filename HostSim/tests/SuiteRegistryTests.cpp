@@ -1,5 +1,6 @@
 #include "HostSDK/AllSuites.h"
 #include "HostSim/Host.h"
+#include "HostSim/StubSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -36,20 +37,27 @@ TEST(SuiteRegistry, EverySuiteOfTheInterfaceCanBeAcquiredAndReleased)
     EXPECT_EQ(host.suites().log().size(), 2 * kEveryInterfaceSuite.size());
 }
 
+// A suite of the test's own, written like every suite of the interface.
+#define TestStubSuite_FUNCTIONS(X)                                                                       \
+    X(First, (ASInt32 value))                                                                            \
+    X(Second, (char const* text, ASInt32* out))
+HOSTSDK_DEFINE_SUITE(TestStubSuite)
+
 TEST(SuiteRegistry, StubFunctionsAnswerNotImplementedAndAreRecorded)
 {
     Host host;
     Host::MessageScope const scope(host);
-    // The preference suite has no implementation yet; its table is the stub made from its function list.
-    ASSERT_TRUE(host.suites().isStub(kAIPreferenceSuite, kAIPreferenceSuiteVersion));
+    host.suites().addStub("Test Stub Suite", 1, HOSTSIM_STUB_TABLE(TestStubSuite, "Test Stub Suite"));
+    ASSERT_TRUE(host.suites().isStub("Test Stub Suite", 1));
     void const* table = nullptr;
-    ASSERT_EQ(host.basicSuite()->AcquireSuite(kAIPreferenceSuite, kAIPreferenceSuiteVersion, &table), kNoErr);
-    auto const* suite = static_cast<AIPreferenceSuite const*>(table);
+    ASSERT_EQ(host.basicSuite()->AcquireSuite("Test Stub Suite", 1, &table), kNoErr);
+    auto const* suite = static_cast<TestStubSuite const*>(table);
     ASInt32 value = 7;
-    EXPECT_EQ(suite->GetIntegerPreference("Nimbrel", "key", &value), kNotImplementedByHostErr);
+    EXPECT_EQ(suite->Second("x", &value), kNotImplementedByHostErr);
     EXPECT_EQ(value, 7);
-    ASSERT_EQ(host.notImplementedCalls().size(), 1u);
-    EXPECT_EQ(host.notImplementedCalls()[0], "AI Preference Suite/GetIntegerPreference");
+    EXPECT_EQ(suite->First(1), kNotImplementedByHostErr);
+    EXPECT_EQ(host.notImplementedCalls(),
+              (std::vector<std::string>{"Test Stub Suite/Second", "Test Stub Suite/First"}));
 }
 
 TEST(SuiteRegistry, RefusesUnknownRefusedAndUnheldSuites)

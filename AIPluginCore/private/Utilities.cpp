@@ -1,0 +1,95 @@
+#include "AIPluginCore/Utilities.h"
+
+#include "AIPluginCore/private/DecimalSeparator.h"
+#include "HostSDK/AIUserSuite.h"
+#include "SystemCore/URLEncoder.h"
+#include "SystemCore/URLFilePath.h"
+
+#include <algorithm>
+
+namespace Nimbrel::AIPluginCore {
+namespace {
+
+constexpr double kPointsPerMillimetre = 2.834645669291339;
+
+bool sSeparatorKnown = false;
+bool sHostUsesComma = false;
+
+// Asks the host once how it writes 0.01 with four decimals: a "," before any "." means a comma.
+void initializeDotSeparator()
+{
+    if (sSeparatorKnown) return;
+    ai::UnicodeString text;
+    if (sAIUser != nullptr) sAIUser->NumberToText(0.01, 4, text.getRef());
+    std::string const written = text.as_UTF8();
+    std::size_t const comma = written.find(',');
+    sHostUsesComma = comma != std::string::npos && comma < written.find('.');
+    sSeparatorKnown = true;
+}
+
+std::string normalizeSeparator(std::string text)
+{
+    initializeDotSeparator();
+    if (sHostUsesComma)
+        std::replace(text.begin(), text.end(), '.', ',');
+    else
+        std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+
+} // namespace
+
+void forgetDecimalSeparator() { sSeparatorKnown = false; }
+
+SystemCore::OSFilePath Utilities::convertAIFilePathToOSFilePath(ai::FilePath const& path) const
+{
+    SystemCore::OSFilePath native;
+    native.convert(SystemCore::URLFilePath(path.getAsURL().as_UTF8()));
+    return native;
+}
+
+ai::FilePath Utilities::convertOSFilePathToAIFilePath(SystemCore::OSFilePath const& path) const
+{
+    if (!path.isValid()) return ai::FilePath();
+    std::string const posix = path.getOSPath(SystemCore::OSFilePath::kPOSIXPath);
+    std::string const url = "file://" + SystemCore::Encodings::URLEncoder(true, true).process(posix);
+    return ai::FilePath::fromURL(ai::UnicodeString(url));
+}
+
+std::string Utilities::sizeToUnitString(double millimetres) const
+{
+    ai::UnicodeString text;
+    if (sAIUser != nullptr) sAIUser->MeasurementToText(millimetres * kPointsPerMillimetre, text.getRef());
+    return text.as_UTF8();
+}
+
+std::string Utilities::percentageToUnitString(double fraction, unsigned long decimals) const
+{
+    ai::UnicodeString text;
+    if (sAIUser != nullptr) sAIUser->NumberToText(fraction * 100.0, static_cast<ASInt16>(decimals), text.getRef());
+    return text.as_UTF8() + "%";
+}
+
+double Utilities::expressionStringToSize(std::string const& text) const
+{
+    std::string expression = normalizeSeparator(text);
+    if (expression.find_first_not_of("0123456789 ,.") == std::string::npos) {
+        ai::UnicodeString unit;
+        if (sAIUser != nullptr) sAIUser->GetUnitsName(unit.getRef());
+        expression += unit.as_UTF8();
+    }
+    AIReal value = 0;
+    if (sAIUser != nullptr)
+        sAIUser->EvaluateUnitExpression(ai::UnicodeString(expression).getRef(), kAIPointUnits, -1.7976931348623157e308,
+                                        1.7976931348623157e308, 4, &value);
+    return value;
+}
+
+double Utilities::expressionStringToPercentage(std::string const& text) const
+{
+    AIReal value = 0;
+    if (sAIUser != nullptr) sAIUser->TextToNumber(ai::UnicodeString(normalizeSeparator(text)).getRef(), &value);
+    return value / 100.0;
+}
+
+} // namespace Nimbrel::AIPluginCore
