@@ -2,8 +2,9 @@
 // progress line, which never share a line.
 // On a terminal the progress line is drawn in place and ends in a carriage return; a whole line first blanks
 // it out and then draws it again below itself, so the progress stays the last thing on screen. Anywhere else
-// (a file, a pipe) the progress is written as whole lines as well, ending in a line feed, so that the output
-// reads as a plain log. Whether the output is a terminal is asked once, when the console is made.
+// (a file, a pipe) the progress is written as whole lines as well, ending in a line feed and without trailing
+// blanks, and only when it says something new, so that the output reads as a plain log. Whether the output is
+// a terminal is asked once, when the console is made.
 // Write errors of the stream are not reported: the console is where they would be reported.
 #pragma once
 
@@ -29,10 +30,10 @@ public:
     // out first and drawn again after the text.
     void writeLine(std::string const& text);
     // Shows `line` as the progress line: in place on a terminal (followed by a carriage return), else as a
-    // whole line.
+    // whole line without its trailing blanks, unless it is the progress line written last.
     void drawProgress(std::string const& line);
     // Takes the progress line off the screen of a terminal and forgets it, so that the next whole line is not
-    // followed by it. Nothing to do elsewhere.
+    // followed by it; elsewhere only forgets it, so that the next progress line is written whatever it says.
     void clearProgress();
 
 private:
@@ -40,7 +41,8 @@ private:
 
     std::FILE* mStream;
     bool mTerminal;
-    std::string mProgressLine; // the progress line on screen (terminal only); empty when there is none
+    // The progress line on screen of a terminal, or the one written last elsewhere; empty when there is none.
+    std::string mProgressLine;
 };
 
 // The number of characters of UTF-8 text, which is its width on the console: a byte that does not continue a

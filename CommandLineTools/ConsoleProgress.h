@@ -4,7 +4,9 @@
 // ("Activity: text"). The progress line is at most 70 characters wide: a longer activity is shown as "..." and
 // its tail, cut between UTF-8 characters. On a terminal the progress line is rewritten in place (a shorter
 // line padded with blanks to cover the longer one before it); elsewhere each state is a line of its own, see
-// Console. Notified by ProgressTrigger with a threshold of 0.01 and an interval of 2 seconds.
+// Console, written between the start and the end line only, with dots that do not move (a line that differs
+// from the one before only in the dots is not written). Notified by ProgressTrigger with a threshold of 0.01
+// and an interval of 2 seconds.
 #pragma once
 
 #include "CommandLineTools/Console.h"
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace Nimbrel::CommandLineTools {
 
@@ -27,11 +30,15 @@ public:
     void changed(SystemCore::ProgressTrigger::Change change) override;
 
 private:
+    // The progress line for the current state with `activity`, the aggregated activity; moves the dots on.
+    std::string progressLine(std::string const& activity);
+
     std::shared_ptr<Console> mConsole;
     bool mVerbose;
     double mLastPercentage = -1.0;
     std::size_t mDotIndex = 0;
     std::size_t mLastLineLength = 0;
+    bool mStartWritten = false; // between the start and the end line
 };
 
 } // namespace Nimbrel::CommandLineTools

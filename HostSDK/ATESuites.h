@@ -2,23 +2,47 @@
 // every other suite (HostSDK/SuiteMacros.h). A list stays empty until the plug-in comes to use the suite.
 #pragma once
 
+#include "HostSDK/ATETypes.h"
 #include "HostSDK/SuiteCatalog.h"
 #include "HostSDK/SuiteMacros.h"
 
-#define ATEApplicationPaintSuite_FUNCTIONS(X)
+// The suites of the text objects the plug-in walks (frames, lines, glyph runs, ranges, character features,
+// application paints): references are counted with AddRef and Release (HostSDK/ATETypes.h); iterators start
+// at their first item and answer with IsNotDone whether Item is valid. A character features object holds each
+// feature either assigned (with a value) or not assigned; Get functions tell which through `assigned`, and an
+// unassigned colour comes back as a null paint. Setting a range's local features replaces them entirely
+// (SetLocalCharFeatures) or changes only the features assigned in the given object
+// (ReplaceOrAddLocalCharFeatures). Stale references and bad arguments answer kBadParameterErr.
+#define HOSTSDK_ATE_REFERENCE_FUNCTIONS(X, Ref) \
+    X(AddRef, (Ref ref)) \
+    X(Release, (Ref ref))
+#define HOSTSDK_ATE_ITERATOR_FUNCTIONS(X, Ref, ItemRef) \
+    HOSTSDK_ATE_REFERENCE_FUNCTIONS(X, Ref) \
+    X(IsNotDone, (Ref iterator, ASBoolean* notDone)) \
+    X(Next, (Ref iterator)) \
+    X(Item, (Ref iterator, ItemRef* item))
+
+#define ATEApplicationPaintSuite_FUNCTIONS(X) HOSTSDK_ATE_REFERENCE_FUNCTIONS(X, ATEApplicationPaintRef)
 #define ATECompFontSuite_FUNCTIONS(X)
 #define ATECompFontClassSuite_FUNCTIONS(X)
 #define ATECompFontClassSetSuite_FUNCTIONS(X)
 #define ATECompFontComponentSuite_FUNCTIONS(X)
 #define ATECompFontSetSuite_FUNCTIONS(X)
-#define ATEGlyphRunSuite_FUNCTIONS(X)
-#define ATEGlyphRunsIteratorSuite_FUNCTIONS(X)
+#define ATEGlyphRunSuite_FUNCTIONS(X) \
+    HOSTSDK_ATE_REFERENCE_FUNCTIONS(X, ATEGlyphRunRef) \
+    X(GetCharFeatures, (ATEGlyphRunRef run, ATECharFeaturesRef* features)) \
+    X(GetCharacterRange, (ATEGlyphRunRef run, ATETextRangeRef* range))
+#define ATEGlyphRunsIteratorSuite_FUNCTIONS(X) HOSTSDK_ATE_ITERATOR_FUNCTIONS(X, ATEGlyphRunsIteratorRef, ATEGlyphRunRef)
 #define ATEMojiKumiSuite_FUNCTIONS(X)
 #define ATEMojiKumiSetSuite_FUNCTIONS(X)
-#define ATETextFrameSuite_FUNCTIONS(X)
+#define ATETextFrameSuite_FUNCTIONS(X) \
+    HOSTSDK_ATE_REFERENCE_FUNCTIONS(X, ATETextFrameRef) \
+    X(GetTextLinesIterator, (ATETextFrameRef frame, ATETextLinesIteratorRef* lines))
 #define ATETextFramesIteratorSuite_FUNCTIONS(X)
-#define ATETextLineSuite_FUNCTIONS(X)
-#define ATETextLinesIteratorSuite_FUNCTIONS(X)
+#define ATETextLineSuite_FUNCTIONS(X) \
+    HOSTSDK_ATE_REFERENCE_FUNCTIONS(X, ATETextLineRef) \
+    X(GetVisualGlyphRunsIterator, (ATETextLineRef line, ATEGlyphRunsIteratorRef* runs))
+#define ATETextLinesIteratorSuite_FUNCTIONS(X) HOSTSDK_ATE_ITERATOR_FUNCTIONS(X, ATETextLinesIteratorRef, ATETextLineRef)
 #define ATETextResourcesSuite_FUNCTIONS(X)
 #define ATEApplicationTextResourcesSuite_FUNCTIONS(X)
 #define ATEDocumentTextResourcesSuite_FUNCTIONS(X)
@@ -60,7 +84,24 @@
 #define ATEArrayDirOverrideSuite_FUNCTIONS(X)
 #define ATEArrayDigitSetSuite_FUNCTIONS(X)
 #define ATEArrayDiacVPosSuite_FUNCTIONS(X)
-#define ATECharFeaturesSuite_FUNCTIONS(X)
+#define ATECharFeaturesSuite_FUNCTIONS(X) \
+    HOSTSDK_ATE_REFERENCE_FUNCTIONS(X, ATECharFeaturesRef) \
+    X(Initialize, (ATECharFeaturesRef* features)) \
+    X(Clone, (ATECharFeaturesRef features, ATECharFeaturesRef* copy)) \
+    X(GetFill, (ATECharFeaturesRef features, ASBoolean* assigned, ASBoolean* on)) \
+    X(SetFill, (ATECharFeaturesRef features, ASBoolean on)) \
+    X(GetStroke, (ATECharFeaturesRef features, ASBoolean* assigned, ASBoolean* on)) \
+    X(SetStroke, (ATECharFeaturesRef features, ASBoolean on)) \
+    X(GetFillColor, (ATECharFeaturesRef features, ASBoolean* assigned, ATEApplicationPaintRef* paint)) \
+    X(SetFillColor, (ATECharFeaturesRef features, ATEApplicationPaintRef paint)) \
+    X(GetStrokeColor, (ATECharFeaturesRef features, ASBoolean* assigned, ATEApplicationPaintRef* paint)) \
+    X(SetStrokeColor, (ATECharFeaturesRef features, ATEApplicationPaintRef paint)) \
+    X(GetFillOverPrint, (ATECharFeaturesRef features, ASBoolean* assigned, ASBoolean* overprint)) \
+    X(SetFillOverPrint, (ATECharFeaturesRef features, ASBoolean overprint)) \
+    X(GetStrokeOverPrint, (ATECharFeaturesRef features, ASBoolean* assigned, ASBoolean* overprint)) \
+    X(SetStrokeOverPrint, (ATECharFeaturesRef features, ASBoolean overprint)) \
+    X(GetLineWidth, (ATECharFeaturesRef features, ASBoolean* assigned, AIReal* width)) \
+    X(SetLineWidth, (ATECharFeaturesRef features, AIReal width))
 #define ATECharInspectorSuite_FUNCTIONS(X)
 #define ATECharStyleSuite_FUNCTIONS(X)
 #define ATECharStylesSuite_FUNCTIONS(X)
@@ -85,7 +126,12 @@
 #define ATETabStopSuite_FUNCTIONS(X)
 #define ATETabStopsSuite_FUNCTIONS(X)
 #define ATETabStopsIteratorSuite_FUNCTIONS(X)
-#define ATETextRangeSuite_FUNCTIONS(X)
+#define ATETextRangeSuite_FUNCTIONS(X) \
+    HOSTSDK_ATE_REFERENCE_FUNCTIONS(X, ATETextRangeRef) \
+    X(GetStart, (ATETextRangeRef range, ASInt32* start)) \
+    X(GetEnd, (ATETextRangeRef range, ASInt32* end)) \
+    X(SetLocalCharFeatures, (ATETextRangeRef range, ATECharFeaturesRef features)) \
+    X(ReplaceOrAddLocalCharFeatures, (ATETextRangeRef range, ATECharFeaturesRef features))
 #define ATETextRangesSuite_FUNCTIONS(X)
 #define ATETextRangesIteratorSuite_FUNCTIONS(X)
 #define ATETextRunsIteratorSuite_FUNCTIONS(X)

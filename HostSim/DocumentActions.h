@@ -40,10 +40,11 @@ public:
     AIDocumentHandle open(nlohmann::json const& form);
     void activate(AIDocumentHandle document);
     void close(AIDocumentHandle document);
-    // Saves to the document's own path, or first gives it `path` (save as). The simulated host writes no
-    // file. An untitled document without `path` is refused.
+    // Saves to the document's own path, or first gives it `path` (save as). The file is written as the
+    // host's Saving service says (by default none is). An untitled document without `path` is refused; a
+    // failed write throws PdfWriteError and changes nothing.
     void save(AIDocumentHandle document, std::string const& path = std::string());
-    // Writes a copy to `path`; the document keeps its own path and modified flag.
+    // Writes a copy to `path` (as Saving says); the document keeps its own path and modified flag.
     void writeCopy(AIDocumentHandle document, std::string const& path);
     // An edit of the document: it becomes modified.
     void change(AIDocumentHandle document);

@@ -18,7 +18,7 @@ void Console::writeLine(std::string const& text)
     blankOutProgress();
     std::fputs(text.c_str(), mStream);
     std::fputc('\n', mStream);
-    if (!mProgressLine.empty()) {
+    if (mTerminal && !mProgressLine.empty()) {
         std::fputs(mProgressLine.c_str(), mStream);
         std::fputc('\r', mStream);
     }
@@ -27,9 +27,18 @@ void Console::writeLine(std::string const& text)
 
 void Console::drawProgress(std::string const& line)
 {
-    std::fputs(line.c_str(), mStream);
-    std::fputc(mTerminal ? '\r' : '\n', mStream);
-    if (mTerminal) mProgressLine = line;
+    if (mTerminal) {
+        std::fputs(line.c_str(), mStream);
+        std::fputc('\r', mStream);
+        mProgressLine = line;
+    } else {
+        // A log line that repeats the one before tells nothing new.
+        std::string const trimmed = line.substr(0, line.find_last_not_of(' ') + 1);
+        if (trimmed == mProgressLine) return;
+        std::fputs(trimmed.c_str(), mStream);
+        std::fputc('\n', mStream);
+        mProgressLine = trimmed;
+    }
     std::fflush(mStream);
 }
 
@@ -42,7 +51,7 @@ void Console::clearProgress()
 
 void Console::blankOutProgress()
 {
-    if (mProgressLine.empty()) return;
+    if (!mTerminal || mProgressLine.empty()) return;
     std::fputs(std::string(characterCount(mProgressLine), ' ').c_str(), mStream);
     std::fputc('\r', mStream);
 }

@@ -49,50 +49,63 @@ void ConsoleProgress::changed(SystemCore::ProgressTrigger::Change change)
         // The finished progress leaves no line behind on a terminal.
         if (!isBusy()) mConsole->clearProgress();
         mConsole->writeLine(std::string(isBusy() ? "Started" : "Finished") + " : " + getTitle());
+        mStartWritten = isBusy();
+        // In a log the progress lines come between the start and the end line: the state shown on a terminal
+        // before the start line is written after it.
+        if (mStartWritten && !mConsole->isTerminal()) mConsole->drawProgress(progressLine(getAggregatedActivity()));
         break;
     case kTitleChanged:
         if (isBusy()) mConsole->writeLine("Continuing : " + getTitle());
         break;
     case kValueChanged:
     case kActivityChanged: {
-        bool const measurable = getType() == kMeasurable;
-        char const* label = measurable ? "Processed" : "Working";
         std::string const activity = getAggregatedActivity();
-        std::size_t const activityLength = characterCount(activity);
-
-        std::size_t length = std::string(label).size() + 4 + (measurable ? 9 : 0);
-        if (!activity.empty()) length += 3 + activityLength;
-        std::string shown = activity;
-        if (length > kLineWidth) {
-            shown = kCutMarker + lastCharacters(activity, activityLength - (length - (kLineWidth - 3)));
-            length = kLineWidth;
-        } else if (mLastLineLength > length && mConsole->isTerminal()) {
-            // Covers the rest of the longer line drawn before at the same place.
-            shown.append(mLastLineLength - length, ' ');
-        }
-        mLastLineLength = length;
-
+        std::string const line = progressLine(activity);
         if (change == kActivityChanged && mVerbose && !activity.empty()) {
             std::string padded = activity;
+            std::size_t const activityLength = characterCount(activity);
             if (activityLength < kLineWidth && mConsole->isTerminal()) padded.append(kLineWidth - activityLength, ' ');
             mConsole->writeLine("Activity: " + padded);
         }
-        char const* separator = activity.empty() ? "" : kSeparator;
-        char line[64];
-        if (!measurable) {
-            std::snprintf(line, sizeof line, "%s%s%s", "Working", kDots[mDotIndex], separator);
-            mDotIndex = (mDotIndex + 1) % 4;
-        } else {
-            double const percentage = std::floor(getValue() * 10000.0 + 0.5) / 100.0;
-            mDotIndex = percentage == mLastPercentage ? (mDotIndex + 1) % 4 : 0;
-            mLastPercentage = percentage;
-            std::snprintf(line, sizeof line, "%s : %5.2f%%%s%s", "Processed", percentage, kDots[mDotIndex],
-                          separator);
-        }
-        mConsole->drawProgress(line + shown);
+        // In a log no progress line follows the end of the work (the activity is gone, the end line comes).
+        if (mConsole->isTerminal() || (mStartWritten && isBusy())) mConsole->drawProgress(line);
         break;
     }
     }
+}
+
+std::string ConsoleProgress::progressLine(std::string const& activity)
+{
+    bool const measurable = getType() == kMeasurable;
+    char const* label = measurable ? "Processed" : "Working";
+    std::size_t const activityLength = characterCount(activity);
+
+    std::size_t length = std::string(label).size() + 4 + (measurable ? 9 : 0);
+    if (!activity.empty()) length += 3 + activityLength;
+    std::string shown = activity;
+    if (length > kLineWidth) {
+        shown = kCutMarker + lastCharacters(activity, activityLength - (length - (kLineWidth - 3)));
+        length = kLineWidth;
+    } else if (mLastLineLength > length && mConsole->isTerminal()) {
+        // Covers the rest of the longer line drawn before at the same place.
+        shown.append(mLastLineLength - length, ' ');
+    }
+    mLastLineLength = length;
+
+    // The dots move only on a terminal: in a log, lines that differ in them alone would tell nothing new.
+    auto const dots = [this] { return kDots[mConsole->isTerminal() ? mDotIndex : 0]; };
+    char const* separator = activity.empty() ? "" : kSeparator;
+    char line[64];
+    if (!measurable) {
+        std::snprintf(line, sizeof line, "%s%s%s", "Working", dots(), separator);
+        mDotIndex = (mDotIndex + 1) % 4;
+    } else {
+        double const percentage = std::floor(getValue() * 10000.0 + 0.5) / 100.0;
+        mDotIndex = percentage == mLastPercentage ? (mDotIndex + 1) % 4 : 0;
+        mLastPercentage = percentage;
+        std::snprintf(line, sizeof line, "%s : %5.2f%%%s%s", "Processed", percentage, dots(), separator);
+    }
+    return line + shown;
 }
 
 } // namespace Nimbrel::CommandLineTools

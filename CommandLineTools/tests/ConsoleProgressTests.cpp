@@ -85,14 +85,14 @@ TEST(ConsoleProgress, CutsLongActivitiesToTheLineWidthAndPadsShorterLinesOnATerm
         std::string const longLine = out.take();
         // 70 characters including the line end; the cut keeps the tail of the activity.
         EXPECT_EQ(longLine.size(), 70u);
-        EXPECT_EQ(longLine.substr(0, 27), "Processed :  0.00%.   - ...");
+        EXPECT_EQ(longLine.substr(0, 27), std::string("Processed :  0.00%") + (terminal ? ".  " : "   ") + " - ...");
         EXPECT_EQ(longLine.substr(longLine.size() - 5), std::string("-end") + (terminal ? "\r" : "\n"));
         EXPECT_EQ(longLine.find("start"), std::string::npos);
 
         // On a terminal the next, shorter line is padded so that it covers the old one; in a file it is not.
         progress.setActivity(text("ok"));
         EXPECT_EQ(out.take(), terminal ? "Processed :  0.00%..  - ok" + std::string(70 - 27, ' ') + "\r"
-                                       : "Processed :  0.00%..  - ok\n");
+                                       : "Processed :  0.00%    - ok\n");
     }
 }
 
@@ -129,7 +129,9 @@ TEST(ConsoleProgress, VerbosePrintsActivityLines)
     EXPECT_EQ(out.take(), "Processed :  0.00%.   - copy\r");
 }
 
-TEST(ConsoleProgress, WritesWholeLinesWhenTheOutputIsNoTerminal)
+// In a file or a pipe: the start line first, then a line for each new percentage or activity (none for the
+// dots alone, none after the end line), and no blanks at the end of a progress line.
+TEST(ConsoleProgress, WritesEachNewStateOnceBetweenTheStartAndEndLinesWhenTheOutputIsNoTerminal)
 {
     ConsoleOutput out(false);
     ConsoleProgress progress(true, out.console);
@@ -137,19 +139,41 @@ TEST(ConsoleProgress, WritesWholeLinesWhenTheOutputIsNoTerminal)
     progress.setActivity(text("first.pdf"));
     progress.setRange(2);
     progress.begin();
+    progress.changed(ProgressTrigger::kValueChanged);
     progress.setValue(1);
+    progress.changed(ProgressTrigger::kValueChanged);
     progress.setActivity(text("second.pdf"));
     progress.end();
-    EXPECT_EQ(out.take(), "Processed :  0.00%    - first.pdf\n"
-                          "Started : Tagging\n"
+    progress.changed(ProgressTrigger::kValueChanged);
+    EXPECT_EQ(out.take(), "Started : Tagging\n"
+                          "Processed :  0.00%    - first.pdf\n"
                           "Activity: first.pdf\n"
-                          "Processed :  0.00%.   - first.pdf\n"
                           "Processed : 50.00%    - first.pdf\n"
                           "Activity: second.pdf\n"
-                          "Processed : 50.00%.   - second.pdf\n"
+                          "Processed : 50.00%    - second.pdf\n"
                           "Processed : 100.00%    - second.pdf\n"
-                          "Processed : 100.00%.  \n"
                           "Finished : Tagging\n");
+
+    struct Case {
+        Progress::Type type;
+        std::string expected;
+    };
+    Case const cases[] = {
+        {Progress::kMeasurable,
+         "Started : \nProcessed :  0.00%\nProcessed : 50.00%\nProcessed : 100.00%\nFinished : \n"},
+        {Progress::kUndetermined, "Started : \nWorking\nFinished : \n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.type);
+        ConsoleProgress bare(false, out.console);
+        bare.setType(c.type);
+        bare.begin();
+        bare.changed(ProgressTrigger::kValueChanged);
+        bare.changed(ProgressTrigger::kValueChanged);
+        bare.setValue(0.5);
+        bare.end();
+        EXPECT_EQ(out.take(), c.expected);
+    }
 }
 
 } // namespace

@@ -46,5 +46,25 @@ TEST(Console, LinesBeforeAnyProgressAreWrittenAsTheyAre)
     EXPECT_EQ(out.take(), "ERROR: first\n\n");
 }
 
+TEST(Console, InALogAProgressLineIsWrittenWithoutTrailingBlanksAndOnlyWhenItChanges)
+{
+    ConsoleOutput out(false);
+    out.console->drawProgress("Processed :  0.00%   ");
+    out.console->drawProgress("Processed :  0.00%");
+    out.console->writeLine("WARNING: careful");
+    out.console->drawProgress("Processed :  0.00%. ");
+    out.console->drawProgress("Processed :  0.00%  ");
+    out.console->drawProgress("Processed : 50.00%");
+    // A cleared progress is forgotten: the next one is written whatever it says.
+    out.console->clearProgress();
+    out.console->drawProgress("Processed : 50.00%");
+    EXPECT_EQ(out.take(), "Processed :  0.00%\n"
+                          "WARNING: careful\n"
+                          "Processed :  0.00%.\n"
+                          "Processed :  0.00%\n"
+                          "Processed : 50.00%\n"
+                          "Processed : 50.00%\n");
+}
+
 } // namespace
 } // namespace Nimbrel::CommandLineTools

@@ -4,6 +4,7 @@
 #include "HostSim/FilePaths.h"
 #include "HostSim/Fixture.h"
 #include "HostSim/Notifiers.h"
+#include "HostSim/Saving.h"
 #include "HostSim/private/DocumentSuiteSupport.h"
 
 #include <stdexcept>
@@ -72,10 +73,11 @@ void DocumentActions::close(AIDocumentHandle document)
 void DocumentActions::save(AIDocumentHandle document, std::string const& path)
 {
     DocumentRecord& record = existing(documents(), document);
-    if (!path.empty()) record.path = path;
-    if (record.path.empty()) throw std::invalid_argument("an untitled document needs a path to be saved");
+    std::string const written = path.empty() ? record.path : path;
+    if (written.empty()) throw std::invalid_argument("an untitled document needs a path to be saved");
+    mHost.service<Saving>().write(documents(), toModel(document), written);
+    record.path = written;
     record.modified = false;
-    std::string const written = record.path;
     notify(kAIDocumentSavedNotifier, document);
     notifyWritten(written);
 }
@@ -84,6 +86,7 @@ void DocumentActions::writeCopy(AIDocumentHandle document, std::string const& pa
 {
     existing(documents(), document);
     if (path.empty()) throw std::invalid_argument("a copy needs a path");
+    mHost.service<Saving>().write(documents(), toModel(document), path);
     notifyWritten(path);
 }
 

@@ -262,9 +262,25 @@ TEST_F(KelvornProgram, OutputToAPipeIsWholeLinesWithEveryMessageOnItsOwn)
               (Strings{"INFO: Injecting Sorvanta in PDF", "Started : ", "ERROR: File not found - missing.pdf",
                        "INFO: Processing file " + fs::canonical(mFolder / "carton.pdf").string(), "Finished : "}))
         << result.output;
-    // No blanks to cover a longer line before: the dots leave at most three at the end.
-    for (auto const& line : result.lines())
-        EXPECT_FALSE(line.size() >= 4 && line.compare(line.size() - 4, 4, "    ") == 0) << "[" << line << "]";
+    // Each progress line comes between the start and the end line, says something new (a percentage or an
+    // activity, the dots aside) and ends in no blank.
+    Strings const lines = result.lines();
+    auto const started = std::find(lines.begin(), lines.end(), "Started : ");
+    auto const finished = std::find(lines.begin(), lines.end(), "Finished : ");
+    std::string said;
+    int progressLines = 0;
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
+        if (line->rfind("Processed : ", 0) != 0) continue;
+        ++progressLines;
+        EXPECT_TRUE(started < line && line < finished) << "[" << *line << "]\n" << result.output;
+        std::size_t const activity = line->find(" - ");
+        std::string const says =
+            line->substr(0, line->find('%')) + (activity == std::string::npos ? "" : line->substr(activity));
+        EXPECT_NE(says, said) << "[" << *line << "]\n" << result.output;
+        said = says;
+        EXPECT_NE(line->back(), ' ') << "[" << *line << "]";
+    }
+    EXPECT_GT(progressLines, 0) << result.output;
 }
 
 TEST_F(KelvornProgram, VerboseBeforeTheCommandAlsoShowsActivities)

@@ -1,0 +1,246 @@
+#include "HostSim/PdfWriter.h"
+
+#include "HostSim/DocumentActions.h"
+#include "HostSim/Fixture.h"
+#include "HostSim/Host.h"
+#include "HostSim/Saving.h"
+#include "Kelvorn/tests/Support/PdfChecks.h"
+#include "SystemCore/tests/Support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <string>
+#include <vector>
+
+namespace Nimbrel::HostSim {
+namespace {
+
+using nlohmann::json;
+
+struct ReadBack {
+    QPDF pdf;
+    QPDFObjectHandle page;
+    std::vector<QPDFObjectHandle> groups;
+
+    explicit ReadBack(std::filesystem::path const& file)
+    {
+        pdf.processFile(file.string().c_str());
+        page = pdf.getAllPages().at(0);
+        for (QPDFObjectHandle group : pdf.getRoot().getKey("/OCProperties").getKey("/OCGs").aitems())
+            groups.push_back(group);
+    }
+
+    std::vector<std::string> groupNames()
+    {
+        std::vector<std::string> names;
+        for (QPDFObjectHandle group : groups) names.push_back(group.getKey("/Name").getUTF8Value());
+        return names;
+    }
+
+    std::string content()
+    {
+        std::shared_ptr<Buffer> data = page.getKey("/Contents").getStreamData(qpdf_dl_generalized);
+        return std::string(reinterpret_cast<char const*>(data->getBuffer()), data->getSize());
+    }
+};
+
+// A document of one layer holding one rectangle painted as given.
+json oneObject(json paint)
+{
+    json art = {{"type", "path"}, {"id", "box"}, {"bounds", {10, 60, 40, 20}}};
+    art.update(paint);
+    return {{"page", {200, 100}},
+            {"customColors",
+             {{{"name", "Gold"}, {"flags", "spot"}, {"cmyk", {0, 0.2, 0.6, 0.1}}},
+              {{"name", "Pantone 1 C"}, {"flags", "spot"}, {"lab", {60, 10, -20}}},
+              {{"name", "Target"}, {"flags", "registration"}, {"cmyk", {1, 1, 1, 1}}},
+              {{"name", "Brand"}, {"flags", "process"}, {"cmyk", {1, 0.5, 0, 0}}}}},
+            {"layers", {{{"name", "Artwork"}, {"art", {art}}}}}};
+}
+
+TEST(PdfWriter, WritesOnePageAndOneNamedGroupPerLayerInLayerOrder)
+{
+    Testing::TemporaryFolder folder;
+    Documents documents;
+    json const form = {
+        {"page", {595.5, 842}},
+        {"layers",
+         {{{"name", "Die cut"},
+           {"art",
+            {{{"type", "path"}, {"id", "top"}, {"bounds", {0, 10, 10, 0}}, {"stroke", {{"gray", 1}}}},
+             {{"type", "group"},
+              {"id", "g"},
+              {"children", {{{"type", "path"}, {"id", "below"}, {"bounds", {0, 20, 20, 0}}, {"fill", {{"gray", 0}}}}}}}}}},
+          {{"name", "Weiß – Lack"}, {"visible", false}},
+          {{"name", "層 1"}, {"art", {{{"type", "path"}, {"id", "bottom"}, {"bounds", {5, 5, 6, 4}}, {"fill", {{"gray", 0.5}}}}}}}}}};
+    Handle const document = Fixture::load(documents, form);
+    PdfWriter::write(documents, document, folder / "out.pdf");
+
+    EXPECT_EQ(Testing::qpdfCheckProblems(folder / "out.pdf"), 0);
+    ReadBack pdf(folder / "out.pdf");
+    EXPECT_EQ(pdf.pdf.getAllPages().size(), 1u);
+    EXPECT_EQ(pdf.page.getKey("/MediaBox").unparse(), "[ 0 0 595.5 842 ]");
+    EXPECT_EQ(pdf.groupNames(), (std::vector<std::string>{"Die cut", "Weiß – Lack", "層 1"}));
+    QPDFObjectHandle defaults = pdf.pdf.getRoot().getKey("/OCProperties").getKey("/D");
+    EXPECT_EQ(defaults.getKey("/OFF").getArrayNItems(), 1);
+    EXPECT_EQ(defaults.getKey("/OFF").getArrayItem(0).getObjGen(), pdf.groups[1].getObjGen());
+    EXPECT_EQ(defaults.getKey("/Order").getArrayNItems(), 3);
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(pdf.page.getKey("/Resources").getKey("/Properties").getKey("/OC" + std::to_string(index)).getObjGen(),
+                  pdf.groups[static_cast<std::size_t>(index)].getObjGen());
+    // Bottom layer first; inside a layer the bottom object first; every layer has its marked content.
+    EXPECT_EQ(pdf.content(), "/OC /OC2 BDC\nq\n0.5 g\n5 4 1 1 re\nf\nQ\nEMC\n"
+                             "/OC /OC1 BDC\nEMC\n"
+                             "/OC /OC0 BDC\nq\n1 g\n0 0 20 20 re\nf\nQ\nq\n0 G\n1 w\n0 0 10 10 re\nS\nQ\nEMC\n");
+    // The same document gives the same bytes.
+    EXPECT_EQ(PdfWriter::render(documents, document), Testing::readFileBytes(folder / "out.pdf"));
+}
+
+TEST(PdfWriter, PaintsEachKindOfColour)
+{
+    struct Row {
+        char const* name;
+        json paint;
+        std::string operators;     // what the content paints the rectangle with
+        std::string colorSpace;    // the page's /CS0 resource, when one is expected
+    };
+    std::string const box = "10 20 30 40 re\n";
+    std::vector<Row> const rows = {
+        {"grey", {{"fill", {{"gray", 0.25}}}}, "0.75 g\n" + box + "f\n", ""},
+        {"four-colour", {{"fill", {{"cmyk", {0.1, 0.2, 0.3, 0.4}}}}}, "0.1 0.2 0.3 0.4 k\n" + box + "f\n", ""},
+        {"three-colour", {{"fill", {{"rgb", {1, 0.5, 0}}}}}, "1 0.5 0 rg\n" + box + "f\n", ""},
+        {"spot with a four-colour alternate",
+         {{"fill", {{"spot", "Gold"}, {"tint", 0.5}}}},
+         "/CS0 cs 0.5 scn\n" + box + "f\n",
+         "[ /Separation /Gold /DeviceCMYK << /C0 [ 0 0 0 0 ] /C1 [ 0 0.2 0.6 0.1 ] /Domain [ 0 1 ] /FunctionType 2 /N 1 >> ]"},
+        {"spot with a Lab alternate, stroked",
+         {{"stroke", {{"spot", "Pantone 1 C"}}}, {"width", 0.25}},
+         "/CS0 CS 1 SCN\n0.25 w\n" + box + "S\n",
+         "[ /Separation /Pantone#201#20C [ /Lab << /Range [ -128 127 -128 127 ] /WhitePoint [ 0.9642 1 0.8249 ] >> ] "
+         "<< /C0 [ 100 0 0 ] /C1 [ 60 10 -20 ] /Domain [ 0 1 ] /FunctionType 2 /N 1 >> ]"},
+        {"registration",
+         {{"stroke", {{"spot", "Target"}}}},
+         "/CS0 CS 1 SCN\n1 w\n" + box + "S\n",
+         "[ /Separation /All /DeviceCMYK << /C0 [ 0 0 0 0 ] /C1 [ 1 1 1 1 ] /Domain [ 0 1 ] /FunctionType 2 /N 1 >> ]"},
+        {"process custom colour at a tint", {{"fill", {{"spot", "Brand"}, {"tint", 0.5}}}}, "0.5 0.25 0 0 k\n" + box + "f\n", ""},
+        {"gradient: its first stop", {{"fill", {{"gradient", {{{"gray", 1}}, {{"cmyk", {0, 0, 0, 1}}}}}}}}, "0 g\n" + box + "f\n", ""},
+        {"fill and stroke", {{"fill", {{"gray", 0}}}, {"stroke", {{"gray", 1}}}, {"width", 2}}, "1 g\n0 G\n2 w\n" + box + "B\n", ""},
+        {"art style fields, bottom first",
+         {{"appearance", {{{"stroke", {{"gray", 1}}}, {"width", 3}}, {{"fill", {{"cmyk", {0, 1, 0, 0}}}}}}}},
+         "0 1 0 0 k\n" + box + "f\nQ\nq\n0 G\n3 w\n" + box + "S\n", ""},
+        {"none and pattern paint nothing", {{"fill", "none"}, {"stroke", "pattern"}}, "", ""},
+    };
+    Testing::TemporaryFolder folder;
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        Documents documents;
+        Handle const document = Fixture::load(documents, oneObject(row.paint));
+        PdfWriter::write(documents, document, folder / "colour.pdf");
+        EXPECT_EQ(Testing::qpdfCheckProblems(folder / "colour.pdf"), 0);
+        ReadBack pdf(folder / "colour.pdf");
+        std::string const painted = row.operators.empty() ? "" : "q\n" + row.operators + "Q\n";
+        EXPECT_EQ(pdf.content(), "/OC /OC0 BDC\n" + painted + "EMC\n");
+        QPDFObjectHandle spaces = pdf.page.getKey("/Resources").getKey("/ColorSpace");
+        EXPECT_EQ(spaces.isDictionary() ? spaces.getKey("/CS0").unparse() : "", row.colorSpace);
+    }
+}
+
+TEST(PdfWriter, PaintsACompoundPathAsOneEvenOddPath)
+{
+    Testing::TemporaryFolder folder;
+    Documents documents;
+    json const form = {
+        {"page", {100, 100}},
+        {"layers",
+         {{{"name", "Holes"},
+           {"art",
+            {{{"type", "compound"},
+              {"id", "c"},
+              {"fill", {{"gray", 1}}},
+              {"children",
+               {{{"type", "path"}, {"id", "outer"}, {"bounds", {0, 50, 50, 0}}},
+                {{"type", "path"}, {"id", "inner"}, {"bounds", {10, 40, 40, 10}}}}}}}}}}}};
+    PdfWriter::write(documents, Fixture::load(documents, form), folder / "compound.pdf");
+    EXPECT_EQ(ReadBack(folder / "compound.pdf").content(),
+              "/OC /OC0 BDC\nq\n0 g\n0 0 50 50 re\n10 10 30 30 re\nf*\nQ\nEMC\n");
+}
+
+TEST(PdfWriter, KelvornTagsTheWrittenGroupsAsAnIncrementalUpdate)
+{
+    Testing::TemporaryFolder folder;
+    Documents documents;
+    json const form = {{"page", {300, 200}},
+                       {"layers",
+                        {{{"name", "Die cut"}, {"art", {{{"type", "path"}, {"id", "cut"}, {"bounds", {10, 190, 290, 10}},
+                                                         {"stroke", {{"spot", "Cut"}}}}}}},
+                         {{"name", "Weiß"}},
+                         {{"name", "Artwork"}}}},
+                       {"customColors", {{{"name", "Cut"}, {"flags", "spot"}, {"cmyk", {0, 1, 0, 0}}}}}};
+    std::filesystem::path const file = folder / "carton.pdf";
+    PdfWriter::write(documents, Fixture::load(documents, form), file);
+    std::string const written = Testing::readFileBytes(file);
+
+    Testing::CommandOutput const run =
+        Testing::runCommand(std::string(KELVORN_BINARY) + " SorvantaToPDF " +
+                            Testing::quoted("-commands=" + std::string(HOSTSIM_SAVING_DATA) + "/commands-for-carton.json") +
+                            " " + Testing::quoted(file));
+    EXPECT_EQ(run.status, 0) << run.text;
+
+    std::string const tagged = Testing::readFileBytes(file);
+    ASSERT_GT(tagged.size(), written.size());
+    EXPECT_EQ(tagged.substr(0, written.size()), written);
+    EXPECT_EQ(Testing::qpdfCheckProblems(file), 0);
+    ReadBack pdf(file);
+    std::vector<std::string> steps;
+    for (QPDFObjectHandle& group : pdf.groups)
+        steps.push_back(Testing::qpdfProcessingStep(file, group.getObjectID()));
+    EXPECT_EQ(steps, (std::vector<std::string>{"Structural|Cutting|-", "White|-|Opaque White", "no metadata"}));
+}
+
+TEST(PdfWriter, RefusesAClosedDocumentAndAMissingFolderLeavingNothing)
+{
+    Testing::TemporaryFolder folder;
+    Documents documents;
+    Handle const document = Fixture::load(documents, oneObject(json::object()));
+    std::filesystem::path const missing = folder / "missing" / "out.pdf";
+    EXPECT_THROW_WITH_TEXT(PdfWriter::write(documents, document, missing), PdfWriteError,
+                           missing.string() + ": cannot be written: No such file or directory");
+
+    Testing::writeFileBytes(folder / "kept.pdf", "old");
+    documents.close(document);
+    EXPECT_THROW_WITH_TEXT(PdfWriter::write(documents, document, folder / "kept.pdf"), PdfWriteError,
+                           (folder / "kept.pdf").string() + ": not an open document");
+    EXPECT_EQ(Testing::readFileBytes(folder / "kept.pdf"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(Saving, SaveAndWriteCopyWriteThePdfOnlyWhenAskedAndAFailedSaveChangesNothing)
+{
+    Testing::TemporaryFolder folder;
+    Host host;
+    DocumentActions actions(host);
+    AIDocumentHandle const document = actions.newDocument(oneObject(json::object()));
+    DocumentRecord const& record = *actions.documents().document(reinterpret_cast<Handle>(document));
+
+    actions.save(document, (folder / "plain.pdf").string());
+    EXPECT_FALSE(std::filesystem::exists(folder / "plain.pdf"));
+
+    host.service<Saving>().setFormat(Saving::Format::kPdf);
+    actions.writeCopy(document, (folder / "copy.pdf").string());
+    EXPECT_EQ(ReadBack(folder / "copy.pdf").groupNames(), std::vector<std::string>{"Artwork"});
+    actions.change(document);
+    EXPECT_THROW(actions.save(document, (folder / "missing" / "saved.pdf").string()), PdfWriteError);
+    EXPECT_EQ(record.path, (folder / "plain.pdf").string());
+    EXPECT_TRUE(record.modified);
+    actions.save(document);
+    EXPECT_FALSE(record.modified);
+    EXPECT_EQ(Testing::qpdfCheckProblems(folder / "plain.pdf"), 0);
+}
+
+} // namespace
+} // namespace Nimbrel::HostSim
