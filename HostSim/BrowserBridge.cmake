@@ -22,3 +22,26 @@ nimbrel_warnings(HostSimBrowserBridge)
 nimbrel_test(BrowserBridgeTests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/BrowserBridgeTests.cpp
     LIBS HostSimBrowserBridge Boost::headers Threads::Threads nlohmann_json::nlohmann_json)
+
+# The panel pages in a headless browser, through the bridge, against a plug-in side of the tests' own that
+# answers from a fixture document with the real generated panel script. One test file, one browser; the
+# screenshots of every scenario go to the build folder. The node packages come from the lock file (npm ci).
+if(NIMBREL_TESTS AND EXISTS ${PROJECT_SOURCE_DIR}/AIPluginCore/Panel.cmake)
+    add_executable(PanelTestServer ${CMAKE_CURRENT_LIST_DIR}/tests/browser/PanelTestServer.cpp)
+    target_link_libraries(PanelTestServer PRIVATE HostSimBrowserBridge AIPluginCore ExtenderCore SystemCore
+        nlohmann_json::nlohmann_json Threads::Threads)
+    nimbrel_warnings(PanelTestServer)
+
+    find_program(NIMBREL_NODE NAMES node nodejs)
+    if(NIMBREL_NODE)
+        foreach(scenario layer-panel two-panels token)
+            add_test(NAME PanelBrowser.${scenario}
+                COMMAND ${NIMBREL_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/tests/browser/${scenario}.test.js)
+            set_tests_properties(PanelBrowser.${scenario} PROPERTIES
+                TIMEOUT 120
+                ENVIRONMENT "NIMBREL_PANEL_TEST_SERVER=$<TARGET_FILE:PanelTestServer>;NIMBREL_PANELS=${PROJECT_SOURCE_DIR}/Resources/Panels;NIMBREL_PANEL_FIXTURE=${CMAKE_CURRENT_LIST_DIR}/tests/browser/data/carton-with-faults.json;NIMBREL_SCREENSHOTS=${CMAKE_CURRENT_BINARY_DIR}/panel-screenshots")
+        endforeach()
+    else()
+        message(WARNING "node not found: the panel pages are not tested in a browser")
+    endif()
+endif()

@@ -3,6 +3,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+# The browser tests' node packages, exactly as the lock file pins them, from npm's cache when it has them.
+# Without them those tests say that they are skipped.
+npm ci --prefix "$root/HostSim/tests/browser" --prefer-offline --no-audit --no-fund ||
+    echo "WARNING: npm ci failed: the panel pages are not tested in a browser."
 build="$root/build/test"
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNIMBREL_SANITIZE=ON

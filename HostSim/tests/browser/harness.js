@@ -1,0 +1,136 @@
+// What the browser tests of the panel pages share: the plug-in side of the tests (PanelTestServer, serving the
+// pages through the browser bridge and printing every call it receives), Debian's Chromium driven headless by
+// playwright-core, and screenshots into the build folder.
+// Set by the build: NIMBREL_PANEL_TEST_SERVER, NIMBREL_PANELS, NIMBREL_PANEL_FIXTURE, NIMBREL_SCREENSHOTS.
+'use strict';
+
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const readline = require('node:readline');
+
+const kChromium = '/usr/bin/chromium';
+const kWait = 10000;
+
+// Why these tests cannot run here, or nothing when they can.
+function missing() {
+    if (!process.env.NIMBREL_PANEL_TEST_SERVER) return 'NIMBREL_PANEL_TEST_SERVER is not set (run through ctest)';
+    if (!fs.existsSync(kChromium)) return kChromium + ' is not installed (Debian package chromium)';
+    try {
+        require.resolve('playwright-core');
+    } catch (error) {
+        return 'playwright-core is not installed (npm ci in ' + __dirname + ')';
+    }
+    return null;
+}
+
+// Waits until `done()` answers something true, at most `limit` milliseconds; answers that value.
+async function until(done, what, limit = kWait) {
+    const end = Date.now() + limit;
+    for (;;) {
+        const value = done();
+        if (value) return value;
+        if (Date.now() > end) throw new Error('Timed out waiting for ' + what);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}
+
+// Starts the plug-in side; answers {origin, token, pages, calls, waitForCall, stop}.
+async function startServer() {
+    const server = spawn(process.env.NIMBREL_PANEL_TEST_SERVER,
+        [process.env.NIMBREL_PANELS, process.env.NIMBREL_PANEL_FIXTURE], { stdio: ['pipe', 'pipe', 'inherit'] });
+    const calls = [];
+    let listening = null;
+    let ended = null;
+    server.on('exit', (code, signal) => { ended = 'the test server ended (' + (signal || code) + ')'; });
+    readline.createInterface({ input: server.stdout }).on('line', (line) => {
+        const message = JSON.parse(line);
+        if (message.listening) listening = message.listening;
+        if (message.call) calls.push(message.call);
+    });
+    await until(() => listening || ended, 'the test server');
+    if (!listening) throw new Error(ended);
+    return {
+        ...listening,
+        calls,
+        // The first call not yet taken whose function is `name` and that `matches`; waits for it.
+        async waitForCall(name, matches = () => true) {
+            const call = await until(() => calls.find((c) => !c.taken && c.function === name && matches(c.parameters)),
+                'a call of ' + name);
+            call.taken = true;
+            return call;
+        },
+        callsOf(name) {
+            return calls.filter((c) => c.function === name);
+        },
+        async stop() {
+            if (ended) return;
+            const exited = new Promise((resolve) => server.on('exit', resolve));
+            server.stdin.end('quit\n');
+            await exited;
+        },
+    };
+}
+
+// Debian's Chromium, headless, with a fresh profile and no traffic of its own.
+async function launchBrowser() {
+    const { chromium } = require('playwright-core');
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nimbrel-chromium-'));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: kChromium,
+        headless: true,
+        args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+            '--disable-sync', '--no-first-run'],
+        viewport: { width: 320, height: 640 },
+    });
+    return {
+        context,
+        async close() {
+            await context.close();
+            fs.rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// Opens a page and records what it should never do: script dialogs, uncaught errors, console errors.
+async function openPage(browser, url) {
+    const page = await browser.context.newPage();
+    const troubles = [];
+    page.on('dialog', async (dialog) => {
+        troubles.push('dialog: ' + dialog.message());
+        await dialog.dismiss();
+    });
+    page.on('pageerror', (error) => troubles.push('page error: ' + error.message));
+    page.on('console', (message) => {
+        if (message.type() === 'error') troubles.push('console: ' + message.text());
+    });
+    const response = await page.goto(url);
+    return { page, response, troubles };
+}
+
+async function screenshot(page, name) {
+    const folder = process.env.NIMBREL_SCREENSHOTS || path.join(os.tmpdir(), 'nimbrel-panel-screenshots');
+    fs.mkdirSync(folder, { recursive: true });
+    const file = path.join(folder, name + '.png');
+    await page.screenshot({ path: file, fullPage: true });
+    return file;
+}
+
+// Inside a describe(): starts the test server and a browser before its tests and ends both after them.
+// Answers the object whose `server` and `browser` are set once they run.
+function serveAndBrowse() {
+    const { after, before } = require('node:test');
+    const session = {};
+    before(async () => {
+        session.server = await startServer();
+        session.browser = await launchBrowser();
+    });
+    after(async () => {
+        if (session.browser) await session.browser.close();
+        if (session.server) await session.server.stop();
+    });
+    return session;
+}
+
+module.exports = { missing, until, startServer, launchBrowser, openPage, screenshot, serveAndBrowse };
