@@ -154,6 +154,8 @@ public:
     void clearFailures() { mInjected.clear(); }
     // Every admitted or refused suite call, in order.
     std::vector<Call> const& calls() const { return mCalls; }
+    // Forgets the calls made so far (long runs, such as benchmarks, that would otherwise keep every one).
+    void clearCalls() { mCalls.clear(); }
     // How many calls of that suite function were made.
     std::size_t countCalls(std::string const& suite, std::string const& function) const;
     // "suite/function" of every call that reached a stub.

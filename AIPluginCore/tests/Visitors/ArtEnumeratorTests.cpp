@@ -1,6 +1,8 @@
 // The document walk and its contract with the visitor: the calls for every kind of structure, what skip and
 // stop do at every level, deletion during a walk, refused text and the queued text changes.
+#include "AIPluginCore/Art.h"
 #include "AIPluginCore/ArtEnumerator.h"
+#include "AIPluginCore/Layer.h"
 #include "AIPluginCore/Exceptions.h"
 #include "AIPluginCore/Logging.h"
 #include "AIPluginCore/tests/Visitors/WalkTestSupport.h"
@@ -8,6 +10,7 @@
 #include "HostSDK/AITextFrameSuite.h"
 #include "HostSDK/ATESuites.h"
 #include "SystemCore/tests/Support/LogCapture.h"
+#include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gmock/gmock.h>
 
@@ -116,13 +119,6 @@ Lines const kText = {"visitText t", "beginVisitTextRuns t", "visitTextFrame", "v
 Lines const kLayer2 = {"beginVisitLayer L2", "beginVisitGroup <L2>", "visitPath c", "beginVisitArt c", "endVisitArt c",
                        "endVisitGroup <L2>", "endVisitLayer L2"};
 
-Lines concat(std::initializer_list<Lines> parts)
-{
-    Lines all;
-    for (Lines const& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 Lines const kLayer1Begin = {"beginVisiting", "beginVisitLayer L1", "beginVisitGroup <L1>"};
 Lines const kLayer1End = {"endVisitGroup <L1>", "endVisitLayer L1"};
 
@@ -220,7 +216,9 @@ public:
     VisitReply visitPath(AIArtHandle& art) override
     {
         VisitReply const reply = TraceVisitor::visitPath(art);
-        if (mHost.nameOf(art) == mVisited) EXPECT_EQ(sAIArt->DisposeArt(mHost.art(mVictim)), kNoErr);
+        if (mHost.nameOf(art) == mVisited) {
+            EXPECT_EQ(sAIArt->DisposeArt(mHost.art(mVictim)), kNoErr);
+        }
         return reply;
     }
 
@@ -311,6 +309,25 @@ TEST_F(ArtEnumeratorWalk, TextChangesWaitForTheEndOfTheirRunsAndAreAppliedOnce)
     EXPECT_EQ(after[1]["lines"][0][0]["fill"], gray);
     // The change of t1 was applied once: the runs of t2 (skipped) did not apply it again.
     EXPECT_EQ(host.countCalls(kATETextRangeSuite, "SetLocalCharFeatures"), 1u);
+}
+
+TEST_F(ArtEnumeratorWalk, OneObjectWalkedAsInALayerIsBegunInsideTheLayer)
+{
+    load(R"({"layers": [{"name": "L", "art": [{"type": "group", "id": "g", "children": [{"type": "path", "id": "a"}]}]},
+                        {"name": "M", "art": []}]})");
+    AIPluginCore::DocumentPtr doc = document();
+    auto object = std::make_shared<AIPluginCore::Art>(art("g"));
+    AIPluginCore::Layer other(doc, layer("M"));
+    Lines trace;
+    TraceVisitor visitor(*this, trace);
+    object->acceptArtVisitor(object, other, doc, visitor);
+    EXPECT_EQ(trace, (Lines{"beginVisitLayer M", "beginVisiting", "beginVisitGroup g", "visitPath a", "beginVisitArt a",
+                            "endVisitArt a", "endVisitGroup g", "endVisiting", "endVisitLayer M"}));
+    // Without a layer no layer operation is called.
+    trace.clear();
+    object->acceptArtVisitor(object, doc, visitor);
+    EXPECT_EQ(trace, (Lines{"beginVisiting", "beginVisitGroup g", "visitPath a", "beginVisitArt a", "endVisitArt a",
+                            "endVisitGroup g", "endVisiting"}));
 }
 
 } // namespace

@@ -60,6 +60,11 @@ std::string WalkHost::nameOf(AIArtHandle art)
     return record->id;
 }
 
+AIPluginCore::DocumentPtr WalkHost::document()
+{
+    return std::make_shared<AIPluginCore::Document>(pluginObject, current);
+}
+
 nlohmann::json WalkHost::dump() { return actions.dump(current); }
 
 ASInt32 WalkHost::attributes(std::string const& id)
@@ -67,6 +72,13 @@ ASInt32 WalkHost::attributes(std::string const& id)
     ASInt32 attributes = 0;
     EXPECT_EQ(sAIArt->GetArtUserAttr(art(id), -1, &attributes), kNoErr);
     return attributes;
+}
+
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (auto const& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 std::string describe(AIColor const& color)

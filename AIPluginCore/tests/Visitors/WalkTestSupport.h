@@ -4,6 +4,8 @@
 #pragma once
 
 #include "AIPluginCore/ArtVisitor.h"
+#include "AIPluginCore/Document.h"
+#include "AIPluginCore/Plugin.h"
 #include "AIPluginCore/SuitesManager.h"
 #include "HostSim/DocumentActions.h"
 #include "HostSim/Documents.h"
@@ -20,7 +22,7 @@
 namespace Nimbrel::Testing {
 
 class WalkHost : public ::testing::Test {
-protected:
+public:
     WalkHost();
     ~WalkHost() override;
 
@@ -31,11 +33,14 @@ protected:
     AILayerHandle layer(std::string const& name);
     // The fixture id of an object, "<name>" for a layer's own group, "?" for anything else.
     std::string nameOf(AIArtHandle art);
+    // A Document over the current host document.
+    AIPluginCore::DocumentPtr document();
     // The fixture form of the current document.
     nlohmann::json dump();
     // The art user attributes of the object.
     ASInt32 attributes(std::string const& id);
 
+protected:
     HostSim::Host host;
     HostSim::LoadedPlugin& plugin;
     HostSim::Host::MessageScope scope{host};
@@ -45,6 +50,8 @@ protected:
     AIDocumentHandle current = nullptr;
     // The walks of these tests need no Document object: the walk only hands it on.
     AIPluginCore::DocumentPtr noDocument;
+    // The plug-in object that documents belong to.
+    AIPluginCore::Plugin pluginObject;
 };
 
 // Records the walk as lines and answers `replies[line]` where given, else what the base (the filters)
@@ -88,6 +95,9 @@ private:
     WalkHost& mHost;
     std::vector<std::string>& mTrace;
 };
+
+// The lines of the parts, one after the other.
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts);
 
 // "gray 0.5", "cmyk 0 1 0 0", "rgb 1 0 0", "custom", "gradient", "pattern", "none" or "kind N".
 std::string describe(AIColor const& color);
