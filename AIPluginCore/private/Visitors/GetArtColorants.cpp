@@ -26,7 +26,8 @@ ArtVisitor::VisitReply GetArtColorants::beginVisitGroup(AIArtHandle&) { return k
 ArtVisitor::VisitReply GetArtColorants::visitPath(AIArtHandle& art)
 {
     if (VisitReply const reply = ArtVisitor::visitPath(art); reply != kVisit) return reply;
-    for (PaintStyle const& style : PaintStyles(art).getPaintStyles())
+    PaintStyles const styles(art);
+    for (PaintStyle const& style : styles.getPaintStyles())
         if (style.getOperation() != PaintStyle::kNone)
             style.getColor().insertColorants(mColorants, Color::kColorantModeDefault);
     return kSkip;
@@ -71,7 +72,8 @@ ArtVisitor::VisitReply GetArtColorants::visitRaster(AIArtHandle& art)
 ArtVisitor::VisitReply GetArtColorants::insertContent(AIArtHandle art, VisitReply reply)
 {
     if (reply != kVisit) return reply;
-    for (Colorant const& colorant : ColorantSet(art).getColorants()) mColorants.insert(colorant.getName());
+    ColorantSet const content(art);
+    for (Colorant const& colorant : content.getColorants()) mColorants.insert(colorant.getName());
     return kSkip;
 }
 
@@ -97,7 +99,8 @@ ArtVisitor::VisitReply GetArtColorants::visitUnknown(AIArtHandle& art, short art
 
 ArtVisitor::VisitReply GetArtColorants::visitTextGlyphRun(ATE::IGlyphRun& run)
 {
-    for (PaintStyle const& style : PaintStyles(run).getPaintStyles())
+    PaintStyles const styles(run);
+    for (PaintStyle const& style : styles.getPaintStyles())
         style.getColor().insertColorants(mColorants, Color::kColorantModeDefault);
     return kVisit;
 }

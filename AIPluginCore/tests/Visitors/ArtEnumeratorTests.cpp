@@ -288,6 +288,17 @@ public:
     }
 };
 
+// Refuses the text runs of one text object.
+class RefuseRuns : public AIPluginCore::Visitors::ArtVisitorFilter {
+public:
+    RefuseRuns(WalkHost& host, std::string name) : ArtVisitorFilter(true), mHost(host), mName(std::move(name)) {}
+    bool shouldVisitTextRuns(AIArtHandle const& art) const override { return mHost.nameOf(art) != mName; }
+
+private:
+    WalkHost& mHost;
+    std::string mName;
+};
+
 TEST_F(ArtEnumeratorWalk, TextChangesWaitForTheEndOfTheirRunsAndAreAppliedOnce)
 {
     load(R"({"layers": [{"name": "L", "art": [
@@ -295,7 +306,8 @@ TEST_F(ArtEnumeratorWalk, TextChangesWaitForTheEndOfTheirRunsAndAreAppliedOnce)
       {"type": "text", "id": "t2", "lines": [[{"text": "cd", "fillOn": true, "fill": {"gray": 1}}]]}]}]})");
     Lines trace;
     Recolouring visitor(*this, trace);
-    visitor.replies["beginVisitTextRuns t2"] = ArtVisitor::kSkip;
+    // A filter skips the runs of t2: the visitor's queue is then not emptied when they begin.
+    visitor.addFilterInBack(std::make_unique<RefuseRuns>(*this, "t2"));
     nlohmann::json const gray = {{"gray", 1}};
     std::vector<nlohmann::json> seen;
     visitor.beforeApplying = [&] { seen.push_back(dump()["layers"][0]["art"][0]["lines"][0][0]["fill"]); };

@@ -277,7 +277,9 @@ TEST_F(CheckAndAct, TheReadyMadeCheckersAcceptEveryColourOrEveryPaint)
     CheckAndActArtVisitor paintWalk(std::make_unique<Checkers::AllPaintStylesChecker>(),
                                     std::make_unique<ColourActor>(colours));
     ArtEnumerator().enumerate(noDocument, paintWalk);
-    EXPECT_EQ(colours, (Lines{"fill gradient", "stroke pattern", "fill rgb 1 0 0", "stroke cmyk 0 0 0 1", "stroke gray 1"}));
+    // A fill painted with no colour still reaches the paint checker.
+    EXPECT_EQ(colours, (Lines{"fill gradient", "stroke pattern", "fill rgb 1 0 0", "stroke cmyk 0 0 0 1", "fill none",
+                              "stroke gray 1"}));
 }
 
 } // namespace

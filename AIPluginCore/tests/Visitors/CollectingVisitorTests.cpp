@@ -264,8 +264,8 @@ TEST_F(CollectingVisitors, ADocumentListsItsStoredColorantsThenTheUsedOnes)
              "layers": [{"name": "L", "art": [{"type": "path", "id": "a", "fill": {"spot": "A", "tint": 1}},
                                               {"type": "path", "id": "b", "fill": {"cmyk": [1, 1, 0, 0]}}]}]})");
     Lines names;
-    for (AIPluginCore::Colorant const& colorant : AIPluginCore::ColorantSet(document()).getColorants())
-        names.push_back(colorant.getName());
+    AIPluginCore::ColorantSet const colorants(document());
+    for (AIPluginCore::Colorant const& colorant : colorants.getColorants()) names.push_back(colorant.getName());
     EXPECT_EQ(names, (Lines{"B", "Cyan", "Magenta", "A"}));
 }
 
