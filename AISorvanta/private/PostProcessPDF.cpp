@@ -1,0 +1,116 @@
+#include "AISorvanta/PostProcessPDF.h"
+
+#include "AIPluginCore/Layer.h"
+#include "AISorvanta/Logging.h"
+#include "ArtMetadata/ProcessingStep.h"
+#include "SystemCore/Exceptions.h"
+#include "SystemCore/JSONFile.h"
+#include "SystemCore/PackageManager.h"
+#include "SystemCore/PredefinedOSFilePaths.h"
+#include "SystemCore/SubProcess.h"
+#include "SystemCore/TaskFace.h"
+
+#include <cstdio>
+#include <exception>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace Nimbrel::AISorvanta {
+
+namespace {
+
+using SystemCore::OSFilePath;
+
+// A name of the folder that no file has: the commands file's name with a random part.
+std::string freshName()
+{
+    std::random_device random;
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
+    return std::string(".") + PostProcessPDF::kCommandsFileName + "." + suffix + ".new";
+}
+
+// Writes the commands under a new name in `folder` and renames that file over the commands file, so whatever
+// lies at the commands file's name (a link included) is replaced, not written through.
+OSFilePath writeCommandsFile(nlohmann::json const& commands, OSFilePath const& folder)
+{
+    OSFilePath const target(folder.toFile(PostProcessPDF::kCommandsFileName));
+    OSFilePath const fresh(folder.toFile(freshName()));
+    SystemCore::JSON::File file;
+    file.setJSON(commands);
+    try {
+        file.writeToFile(fresh, SystemCore::TaskFace());
+    } catch (nlohmann::json::exception const&) {
+        // A name that is not UTF-8 cannot be written as JSON.
+        throw SystemCore::Exceptions::Exception("file could not be written");
+    }
+    std::string const freshText = fresh.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath);
+    if (std::rename(freshText.c_str(), target.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath).c_str()) != 0) {
+        std::remove(freshText.c_str());
+        throw SystemCore::Exceptions::Exception("file could not be written");
+    }
+    return target;
+}
+
+} // namespace
+
+nlohmann::json PostProcessPDF::makeCommands(AIPluginCore::DocumentPtr& document)
+{
+    nlohmann::json layers = nlohmann::json::array();
+    for (AIPluginCore::LayerPtr const& layer : document->getLayers(document)) {
+        ArtMetadata::ProcessingSteps::ProcessingStep step;
+        layer->getProcessingStep(step);
+        if (step.getGroup().empty() && step.getType().empty()) continue;
+        nlohmann::json entry = {{"name", layer->getName()}};
+        if (!step.getGroup().empty()) entry["group"] = step.getGroup();
+        if (!step.getType().empty()) entry["type"] = step.getType();
+        if (!step.getColorant().empty()) entry["colorant"] = step.getColorant();
+        layers.push_back(entry);
+    }
+    if (layers.empty()) return nullptr;
+    return {{"commands", nlohmann::json::array({{{"id", "processingSteps"}, {"layers", layers}}})}};
+}
+
+void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document) const
+{
+    OSFilePath const writtenFile = document->getFilePath();
+    // Called inside the host's notification: a failure ends here, and the file stays as the host wrote it.
+    auto const report = [&](std::string const& reason) {
+        LOG4CXX_ERROR(getLogger(), writtenFile.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath)
+                                       << ": the processing steps were not written into the file: the commands file "
+                                       << kCommandsFileName << " cannot be written (" << reason << ")");
+    };
+    try {
+        execute(document, writtenFile, SystemCore::TaskFace());
+    } catch (SystemCore::Exceptions::BaseException const& error) {
+        report(error.what());
+    } catch (std::exception const& error) {
+        report(error.what());
+    }
+}
+
+void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath const& writtenFile,
+                             SystemCore::TaskFace const& taskFace) const
+{
+    std::vector<OSFilePath> const tools = SystemCore::PackageManager::getInstance()->getResourcePaths(
+        std::string(kToolResource), SystemCore::PackageManager::kWhileGoToNext);
+    OSFilePath const tool = tools.empty() ? OSFilePath() : tools.front();
+
+    nlohmann::json const commands = makeCommands(document);
+    if (commands.is_null()) return;
+
+    OSFilePath const folder =
+        SystemCore::PredefinedOSFilePaths().getFolder(SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder, true);
+    OSFilePath const commandsFile = writeCommandsFile(commands, folder);
+
+    // An empty command makes the sub-process refuse to start, with its message to the task face.
+    SystemCore::SubProcess process(tool.isValid() ? tool.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath)
+                                                  : std::string());
+    process.call(std::vector<std::string>{"SorvantaToPDF",
+                                          "-commands=" + commandsFile.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath),
+                                          writtenFile.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath)},
+                 taskFace);
+}
+
+} // namespace Nimbrel::AISorvanta
