@@ -23,6 +23,18 @@ void dispose(SPMessageData& data, Plugin* plugin)
     data.globals = nullptr;
 }
 
+// Runs a start-up or shut-down step; when it throws, the object is disposed of before the exception goes on.
+template <typename Step>
+ASErr runOrDispose(SPMessageData& data, Plugin* plugin, Step step)
+{
+    try {
+        return step();
+    } catch (...) {
+        dispose(data, plugin);
+        throw;
+    }
+}
+
 } // namespace
 
 // No exception leaves this function: whatever escapes the plug-in's handlers is logged and answered "!MSG".
@@ -38,25 +50,15 @@ extern "C" __attribute__((visibility("default"))) ASErr PluginMain(char* caller,
             plugin = Nimbrel::AIPluginCore::allocatePlugin(data);
             if (plugin == nullptr) return kOutOfMemoryErr;
             data.globals = plugin;
-            ASErr error = kNoErr;
-            try {
-                error = plugin->startupPlugin(*static_cast<SPInterfaceMessage const*>(message));
-            } catch (...) {
-                dispose(data, plugin);
-                throw;
-            }
+            auto const& interfaceMessage = *static_cast<SPInterfaceMessage const*>(message);
+            ASErr const error = runOrDispose(data, plugin, [&] { return plugin->startupPlugin(interfaceMessage); });
             if (error != kNoErr) {
                 dispose(data, plugin);
                 return logged(error);
             }
         } else if (is(caller, kSPInterfaceCaller) && is(selector, kSPInterfaceShutdownSelector) && plugin != nullptr) {
-            ASErr error = kNoErr;
-            try {
-                error = plugin->shutdownPlugin(*static_cast<SPInterfaceMessage const*>(message));
-            } catch (...) {
-                dispose(data, plugin);
-                throw;
-            }
+            auto const& interfaceMessage = *static_cast<SPInterfaceMessage const*>(message);
+            ASErr const error = runOrDispose(data, plugin, [&] { return plugin->shutdownPlugin(interfaceMessage); });
             dispose(data, plugin);
             return logged(error);
         }
