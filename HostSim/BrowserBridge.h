@@ -6,12 +6,12 @@
 // another origin is refused, whatever token it carries. Each page is served with a small script that defines
 // the runtime's page object window.__adobe_cep__ over the bridge's socket: the page's listeners become runtime
 // listeners, its dispatched events runtime events. A page's extension is loaded when its first socket opens and
-// closed (as the user closes a panel) when its last socket goes.
+// closed (as the user closes a panel) when its last socket goes, but not when the bridge itself goes.
 // The extensions are those the runtime has installed (PanelRuntime::readManifests) from the manifests in the
 // pages folder; their pages are served from that folder.
 // Everything runs on the thread that calls run(), runFor() or poll(): the network, the runtime listeners and the
-// work handed over with post(); it must be the thread that uses the panel runtime. Only post() and stop() may
-// be called from other threads. The constructor throws std::runtime_error when the folder is missing or the
+// work handed over with post(); it must be the thread that uses the panel runtime. Only post(), stop() and
+// getSocketCount() may be called from other threads. The constructor throws std::runtime_error when the folder is missing or the
 // port cannot be bound; afterwards network failures only end the connection concerned.
 #pragma once
 

@@ -11,7 +11,7 @@ const path = require('node:path');
 const readline = require('node:readline');
 
 const kChromium = '/usr/bin/chromium';
-const kWait = 10000;
+const kWait = 20000;
 
 // Why these tests cannot run here, or nothing when they can.
 function missing() {

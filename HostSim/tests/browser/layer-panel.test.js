@@ -109,6 +109,9 @@ describe('layer panel', { skip: kSkip || false }, () => {
         await page.waitForFunction(() => document.querySelectorAll('.alert').length === 1);
         assert.deepEqual(await page.locator('.alert .description').allTextContents(),
             ['Objects of layer Die line do not overprint']);
+        // The performed fix's button is gone; the keyboard is back on its layer.
+        assert.deepEqual(await page.evaluate(() => [document.activeElement.dataset.role, document.activeElement.layerName]),
+            ['name', 'Die line']);
     });
 
     test('a failed call shows its messages in the panel, not in a dialog', async () => {

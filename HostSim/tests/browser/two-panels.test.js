@@ -80,4 +80,11 @@ describe('two panels', { skip: kSkip || false }, () => {
         assert.deepEqual(layers.troubles, []);
         assert.deepEqual(objects.troubles, []);
     });
+
+    test('a reloaded panel is closed and opened again, and gets its model again', async () => {
+        await layers.page.reload();
+        await layers.page.waitForSelector('.layer');
+        assert.equal(await layers.page.locator('.layer').count(), 5);
+        assert.deepEqual(layers.troubles, []);
+    });
 });

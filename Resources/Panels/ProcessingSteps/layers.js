@@ -12,6 +12,7 @@
     var sPanel = null;
     var sSelected = null; // the layer whose alerts are shown
     var sDetailsRequest = 0; // an answer for an older selection or model is dropped
+    var sFocusAfterFix = null; // where the keyboard goes when a fix or selector button has gone
 
     function stepOf(pLayer) {
         var tStep = pLayer.processingSteps || {};
@@ -150,6 +151,10 @@
 
     function restoreFocus(pFocus) {
         if (!pFocus) {
+            pFocus = sFocusAfterFix;
+        }
+        sFocusAfterFix = null;
+        if (!pFocus) {
             return;
         }
         var tControls = document.getElementById('layers').querySelectorAll('[data-role]');
@@ -209,6 +214,8 @@
         var tButton = element('button', null, pText);
         tButton.type = 'button';
         tButton.addEventListener('click', function () {
+            // The buttons of the alerts are made anew with the model: the keyboard goes back to the layer.
+            sFocusAfterFix = { layerName: sSelected, role: 'name' };
             tButton.disabled = true;
             pClick();
         });
