@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace ai {
+class ArtboardList;
+}
+
 namespace Nimbrel::AIPluginCore {
 
 class Dictionary;
@@ -91,6 +95,9 @@ public:
     void acceptArtVisitor(DocumentPtr& self, Visitors::ArtVisitor& visitor);
 
 private:
+    // A value of the host's artboard list, while this is the current document; 0 otherwise or on a failure.
+    unsigned artboardListValue(char const* operationName, ASInt32 (ai::ArtboardList::*value)() const) const;
+
     Plugin& mPlugin;
     AIDocumentHandle mDocument = nullptr;
     mutable std::string mID;

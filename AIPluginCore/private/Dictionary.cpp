@@ -55,6 +55,17 @@ std::string stringEntry(AIDictionaryRef dictionary, AIDictKey key, AIEntryType t
     throw Exceptions::IncompatibleAIDataType();
 }
 
+// What `read` answers, or the default when the entry is missing (other exceptions pass).
+template <typename Read, typename Value>
+Value orDefault(Read const& read, Value const& defaultValue)
+{
+    try {
+        return read();
+    } catch (Exceptions::IncompleteAIObject const&) {
+        return defaultValue;
+    }
+}
+
 // Reads one entry of a dictionary for the debug dump.
 class Reader {
 public:
@@ -260,38 +271,22 @@ std::int32_t Dictionary::entryAsInteger(std::string const& key) const
 
 std::string Dictionary::entryAsString(std::string const& key, std::string const& defaultValue) const
 {
-    try {
-        return entryAsString(key);
-    } catch (Exceptions::IncompleteAIObject const&) {
-        return defaultValue;
-    }
+    return orDefault([&] { return entryAsString(key); }, defaultValue);
 }
 
 bool Dictionary::entryAsBoolean(std::string const& key, bool defaultValue) const
 {
-    try {
-        return entryAsBoolean(key);
-    } catch (Exceptions::IncompleteAIObject const&) {
-        return defaultValue;
-    }
+    return orDefault([&] { return entryAsBoolean(key); }, defaultValue);
 }
 
 double Dictionary::entryAsDouble(std::string const& key, double defaultValue) const
 {
-    try {
-        return entryAsDouble(key);
-    } catch (Exceptions::IncompleteAIObject const&) {
-        return defaultValue;
-    }
+    return orDefault([&] { return entryAsDouble(key); }, defaultValue);
 }
 
 std::int32_t Dictionary::entryAsInteger(std::string const& key, int defaultValue) const
 {
-    try {
-        return entryAsInteger(key);
-    } catch (Exceptions::IncompleteAIObject const&) {
-        return defaultValue;
-    }
+    return orDefault([&] { return entryAsInteger(key); }, std::int32_t{defaultValue});
 }
 
 // ---- Writers

@@ -57,6 +57,16 @@ DocumentPtr open(ASErr (*AIDocumentListSuite::*entry)(AIFilePathRef, AIColorMode
 
 } // namespace
 
+unsigned Document::artboardListValue(char const* operationName, ASInt32 (ai::ArtboardList::*value)() const) const
+{
+    if (!checkIfCurrentDocument(operationName, true)) return 0;
+    try {
+        return static_cast<unsigned>((ai::ArtboardList().*value)());
+    } catch (ai::Error const&) {
+        return 0;
+    }
+}
+
 Document::Document(Plugin& plugin) : mPlugin(plugin) {}
 
 Document::Document(Plugin& plugin, AIDocumentHandle const& document) : mPlugin(plugin), mDocument(document) {}
@@ -146,22 +156,12 @@ void Document::getBounds(double& x1, double& y1, double& x2, double& y2)
 
 unsigned Document::getNrOfArtboards()
 {
-    if (!checkIfCurrentDocument("getNrOfArtboards", true)) return 0;
-    try {
-        return static_cast<unsigned>(ai::ArtboardList().getCount());
-    } catch (ai::Error const&) {
-        return 0;
-    }
+    return artboardListValue("getNrOfArtboards", &ai::ArtboardList::getCount);
 }
 
 unsigned Document::getActiveArtboardIndex()
 {
-    if (!checkIfCurrentDocument("getActiveArtboardIndex", true)) return 0;
-    try {
-        return static_cast<unsigned>(ai::ArtboardList().getActiveIndex());
-    } catch (ai::Error const&) {
-        return 0;
-    }
+    return artboardListValue("getActiveArtboardIndex", &ai::ArtboardList::getActiveIndex);
 }
 
 // ---- Layers

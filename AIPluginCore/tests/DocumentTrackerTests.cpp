@@ -200,5 +200,21 @@ TEST_F(DocumentTrackerTest, CloseAndDiscardChangesBringsTheDocumentForwardFirst)
     EXPECT_EQ(announced(), (Strings{"A true", "A true"}));
 }
 
+TEST_F(DocumentTrackerTest, OpensAFileAsAPlainDocumentOrAnswersNull)
+{
+    std::string const file = fileOf("opened");
+    Testing::writeFileBytes(file, R"({"layers": [{"name": "Only"}]})");
+    DocumentPtr opened = Document::openDocument(pluginObject(), SystemCore::OSFilePath(file, SystemCore::OSFilePath::kPOSIXPath));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->getLayers(opened).size(), 1u);
+    EXPECT_EQ(tracker->getDocuments().size(), 1u); // the host's opened notification tracked its own object
+    EXPECT_NE(tracker->getDocument(opened->getAIDocumentHandle()), opened);
+    EXPECT_EQ(Document::openDocument(pluginObject(), SystemCore::OSFilePath(file + ".missing", SystemCore::OSFilePath::kPOSIXPath)),
+              nullptr);
+    EXPECT_NE(Document::openTemporaryDocument(pluginObject(), SystemCore::OSFilePath(file, SystemCore::OSFilePath::kPOSIXPath)),
+              nullptr);
+    EXPECT_EQ(tracker->getDocuments().size(), 1u); // a temporary document is not announced
+}
+
 } // namespace
 } // namespace Nimbrel::AIPluginCore
