@@ -55,3 +55,9 @@ if(TARGET AIPluginCorePanelTests)
     target_compile_definitions(AIPluginCorePanelTests PRIVATE
         AIPLUGINCORE_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 endif()
+
+if(NIMBREL_BENCHMARKS)
+    add_executable(AIPluginCorePanelBenchmarks ${CMAKE_CURRENT_LIST_DIR}/benchmarks/PanelRoundTripBenchmark.cpp)
+    target_link_libraries(AIPluginCorePanelBenchmarks PRIVATE AIPluginCore HostSim NimbrelPlugPlug benchmark::benchmark)
+    nimbrel_warnings(AIPluginCorePanelBenchmarks)
+endif()
