@@ -30,6 +30,7 @@ nimbrel_test(AIPluginCoreDocumentTests
             ${CMAKE_CURRENT_LIST_DIR}/tests/LayerTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/ArtboardTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/DialogFunctionsTests.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/ArtTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/TestPlugin/TestPlugin.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/PluginTestSupport.cpp
     LIBS AIPluginCore HostSim)
