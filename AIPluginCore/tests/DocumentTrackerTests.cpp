@@ -147,6 +147,9 @@ TEST_F(DocumentTrackerTest, LooksDocumentsUpByHandlePathAndID)
 
     auto const outsider = std::make_shared<Document>(pluginObject(), quiet);
     EXPECT_EQ(tracker->getDocument(outsider), found);
+    // No document is no document: nothing is tracked for it.
+    EXPECT_EQ(tracker->getDocument(DocumentPtr()), nullptr);
+    EXPECT_EQ(tracker->getDocuments().size(), 3u);
 }
 
 TEST_F(DocumentTrackerTest, AFactoryWithoutADocumentTracksNothing)
