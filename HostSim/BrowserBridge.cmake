@@ -34,13 +34,18 @@ if(NIMBREL_TESTS AND EXISTS ${PROJECT_SOURCE_DIR}/AIPluginCore/Panel.cmake)
 
     find_program(NIMBREL_NODE NAMES node nodejs)
     if(NIMBREL_NODE)
+        set(NIMBREL_BROWSER_TEST_ENVIRONMENT
+            NIMBREL_PANEL_TEST_SERVER=$<TARGET_FILE:PanelTestServer>
+            NIMBREL_PANELS=${PROJECT_SOURCE_DIR}/Resources/Panels
+            NIMBREL_PANEL_FIXTURE=${CMAKE_CURRENT_LIST_DIR}/tests/browser/data/carton-with-faults.json
+            NIMBREL_SCREENSHOTS=${CMAKE_CURRENT_BINARY_DIR}/panel-screenshots)
         foreach(scenario layer-panel two-panels token)
             add_test(NAME PanelBrowser.${scenario}
                 COMMAND ${NIMBREL_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/tests/browser/${scenario}.test.js)
             set_tests_properties(PanelBrowser.${scenario} PROPERTIES
                 TIMEOUT 120
                 SKIP_REGULAR_EXPRESSION "# SKIPPED: "
-                ENVIRONMENT "NIMBREL_PANEL_TEST_SERVER=$<TARGET_FILE:PanelTestServer>;NIMBREL_PANELS=${PROJECT_SOURCE_DIR}/Resources/Panels;NIMBREL_PANEL_FIXTURE=${CMAKE_CURRENT_LIST_DIR}/tests/browser/data/carton-with-faults.json;NIMBREL_SCREENSHOTS=${CMAKE_CURRENT_BINARY_DIR}/panel-screenshots")
+                ENVIRONMENT "${NIMBREL_BROWSER_TEST_ENVIRONMENT}")
         endforeach()
     else()
         message(WARNING "node not found: the panel pages are not tested in a browser")

@@ -11,8 +11,8 @@
 // pages folder; their pages are served from that folder.
 // Everything runs on the thread that calls run(), runFor() or poll(): the network, the runtime listeners and the
 // work handed over with post(); it must be the thread that uses the panel runtime. Only post(), stop() and
-// getSocketCount() may be called from other threads. The constructor throws std::runtime_error when the folder is missing or the
-// port cannot be bound; afterwards network failures only end the connection concerned.
+// getSocketCount() may be called from other threads. The constructor throws std::runtime_error when the folder
+// is missing or the port cannot be bound; afterwards network failures only end the connection concerned.
 #pragma once
 
 #include <chrono>

@@ -215,8 +215,9 @@ std::optional<RequestTarget> RequestTarget::parse(std::string const& target)
         while (std::getline(parameters, parameter, '&')) {
             auto const equals = parameter.find('=');
             auto name = decode(parameter.substr(0, equals));
+            auto value = equals == std::string::npos ? std::string() : decode(parameter.substr(equals + 1));
             // The first of repeated names counts, as for the token.
-            parsed.query.emplace(std::move(name), equals == std::string::npos ? "" : decode(parameter.substr(equals + 1)));
+            parsed.query.emplace(std::move(name), std::move(value));
         }
         return parsed;
     } catch (SystemCore::Exceptions::BaseException const&) {

@@ -67,7 +67,8 @@ protected:
         std::filesystem::create_directories(panels / "Panel");
         Testing::writeFileBytes(panels / "panel.json",
                                 json{{"id", kPanelID}, {"type", "panel"}, {"page", "Panel/index.html"}}.dump());
-        Testing::writeFileBytes(panels / "api.json", json{{"id", "com.nimbrel.test.api"}, {"type", "invisible"}}.dump());
+        Testing::writeFileBytes(panels / "api.json",
+                                json{{"id", "com.nimbrel.test.api"}, {"type", "invisible"}}.dump());
         Testing::writeFileBytes(panels / "Panel" / "index.html", kPage);
         Testing::writeFileBytes(panels / "Panel" / "panel.css", "body {}");
         Testing::writeFileBytes(mFolder / "secret.txt", "secret");
@@ -112,7 +113,10 @@ protected:
 
     std::string host() const { return "127.0.0.1:" + std::to_string(mBridge->getPort()); }
     std::string token() const { return "token=" + mBridge->getToken(); }
-    std::string cookie() const { return "nimbrel-bridge-" + std::to_string(mBridge->getPort()) + "=" + mBridge->getToken(); }
+    std::string cookie() const
+    {
+        return "nimbrel-bridge-" + std::to_string(mBridge->getPort()) + "=" + mBridge->getToken();
+    }
 
     tcp::socket connect()
     {
@@ -210,8 +214,8 @@ TEST_F(BrowserBridgeTest, ServesAPageWithTheRuntimeShimAndACookieForItsResources
 {
     auto const page = request(http::verb::get, "/Panel/index.html?" + token(), {{"Host", host()}});
     ASSERT_EQ(page.result_int(), 200u);
-    EXPECT_EQ(page.body(), "<!DOCTYPE html><html><head><script src=\"/.bridge/cep-shim.js\"></script><title>Panel</title>"
-                           "</head><body>the panel</body></html>");
+    EXPECT_EQ(page.body(), "<!DOCTYPE html><html><head><script src=\"/.bridge/cep-shim.js\"></script>"
+                           "<title>Panel</title></head><body>the panel</body></html>");
     EXPECT_EQ(page[http::field::content_type], "text/html; charset=utf-8");
     EXPECT_EQ(page[http::field::set_cookie], cookie() + "; Path=/; HttpOnly; SameSite=Strict");
     EXPECT_EQ(page["Referrer-Policy"], "no-referrer");

@@ -126,7 +126,8 @@ private:
     {
         auto const dot = qualifiedName.rfind('.');
         auto group = std::make_unique<ExtenderCore::Group>(qualifiedName.substr(0, dot));
-        group->addFunction(std::make_unique<FixtureFunction>(qualifiedName.substr(dot + 1), signatures, std::move(handler)));
+        auto const name = qualifiedName.substr(dot + 1);
+        group->addFunction(std::make_unique<FixtureFunction>(name, signatures, std::move(handler)));
         mDispatcher.addGroup(std::move(group));
     }
 
@@ -386,8 +387,8 @@ private:
     void push(char const* extensionID)
     {
         bool const layers = std::string(extensionID) == kLayersPanel;
-        json const data{{"event", "modelChanged"},
-                        {"data", {{"dialogID", layers ? kLayersDialog : kObjectsDialog}, {"model", layers ? mLayers : mObjects}}}};
+        json const pushed{{"dialogID", layers ? kLayersDialog : kObjectsDialog}, {"model", layers ? mLayers : mObjects}};
+        json const data{{"event", "modelChanged"}, {"data", pushed}};
         dispatch("com.nimbrel.csxs.events.dialog", "Illustrator-AIPluginCore", extensionID, data.dump());
     }
 
@@ -412,7 +413,8 @@ private:
         if (event->extensionId == nullptr) return;
         std::string const extensionID = event->extensionId;
         if (extensionID != kLayersPanel && extensionID != kObjectsPanel) return;
-        if (self.mOpen.insert(extensionID).second) self.push(extensionID == kLayersPanel ? kLayersPanel : kObjectsPanel);
+        if (self.mOpen.insert(extensionID).second)
+            self.push(extensionID == kLayersPanel ? kLayersPanel : kObjectsPanel);
     }
 
     static void onUnloaded(csxs::event::Event const* event, void* context)
@@ -449,7 +451,8 @@ int main(int argc, char** argv)
         HostSim::PanelRuntime::get().readManifests(argv[1]);
         FakePlugin plugin(std::move(fixture));
         HostSim::BrowserBridge bridge(HostSim::BrowserBridge::optionsForPanels(argv[1]));
-        print({{"listening", {{"origin", bridge.getOrigin()}, {"token", bridge.getToken()}, {"pages", bridge.getPageURLs()}}}});
+        print({{"listening",
+                {{"origin", bridge.getOrigin()}, {"token", bridge.getToken()}, {"pages", bridge.getPageURLs()}}}});
         std::thread input([&bridge] {
             std::string line;
             while (std::getline(std::cin, line) && line != "quit") {}

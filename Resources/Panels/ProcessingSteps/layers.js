@@ -116,7 +116,9 @@
         var tType = chooser(tFields, 'Type', 'type', pLayer.name);
         var tTypes = sPanel.typeChoices(tStep.group);
         Panel.fillChooser(tType, tTypes, tStep.type);
-        tType.disabled = tStep.group === '' || (tTypes.length <= 1 && (tTypes.length === 0 || tTypes[0][0] === tStep.type));
+        // Nothing to choose: no group, or a group whose only type is the layer's.
+        tType.disabled = tStep.group === '' || tTypes.length === 0 ||
+            (tTypes.length === 1 && tTypes[0][0] === tStep.type);
         tType.addEventListener('change', function () {
             change('setProcessingStepsType', { layerName: pLayer.name, type: tType.value });
         });
@@ -182,7 +184,8 @@
         var tLayerName = sSelected;
         var tStatus = document.getElementById('details-status');
         var tPreflight = sPanel.model.preflight;
-        tStatus.textContent = tPreflight ? 'Reading the alerts…' : 'Run the preflight to see the alerts of this layer.';
+        tStatus.textContent = tPreflight ? 'Reading the alerts…'
+            : 'Run the preflight to see the alerts of this layer.';
         if (tPreflight) {
             sPanel.call(window.nimbrel.trevalis.layer.getAlertInfo({
                 reportID: tPreflight.reportID, layerName: tLayerName

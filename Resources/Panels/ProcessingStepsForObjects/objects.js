@@ -48,7 +48,8 @@
         Panel.fillChooser(byID('change-type'), tTypes, tChange.type);
         byID('change-type').disabled = tChange.group === '' || tTypes.length === 0;
         var tTakesColorant = sPanel.takesColorant(tChange.group, tChange.type);
-        Panel.fillChooser(byID('change-colorant'), sPanel.colorantChoices(tChange.group, tChange.type), tChange.colorant);
+        Panel.fillChooser(byID('change-colorant'), sPanel.colorantChoices(tChange.group, tChange.type),
+            tChange.colorant);
         byID('change-colorant-label').hidden = !tTakesColorant && tChange.colorant === '';
         byID('change-colorant').disabled = !tTakesColorant;
         byID('link').checked = tModel.linkChangeToCurrent === true;

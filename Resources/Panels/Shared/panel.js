@@ -344,7 +344,9 @@
             tCEP.dispatchEvent({
                 type: kCallEvent, scope: 'APPLICATION', appId: 'ILST', extensionId: kAPIExtensionID,
                 data: JSON.stringify({
-                    'function': 'illustrator.getJavaScriptWrapper', callID: tCallID, parameters: { documentation: false }
+                    'function': 'illustrator.getJavaScriptWrapper',
+                    callID: tCallID,
+                    parameters: { documentation: false }
                 })
             });
         }
