@@ -30,6 +30,11 @@ function layerRows(page) {
     }));
 }
 
+// The role and layer of the control that has the keyboard.
+function focused(page) {
+    return page.evaluate(() => [document.activeElement.dataset.role, document.activeElement.layerName]);
+}
+
 function row(page, name) {
     return page.locator('.layer').filter({ has: page.getByRole('button', { name, exact: true }) });
 }
@@ -75,13 +80,14 @@ describe('layer panel', { skip: kSkip || false }, () => {
         await group.selectOption('White');
         const call = await server.waitForCall('dialog.changeModel');
         assert.deepEqual(call.parameters, {
-            dialogID: 'dialog-layers', change: 'setProcessingStepsGroup', parameters: { layerName: 'Artwork', group: 'White' },
+            dialogID: 'dialog-layers',
+            change: 'setProcessingStepsGroup',
+            parameters: { layerName: 'Artwork', group: 'White' },
         });
         await row(page, 'Artwork').locator('select[data-role=colorant]').waitFor();
         assert.deepEqual((await layerRows(page))[4],
             { name: 'Artwork', group: 'White', type: '', colorant: 'White', severity: null });
-        assert.deepEqual(await page.evaluate(() => [document.activeElement.dataset.role, document.activeElement.layerName]),
-            ['group', 'Artwork']);
+        assert.deepEqual(await focused(page), ['group', 'Artwork']);
         await harness.screenshot(page, 'layer-panel-group-chosen');
     });
 
@@ -89,7 +95,8 @@ describe('layer panel', { skip: kSkip || false }, () => {
         await page.getByRole('button', { name: 'Preflight' }).click();
         assert.equal((await server.waitForCall('dialog.doAction')).parameters.action, 'preflight');
         await page.locator('#severity', { hasText: 'Error' }).waitFor();
-        assert.deepEqual((await layerRows(page)).map((layer) => layer.severity), ['Error', null, null, 'Warning', null]);
+        assert.deepEqual((await layerRows(page)).map((layer) => layer.severity),
+            ['Error', null, null, 'Warning', null]);
 
         await page.getByRole('button', { name: 'Die line', exact: true }).click();
         await page.locator('.alert').nth(1).waitFor();
@@ -110,8 +117,7 @@ describe('layer panel', { skip: kSkip || false }, () => {
         assert.deepEqual(await page.locator('.alert .description').allTextContents(),
             ['Objects of layer Die line do not overprint']);
         // The performed fix's button is gone; the keyboard is back on its layer.
-        assert.deepEqual(await page.evaluate(() => [document.activeElement.dataset.role, document.activeElement.layerName]),
-            ['name', 'Die line']);
+        assert.deepEqual(await focused(page), ['name', 'Die line']);
     });
 
     test('a failed call shows its messages in the panel, not in a dialog', async () => {
@@ -137,7 +143,8 @@ describe('layer panel', { skip: kSkip || false }, () => {
 
     test('fix all leaves the document Ok', async () => {
         await page.getByRole('button', { name: 'Fix all' }).click();
-        assert.deepEqual((await server.waitForCall('trevalis.performAllActions')).parameters, { documentID: 'doc-carton' });
+        assert.deepEqual((await server.waitForCall('trevalis.performAllActions')).parameters,
+            { documentID: 'doc-carton' });
         await page.locator('#severity', { hasText: 'Ok' }).waitFor();
         assert.deepEqual((await layerRows(page)).map((layer) => layer.severity), [null, null, null, null, null]);
         assert.equal(await page.getByRole('button', { name: 'Fix all' }).isDisabled(), true);
@@ -162,7 +169,11 @@ describe('layer panel', { skip: kSkip || false }, () => {
         await page.keyboard.press('Tab');
         const ring = await page.evaluate(() => {
             const style = getComputedStyle(document.activeElement);
-            return { tag: document.activeElement.tagName, outline: style.outlineStyle, width: parseFloat(style.outlineWidth) };
+            return {
+                tag: document.activeElement.tagName,
+                outline: style.outlineStyle,
+                width: parseFloat(style.outlineWidth),
+            };
         });
         assert.notEqual(ring.outline, 'none', JSON.stringify(ring));
         assert.ok(ring.width >= 1, JSON.stringify(ring));

@@ -14,9 +14,12 @@ if (kSkip) console.log('# SKIPPED: ' + kSkip);
 
 // Calls dialog.getModel `count` times at once in the page and answers the models it got, in call order.
 function readModels(page, dialogID, count) {
-    return page.evaluate(([id, times]) => Promise.all(Array.from({ length: times }, () => new Promise((resolve, reject) => {
-        window.nimbrel.dialog.getModel({ dialogID: id }).done((result) => resolve(result.model)).fail(reject);
-    }))), [dialogID, count]);
+    return page.evaluate(([id, times]) => {
+        const read = () => new Promise((resolve, reject) => {
+            window.nimbrel.dialog.getModel({ dialogID: id }).done((result) => resolve(result.model)).fail(reject);
+        });
+        return Promise.all(Array.from({ length: times }, read));
+    }, [dialogID, count]);
 }
 
 describe('two panels', { skip: kSkip || false }, () => {
@@ -76,7 +79,8 @@ describe('two panels', { skip: kSkip || false }, () => {
         await harness.screenshot(objects.page, 'two-panels-objects-moved');
 
         // Nothing of this reached the layer panel's model.
-        assert.equal(server.callsOf('dialog.changeModel').filter((c) => c.parameters.dialogID !== 'dialog-objects').length, 0);
+        const toLayers = server.callsOf('dialog.changeModel').filter((c) => c.parameters.dialogID !== 'dialog-objects');
+        assert.deepEqual(toLayers, []);
         assert.deepEqual(layers.troubles, []);
         assert.deepEqual(objects.troubles, []);
     });
