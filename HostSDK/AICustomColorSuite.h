@@ -2,7 +2,8 @@
 // kinds, and flags telling a spot colour, the registration colour or a process colour.
 // Names cross as Unicode strings; out-strings are existing strings whose content the host replaces.
 // GetCustomColorByName answers kNoErr and a null handle when the document has no colour of that name. A stale
-// or null handle answers kBadParameterErr; NewCustomColor refuses an empty name or one already taken.
+// or null handle answers kBadParameterErr; NewCustomColor refuses an empty name or one already taken. Without a
+// current document the calls that need one answer kNoDocumentErr.
 // Name, version and pointer: HostSDK/SuiteCatalog.h. Functions are appended at the end of the list.
 #pragma once
 

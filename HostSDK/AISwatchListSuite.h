@@ -2,7 +2,8 @@
 // GetSwatchList with a null document answers the current document's list. InsertNthSwatch makes a swatch
 // without name and with no paint at `index` (-1 or the count: at the end). GetSwatchByName answers kNoErr and a
 // null swatch when there is none of that name. Names cross as Unicode strings; out-strings are existing strings
-// whose content the host replaces. A stale list or swatch, or a bad index, answers kBadParameterErr.
+// whose content the host replaces. A stale list or swatch, or a bad index, answers kBadParameterErr; asking
+// for the current document's list without one, kNoDocumentErr.
 // Name, version and pointer: HostSDK/SuiteCatalog.h. Functions are appended at the end of the list.
 #pragma once
 

@@ -12,16 +12,14 @@
 
 namespace Nimbrel::HostSim::PaintSuites {
 
-Handle modelOf(AIArtHandle art) { return reinterpret_cast<Handle>(art); }
-
 ArtRecord& artOf(Host& host, AIArtHandle art)
 {
-    ArtRecord* record = documents(host).art(modelOf(art));
+    ArtRecord* record = documentsOf(host).art(toModel(art));
     if (record == nullptr) throw HostError(kBadParameterErr);
     return *record;
 }
 
-AIColor toInterface(Color const& color)
+AIColor colorToInterface(Color const& color)
 {
     AIColor result{};
     result.kind = static_cast<AIColorTag>(color.kind);
@@ -32,16 +30,16 @@ AIColor toInterface(Color const& color)
         break;
     case ColorKind::Three: result.c.rgb = {color.values[0], color.values[1], color.values[2]}; break;
     case ColorKind::Custom:
-        result.c.c.color = reinterpret_cast<AICustomColorHandle>(color.customColor);
+        result.c.c.color = toInterface<AICustomColorHandle>(color.customColor);
         result.c.c.tint = 1.0 - color.inkTint;
         break;
-    case ColorKind::Gradient: result.c.b.gradient = reinterpret_cast<AIGradientHandle>(color.gradient); break;
+    case ColorKind::Gradient: result.c.b.gradient = toInterface<AIGradientHandle>(color.gradient); break;
     default: break;
     }
     return result;
 }
 
-Color toModel(Documents const& documents, AIColor const& color, Handle document)
+Color colorToModel(Documents const& documents, AIColor const& color, Handle document)
 {
     Color result;
     if (color.kind < kGrayColor || color.kind > kAdvanceColor) throw HostError(kBadParameterErr);
@@ -53,7 +51,7 @@ Color toModel(Documents const& documents, AIColor const& color, Handle document)
         break;
     case ColorKind::Three: result.values = {color.c.rgb.red, color.c.rgb.green, color.c.rgb.blue, 0}; break;
     case ColorKind::Custom: {
-        result.customColor = reinterpret_cast<Handle>(color.c.c.color);
+        result.customColor = toModel(color.c.c.color);
         CustomColor const* custom = documents.customColor(result.customColor);
         if (custom == nullptr || (document != 0 && custom->document != document)) throw HostError(kBadParameterErr);
         // Like a real host's, the kept tint has limited precision: nine decimal places, so that a tint read and
@@ -62,7 +60,7 @@ Color toModel(Documents const& documents, AIColor const& color, Handle document)
         break;
     }
     case ColorKind::Gradient: {
-        result.gradient = reinterpret_cast<Handle>(color.c.b.gradient);
+        result.gradient = toModel(color.c.b.gradient);
         Gradient const* gradient = documents.gradient(result.gradient);
         if (gradient == nullptr || (document != 0 && gradient->document != document))
             throw HostError(kBadParameterErr);
@@ -137,31 +135,27 @@ AICustomColor customToInterface(CustomColor const& color)
 
 CustomColor& customColorOf(Host& host, AICustomColorHandle handle)
 {
-    CustomColor* color = documents(host).customColor(reinterpret_cast<Handle>(handle));
+    CustomColor* color = documentsOf(host).customColor(toModel(handle));
     if (color == nullptr) throw HostError(kBadParameterErr);
     return *color;
 }
 
-// The current document; a refused call without one.
-DocumentRecord& currentDocument(Host& host, Handle& handle)
+// The current document's record; without one the call answers kNoDocumentErr.
+DocumentRecord& currentRecord(Host& host)
 {
-    handle = documents(host).current();
-    DocumentRecord* document = documents(host).document(handle);
-    if (document == nullptr) throw HostError(kBadParameterErr);
-    return *document;
+    return *documentsOf(host).document(currentDocument(host));
 }
 
 ASErr NewCustomColor(AICustomColor const* color, AIUnicodeStringRef name, AICustomColorHandle* customColor)
 {
     return Host::call(kAICustomColorSuite, "NewCustomColor", [&](Host& host) -> ASErr {
-        valueOf(customColor);
-        Handle document = 0;
-        currentDocument(host, document);
-        CustomColor model = customToModel(valueOf(color));
+        required(customColor);
+        Handle const document = currentDocument(host);
+        CustomColor model = customToModel(*required(color));
         model.name = host.service<Strings>().getUTF8(name);
-        if (model.name.empty() || documents(host).findCustomColor(document, model.name) != 0)
+        if (model.name.empty() || documentsOf(host).findCustomColor(document, model.name) != 0)
             return kBadParameterErr;
-        *customColor = reinterpret_cast<AICustomColorHandle>(documents(host).newCustomColor(document, std::move(model)));
+        *customColor = toInterface<AICustomColorHandle>(documentsOf(host).newCustomColor(document, std::move(model)));
         return kNoErr;
     });
 }
@@ -169,7 +163,7 @@ ASErr NewCustomColor(AICustomColor const* color, AIUnicodeStringRef name, AICust
 ASErr GetCustomColor(AICustomColorHandle customColor, AICustomColor* color)
 {
     return Host::call(kAICustomColorSuite, "GetCustomColor", [&](Host& host) -> ASErr {
-        valueOf(color) = customToInterface(customColorOf(host, customColor));
+        *required(color) = customToInterface(customColorOf(host, customColor));
         return kNoErr;
     });
 }
@@ -178,7 +172,7 @@ ASErr SetCustomColor(AICustomColorHandle customColor, AICustomColor const* color
 {
     return Host::call(kAICustomColorSuite, "SetCustomColor", [&](Host& host) -> ASErr {
         CustomColor& target = customColorOf(host, customColor);
-        CustomColor model = customToModel(valueOf(color));
+        CustomColor model = customToModel(*required(color));
         target.space = model.space;
         target.values = model.values;
         target.flags = model.flags;
@@ -197,8 +191,7 @@ ASErr GetCustomColorName(AICustomColorHandle customColor, AIUnicodeStringRef nam
 ASErr CountCustomColors(ASInt32* count)
 {
     return Host::call(kAICustomColorSuite, "CountCustomColors", [&](Host& host) -> ASErr {
-        Handle document = 0;
-        valueOf(count) = static_cast<ASInt32>(currentDocument(host, document).customColors.size());
+        *required(count) = static_cast<ASInt32>(currentRecord(host).customColors.size());
         return kNoErr;
     });
 }
@@ -206,10 +199,9 @@ ASErr CountCustomColors(ASInt32* count)
 ASErr GetNthCustomColor(ASInt32 index, AICustomColorHandle* customColor)
 {
     return Host::call(kAICustomColorSuite, "GetNthCustomColor", [&](Host& host) -> ASErr {
-        Handle document = 0;
-        auto const& colors = currentDocument(host, document).customColors;
+        auto const& colors = currentRecord(host).customColors;
         if (index < 0 || static_cast<std::size_t>(index) >= colors.size()) return kBadParameterErr;
-        valueOf(customColor) = reinterpret_cast<AICustomColorHandle>(colors[static_cast<std::size_t>(index)]);
+        *required(customColor) = toInterface<AICustomColorHandle>(colors[static_cast<std::size_t>(index)]);
         return kNoErr;
     });
 }
@@ -217,11 +209,10 @@ ASErr GetNthCustomColor(ASInt32 index, AICustomColorHandle* customColor)
 ASErr GetCustomColorByName(AIUnicodeStringRef name, AICustomColorHandle* customColor)
 {
     return Host::call(kAICustomColorSuite, "GetCustomColorByName", [&](Host& host) -> ASErr {
-        valueOf(customColor);
-        Handle document = 0;
-        currentDocument(host, document);
+        required(customColor);
+        Handle const document = currentDocument(host);
         std::string const text = host.service<Strings>().getUTF8(name);
-        *customColor = reinterpret_cast<AICustomColorHandle>(documents(host).findCustomColor(document, text));
+        *customColor = toInterface<AICustomColorHandle>(documentsOf(host).findCustomColor(document, text));
         return kNoErr;
     });
 }
@@ -234,8 +225,8 @@ AICustomColorSuite const kCustomColorSuite = {NewCustomColor,     GetCustomColor
 
 Handle documentOfList(Host& host, AISwatchListRef list)
 {
-    Handle const document = reinterpret_cast<Handle>(list);
-    if (documents(host).document(document) == nullptr) throw HostError(kBadParameterErr);
+    Handle const document = toModel(list);
+    if (documentsOf(host).document(document) == nullptr) throw HostError(kBadParameterErr);
     return document;
 }
 
@@ -251,7 +242,7 @@ AISwatchRef swatchAt(Host& host, Handle document, std::size_t index)
 Swatch& swatchOf(Host& host, AISwatchRef swatch)
 {
     PaintState::SwatchPlace const* place = paintState(host).swatches.find(swatch);
-    DocumentRecord* document = place != nullptr ? documents(host).document(place->document) : nullptr;
+    DocumentRecord* document = place != nullptr ? documentsOf(host).document(place->document) : nullptr;
     if (document == nullptr || place->index >= document->swatches.size()) throw HostError(kBadParameterErr);
     return document->swatches[place->index];
 }
@@ -259,10 +250,10 @@ Swatch& swatchOf(Host& host, AISwatchRef swatch)
 ASErr GetSwatchList(AIDocumentHandle document, AISwatchListRef* list)
 {
     return Host::call(kAISwatchListSuite, "GetSwatchList", [&](Host& host) -> ASErr {
-        Handle handle = reinterpret_cast<Handle>(document);
-        if (handle == 0) currentDocument(host, handle);
-        if (documents(host).document(handle) == nullptr) return kBadParameterErr;
-        valueOf(list) = reinterpret_cast<AISwatchListRef>(handle);
+        Handle handle = toModel(document);
+        if (handle == 0) handle = currentDocument(host);
+        if (documentsOf(host).document(handle) == nullptr) return kBadParameterErr;
+        *required(list) = toInterface<AISwatchListRef>(handle);
         return kNoErr;
     });
 }
@@ -270,7 +261,7 @@ ASErr GetSwatchList(AIDocumentHandle document, AISwatchListRef* list)
 ASErr CountSwatches(AISwatchListRef list, ASInt32* count)
 {
     return Host::call(kAISwatchListSuite, "CountSwatches", [&](Host& host) -> ASErr {
-        valueOf(count) = static_cast<ASInt32>(documents(host).document(documentOfList(host, list))->swatches.size());
+        *required(count) = static_cast<ASInt32>(documentsOf(host).document(documentOfList(host, list))->swatches.size());
         return kNoErr;
     });
 }
@@ -278,9 +269,9 @@ ASErr CountSwatches(AISwatchListRef list, ASInt32* count)
 ASErr GetNthSwatch(AISwatchListRef list, ASInt32 index, AISwatchRef* swatch)
 {
     return Host::call(kAISwatchListSuite, "GetNthSwatch", [&](Host& host) -> ASErr {
-        valueOf(swatch);
+        required(swatch);
         Handle const document = documentOfList(host, list);
-        if (index < 0 || static_cast<std::size_t>(index) >= documents(host).document(document)->swatches.size())
+        if (index < 0 || static_cast<std::size_t>(index) >= documentsOf(host).document(document)->swatches.size())
             return kBadParameterErr;
         *swatch = swatchAt(host, document, static_cast<std::size_t>(index));
         return kNoErr;
@@ -290,10 +281,10 @@ ASErr GetNthSwatch(AISwatchListRef list, ASInt32 index, AISwatchRef* swatch)
 ASErr GetSwatchByName(AISwatchListRef list, AIUnicodeStringRef name, AISwatchRef* swatch)
 {
     return Host::call(kAISwatchListSuite, "GetSwatchByName", [&](Host& host) -> ASErr {
-        valueOf(swatch) = nullptr;
+        *required(swatch) = nullptr;
         Handle const document = documentOfList(host, list);
         std::string const text = host.service<Strings>().getUTF8(name);
-        auto const& swatches = documents(host).document(document)->swatches;
+        auto const& swatches = documentsOf(host).document(document)->swatches;
         auto const it = std::find_if(swatches.begin(), swatches.end(),
                                      [&](Swatch const& entry) { return entry.name == text; });
         if (it != swatches.end())
@@ -305,9 +296,9 @@ ASErr GetSwatchByName(AISwatchListRef list, AIUnicodeStringRef name, AISwatchRef
 ASErr InsertNthSwatch(AISwatchListRef list, ASInt32 index, AISwatchRef* swatch)
 {
     return Host::call(kAISwatchListSuite, "InsertNthSwatch", [&](Host& host) -> ASErr {
-        valueOf(swatch);
+        required(swatch);
         Handle const document = documentOfList(host, list);
-        auto& swatches = documents(host).document(document)->swatches;
+        auto& swatches = documentsOf(host).document(document)->swatches;
         if (index < -1 || index > static_cast<ASInt32>(swatches.size())) return kBadParameterErr;
         std::size_t const at = index == -1 ? swatches.size() : static_cast<std::size_t>(index);
         // References to the swatches behind the new one move along with them.
@@ -340,7 +331,7 @@ ASErr SetSwatchName(AISwatchRef swatch, AIUnicodeStringRef name)
 ASErr GetAIColor(AISwatchRef swatch, AIColor* color)
 {
     return Host::call(kAISwatchListSuite, "GetAIColor", [&](Host& host) -> ASErr {
-        valueOf(color) = toInterface(swatchOf(host, swatch).color);
+        *required(color) = colorToInterface(swatchOf(host, swatch).color);
         return kNoErr;
     });
 }
@@ -350,7 +341,7 @@ ASErr SetAIColor(AISwatchRef swatch, AIColor const* color)
     return Host::call(kAISwatchListSuite, "SetAIColor", [&](Host& host) -> ASErr {
         Swatch& target = swatchOf(host, swatch);
         Handle const document = paintState(host).swatches.find(swatch)->document;
-        target.color = toModel(documents(host), valueOf(color), document);
+        target.color = colorToModel(documentsOf(host), *required(color), document);
         return kNoErr;
     });
 }
@@ -363,7 +354,7 @@ AISwatchListSuite const kSwatchListSuite = {GetSwatchList,   CountSwatches, GetN
 
 Gradient& gradientOf(Host& host, AIGradientHandle gradient)
 {
-    Gradient* record = documents(host).gradient(reinterpret_cast<Handle>(gradient));
+    Gradient* record = documentsOf(host).gradient(toModel(gradient));
     if (record == nullptr) throw HostError(kBadParameterErr);
     return *record;
 }
@@ -371,7 +362,7 @@ Gradient& gradientOf(Host& host, AIGradientHandle gradient)
 ASErr GetGradientStopCount(AIGradientHandle gradient, ASInt16* count)
 {
     return Host::call(kAIGradientSuite, "GetGradientStopCount", [&](Host& host) -> ASErr {
-        valueOf(count) = static_cast<ASInt16>(gradientOf(host, gradient).stops.size());
+        *required(count) = static_cast<ASInt16>(gradientOf(host, gradient).stops.size());
         return kNoErr;
     });
 }
@@ -379,13 +370,13 @@ ASErr GetGradientStopCount(AIGradientHandle gradient, ASInt16* count)
 ASErr GetNthGradientStop(AIGradientHandle gradient, ASInt16 index, AIGradientStop* stop)
 {
     return Host::call(kAIGradientSuite, "GetNthGradientStop", [&](Host& host) -> ASErr {
-        valueOf(stop);
+        required(stop);
         auto const& stops = gradientOf(host, gradient).stops;
         if (index < 0 || static_cast<std::size_t>(index) >= stops.size()) return kBadParameterErr;
         // Stops lie evenly from 0 to 100.
         stop->rampPoint = stops.size() > 1 ? 100.0 * index / static_cast<double>(stops.size() - 1) : 0.0;
         stop->midPoint = 50;
-        stop->color = toInterface(stops[static_cast<std::size_t>(index)]);
+        stop->color = colorToInterface(stops[static_cast<std::size_t>(index)]);
         return kNoErr;
     });
 }

@@ -7,6 +7,7 @@
 #include "HostSim/Documents.h"
 #include "HostSim/Host.h"
 #include "HostSim/PaintState.h"
+#include "HostSim/private/DocumentSuiteSupport.h"
 
 #include <optional>
 
@@ -15,25 +16,15 @@ namespace Nimbrel::HostSim::PaintSuites {
 // The stroke width an object has when its form names none.
 inline constexpr double kDefaultStrokeWidth = 1.0;
 
-inline Documents& documents(Host& host) { return host.service<Documents>(); }
 inline PaintState& paintState(Host& host) { return host.service<PaintState>(); }
 
-// What a pointer argument points to; throws HostError(kBadParameterErr) for null.
-template <typename T>
-T& valueOf(T* pointer)
-{
-    if (pointer == nullptr) throw HostError(kBadParameterErr);
-    return *pointer;
-}
-
-// The live art behind a handle, with its model handle; throws HostError(kBadParameterErr) otherwise.
+// The live art behind a handle; throws HostError(kBadParameterErr) otherwise.
 ArtRecord& artOf(Host& host, AIArtHandle art);
-Handle modelOf(AIArtHandle art);
 
-AIColor toInterface(Color const& color);
+AIColor colorToInterface(Color const& color);
 // The model's colour of a record. Throws HostError(kBadParameterErr) for an unknown kind and for a custom colour
 // or gradient that is stale or, when `document` is not 0, belongs to another document.
-Color toModel(Documents const& documents, AIColor const& color, Handle document);
+Color colorToModel(Documents const& documents, AIColor const& color, Handle document);
 
 // The style an object without further settings has: nothing painted, no paint, not overprinting, the default
 // stroke width, and the values of PaintState::PathExtras.

@@ -51,7 +51,7 @@ ASErr GetRasterInfo(AIArtHandle raster, AIRasterRecord* info)
         Raster const& value = rasterOf(host, raster);
         SpaceInfo const space = spaceInfo(value);
         bool const alpha = value.alpha.value_or(false);
-        AIRasterRecord& result = valueOf(info);
+        AIRasterRecord& result = *required(info);
         result.colorSpace = static_cast<ASInt16>(space.code | (alpha ? kColorSpaceHasAlpha : 0));
         result.bitsPerPixel = static_cast<ASInt16>(8 * (space.components + (alpha ? 1 : 0)));
         return kNoErr;
@@ -61,7 +61,7 @@ ASErr GetRasterInfo(AIArtHandle raster, AIRasterRecord* info)
 ASErr IsColorized(AIArtHandle raster, ASBoolean* colorized)
 {
     return Host::call(kAIRasterSuite, "IsColorized", [&](Host& host) -> ASErr {
-        valueOf(colorized) = rasterOf(host, raster).colorized.value_or(false);
+        *required(colorized) = rasterOf(host, raster).colorized.value_or(false);
         return kNoErr;
     });
 }
@@ -69,7 +69,7 @@ ASErr IsColorized(AIArtHandle raster, ASBoolean* colorized)
 ASErr GetOverprint(AIArtHandle raster, ASBoolean* overprint)
 {
     return Host::call(kAIRasterSuite, "GetOverprint", [&](Host& host) -> ASErr {
-        valueOf(overprint) = rasterOf(host, raster).overprint.value_or(false);
+        *required(overprint) = rasterOf(host, raster).overprint.value_or(false);
         return kNoErr;
     });
 }
@@ -85,7 +85,7 @@ ASErr SetOverprint(AIArtHandle raster, ASBoolean overprint)
 ASErr GetRasterColorSpace(AIArtHandle raster, AIColorSpaceHandle* space)
 {
     return Host::call(kAIRasterSuite, "GetRasterColorSpace", [&](Host& host) -> ASErr {
-        valueOf(space);
+        required(space);
         Raster const& value = rasterOf(host, raster);
         SpaceInfo const info = spaceInfo(value);
         PaintState::ColorSpace result;
@@ -129,7 +129,7 @@ ASErr ReleaseColorSpace(AIColorSpaceHandle space)
 ASErr GetFamily(AIColorSpaceHandle space, AIColorSpaceFamily* family)
 {
     return Host::call(kAIColorSpaceSuite, "GetFamily", [&](Host& host) -> ASErr {
-        valueOf(family) = spaceOf(host, space).family;
+        *required(family) = spaceOf(host, space).family;
         return kNoErr;
     });
 }
@@ -137,7 +137,7 @@ ASErr GetFamily(AIColorSpaceHandle space, AIColorSpaceFamily* family)
 ASErr GetComponentCount(AIColorSpaceHandle space, ASInt32* count)
 {
     return Host::call(kAIColorSpaceSuite, "GetComponentCount", [&](Host& host) -> ASErr {
-        valueOf(count) = static_cast<ASInt32>(spaceOf(host, space).components);
+        *required(count) = static_cast<ASInt32>(spaceOf(host, space).components);
         return kNoErr;
     });
 }
@@ -172,8 +172,8 @@ ASErr GetFOContentInfo(AIArtHandle art, ASInt32 categories, AIFOContentInfoProc 
         }
         if ((categories & (1 << kAIFOContentSpotColor)) != 0) {
             for (Handle spot : content.spots) {
-                if (documents(host).customColor(spot) == nullptr) continue;
-                auto const handle = reinterpret_cast<AICustomColorHandle>(spot);
+                if (documentsOf(host).customColor(spot) == nullptr) continue;
+                auto const handle = toInterface<AICustomColorHandle>(spot);
                 if (ASErr const answer = callback(kAIFOContentSpotColor, &handle, data)) return answer;
             }
         }

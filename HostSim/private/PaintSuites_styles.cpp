@@ -22,7 +22,7 @@ ASErr GetPathStyle(AIArtHandle art, AIPathStyle* style)
     return Host::call(kAIPathStyleSuite, "GetPathStyle", [&](Host& host) -> ASErr {
         ArtRecord const& record = artOf(host, art);
         AIPathStyle result = defaultPathStyle();
-        auto const extras = paintState(host).pathExtras.find(modelOf(art));
+        auto const extras = paintState(host).pathExtras.find(toModel(art));
         if (extras != paintState(host).pathExtras.end()) {
             result.stroke.dash = extras->second.dash;
             result.stroke.cap = extras->second.cap;
@@ -33,14 +33,14 @@ ASErr GetPathStyle(AIArtHandle art, AIPathStyle* style)
             result.resolution = extras->second.resolution;
         }
         result.fillPaint = record.fill.has_value();
-        if (record.fill) result.fill.color = toInterface(*record.fill);
+        if (record.fill) result.fill.color = colorToInterface(*record.fill);
         result.fill.overprint = record.fillOverprint.value_or(false);
         result.strokePaint = record.stroke.has_value();
-        if (record.stroke) result.stroke.color = toInterface(*record.stroke);
+        if (record.stroke) result.stroke.color = colorToInterface(*record.stroke);
         result.stroke.overprint = record.strokeOverprint.value_or(false);
         result.stroke.width = record.width.value_or(kDefaultStrokeWidth);
         result.clip = record.clip;
-        valueOf(style) = result;
+        *required(style) = result;
         return kNoErr;
     });
 }
@@ -49,14 +49,14 @@ ASErr SetPathStyle(AIArtHandle art, AIPathStyle const* style)
 {
     return Host::call(kAIPathStyleSuite, "SetPathStyle", [&](Host& host) -> ASErr {
         ArtRecord& record = artOf(host, art);
-        AIPathStyle const& value = valueOf(style);
+        AIPathStyle const& value = *required(style);
         if (!(value.stroke.width >= 0) || value.stroke.dash.length < 0 || value.stroke.dash.length > kMaxDashComponents)
             return kBadParameterErr;
         // Every colour is checked before anything changes.
         std::optional<Color> fill;
         std::optional<Color> stroke;
-        if (value.fillPaint) fill = toModel(documents(host), value.fill.color, record.document);
-        if (value.strokePaint) stroke = toModel(documents(host), value.stroke.color, record.document);
+        if (value.fillPaint) fill = colorToModel(documentsOf(host), value.fill.color, record.document);
+        if (value.strokePaint) stroke = colorToModel(documentsOf(host), value.stroke.color, record.document);
 
         record.fill = fill;
         record.stroke = stroke;
@@ -64,7 +64,7 @@ ASErr SetPathStyle(AIArtHandle art, AIPathStyle const* style)
         assign(record.strokeOverprint, static_cast<bool>(value.stroke.overprint), false);
         assign(record.width, value.stroke.width, kDefaultStrokeWidth);
         record.clip = value.clip;
-        PaintState::PathExtras& extras = paintState(host).pathExtras[modelOf(art)];
+        PaintState::PathExtras& extras = paintState(host).pathExtras[toModel(art)];
         extras.dash = value.stroke.dash;
         extras.cap = value.stroke.cap;
         extras.join = value.stroke.join;
@@ -74,7 +74,7 @@ ASErr SetPathStyle(AIArtHandle art, AIPathStyle const* style)
         extras.resolution = value.resolution;
         // The object is now painted by this style alone.
         record.appearance.reset();
-        paintState(host).styleOverprints.erase(modelOf(art));
+        paintState(host).styleOverprints.erase(toModel(art));
         return kNoErr;
     });
 }
@@ -87,9 +87,9 @@ ASErr GetArtStyle(AIArtHandle art, AIArtStyleHandle* style)
 {
     return Host::call(kAIArtStyleSuite, "GetArtStyle", [&](Host& host) -> ASErr {
         ArtRecord const& record = artOf(host, art);
-        valueOf(style) = nullptr;
+        *required(style) = nullptr;
         if (!record.appearance) return kNoErr;
-        std::vector<bool> const& overprints = paintState(host).styleOverprints[modelOf(art)];
+        std::vector<bool> const& overprints = paintState(host).styleOverprints[toModel(art)];
         PaintState::Style value;
         for (std::size_t i = 0; i < record.appearance->size(); ++i)
             value.push_back({(*record.appearance)[i], i < overprints.size() && overprints[i]});
@@ -108,12 +108,12 @@ ASErr SetArtStyle(AIArtHandle art, AIArtStyleHandle style)
         std::vector<bool> overprints;
         for (PaintState::Field const& field : *value) {
             // A style's colours must belong to the object's document.
-            toModel(documents(host), toInterface(field.paint.color), record.document);
+            colorToModel(documentsOf(host), colorToInterface(field.paint.color), record.document);
             appearance.push_back(field.paint);
             overprints.push_back(field.overprint);
         }
         record.appearance = std::move(appearance);
-        paintState(host).styleOverprints[modelOf(art)] = std::move(overprints);
+        paintState(host).styleOverprints[toModel(art)] = std::move(overprints);
         return kNoErr;
     });
 }
@@ -143,7 +143,7 @@ PaintState::Field& fieldOf(Host& host, AIParserPaintField field)
 ASErr NewParser(AIStyleParser* parser)
 {
     return Host::call(kAIArtStyleParserSuite, "NewParser", [&](Host& host) -> ASErr {
-        valueOf(parser) = paintState(host).parsers.add({});
+        *required(parser) = paintState(host).parsers.add({});
         return kNoErr;
     });
 }
@@ -177,7 +177,7 @@ ASErr ParseStyle(AIStyleParser parser, AIArtStyleHandle style)
 ASErr CountPaintFields(AIStyleParser parser, ASInt32* count)
 {
     return Host::call(kAIArtStyleParserSuite, "CountPaintFields", [&](Host& host) -> ASErr {
-        valueOf(count) = static_cast<ASInt32>(parserOf(host, parser).fields.size());
+        *required(count) = static_cast<ASInt32>(parserOf(host, parser).fields.size());
         return kNoErr;
     });
 }
@@ -185,7 +185,7 @@ ASErr CountPaintFields(AIStyleParser parser, ASInt32* count)
 ASErr GetNthPaintField(AIStyleParser parser, ASInt32 index, AIParserPaintField* field)
 {
     return Host::call(kAIArtStyleParserSuite, "GetNthPaintField", [&](Host& host) -> ASErr {
-        valueOf(field);
+        required(field);
         PaintState::Parser const& source = parserOf(host, parser);
         if (index < 0 || static_cast<std::size_t>(index) >= source.fields.size()) return kBadParameterErr;
         *field = paintState(host).fields.add({parser, source.generation, static_cast<std::size_t>(index)});
@@ -196,7 +196,7 @@ ASErr GetNthPaintField(AIStyleParser parser, ASInt32 index, AIParserPaintField* 
 ASErr IsFill(AIParserPaintField field, ASBoolean* fill)
 {
     return Host::call(kAIArtStyleParserSuite, "IsFill", [&](Host& host) -> ASErr {
-        valueOf(fill) = !fieldOf(host, field).paint.isStroke;
+        *required(fill) = !fieldOf(host, field).paint.isStroke;
         return kNoErr;
     });
 }
@@ -204,7 +204,7 @@ ASErr IsFill(AIParserPaintField field, ASBoolean* fill)
 ASErr IsStroke(AIParserPaintField field, ASBoolean* stroke)
 {
     return Host::call(kAIArtStyleParserSuite, "IsStroke", [&](Host& host) -> ASErr {
-        valueOf(stroke) = fieldOf(host, field).paint.isStroke;
+        *required(stroke) = fieldOf(host, field).paint.isStroke;
         return kNoErr;
     });
 }
@@ -214,8 +214,8 @@ ASErr GetFill(AIParserPaintField field, AIFillStyle* fill, AIArtStylePaintData*)
     return Host::call(kAIArtStyleParserSuite, "GetFill", [&](Host& host) -> ASErr {
         PaintState::Field const& source = fieldOf(host, field);
         if (source.paint.isStroke) return kBadParameterErr;
-        AIFillStyle& result = valueOf(fill);
-        result.color = toInterface(source.paint.color);
+        AIFillStyle& result = *required(fill);
+        result.color = colorToInterface(source.paint.color);
         result.overprint = source.overprint;
         return kNoErr;
     });
@@ -227,10 +227,10 @@ ASErr GetStroke(AIParserPaintField field, AIStrokeStyle* stroke, AIArtStylePaint
         PaintState::Field const& source = fieldOf(host, field);
         if (!source.paint.isStroke) return kBadParameterErr;
         AIStrokeStyle result = defaultPathStyle().stroke;
-        result.color = toInterface(source.paint.color);
+        result.color = colorToInterface(source.paint.color);
         result.overprint = source.overprint;
         result.width = source.paint.width.value_or(kDefaultStrokeWidth);
-        valueOf(stroke) = result;
+        *required(stroke) = result;
         return kNoErr;
     });
 }
@@ -240,7 +240,7 @@ ASErr SetFill(AIParserPaintField field, AIFillStyle const* fill, AIArtStylePaint
     return Host::call(kAIArtStyleParserSuite, "SetFill", [&](Host& host) -> ASErr {
         PaintState::Field& target = fieldOf(host, field);
         if (target.paint.isStroke) return kBadParameterErr;
-        target.paint.color = toModel(documents(host), valueOf(fill).color, 0);
+        target.paint.color = colorToModel(documentsOf(host), required(fill)->color, 0);
         target.overprint = fill->overprint;
         return kNoErr;
     });
@@ -250,8 +250,8 @@ ASErr SetStroke(AIParserPaintField field, AIStrokeStyle const* stroke, AIArtStyl
 {
     return Host::call(kAIArtStyleParserSuite, "SetStroke", [&](Host& host) -> ASErr {
         PaintState::Field& target = fieldOf(host, field);
-        if (!target.paint.isStroke || !(valueOf(stroke).width >= 0)) return kBadParameterErr;
-        target.paint.color = toModel(documents(host), stroke->color, 0);
+        if (!target.paint.isStroke || !(required(stroke)->width >= 0)) return kBadParameterErr;
+        target.paint.color = colorToModel(documentsOf(host), stroke->color, 0);
         target.overprint = stroke->overprint;
         assign(target.paint.width, stroke->width, kDefaultStrokeWidth);
         return kNoErr;
@@ -261,7 +261,7 @@ ASErr SetStroke(AIParserPaintField field, AIStrokeStyle const* stroke, AIArtStyl
 ASErr CreateNewStyle(AIStyleParser parser, AIArtStyleHandle* style)
 {
     return Host::call(kAIArtStyleParserSuite, "CreateNewStyle", [&](Host& host) -> ASErr {
-        valueOf(style);
+        required(style);
         *style = paintState(host).styles.add(parserOf(host, parser).fields);
         return kNoErr;
     });
@@ -276,7 +276,7 @@ AIArtStyleParserSuite const kArtStyleParserSuite = {
 ASErr GetBlendingMode(AIArtHandle art, AIBlendingMode* mode)
 {
     return Host::call(kAIBlendStyleSuite, "GetBlendingMode", [&](Host& host) -> ASErr {
-        valueOf(mode) = artOf(host, art).blend.mode.value_or(kAINormalBlendingMode);
+        *required(mode) = artOf(host, art).blend.mode.value_or(kAINormalBlendingMode);
         return kNoErr;
     });
 }
@@ -294,7 +294,7 @@ ASErr SetBlendingMode(AIArtHandle art, AIBlendingMode mode)
 ASErr GetOpacity(AIArtHandle art, AIReal* opacity)
 {
     return Host::call(kAIBlendStyleSuite, "GetOpacity", [&](Host& host) -> ASErr {
-        valueOf(opacity) = artOf(host, art).blend.opacity.value_or(1.0);
+        *required(opacity) = artOf(host, art).blend.opacity.value_or(1.0);
         return kNoErr;
     });
 }
@@ -312,7 +312,7 @@ ASErr SetOpacity(AIArtHandle art, AIReal opacity)
 ASErr GetKnockout(AIArtHandle art, ASBoolean* knockout)
 {
     return Host::call(kAIBlendStyleSuite, "GetKnockout", [&](Host& host) -> ASErr {
-        valueOf(knockout) = artOf(host, art).blend.knockout.value_or(false);
+        *required(knockout) = artOf(host, art).blend.knockout.value_or(false);
         return kNoErr;
     });
 }

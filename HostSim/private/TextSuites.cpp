@@ -39,7 +39,7 @@ TextObject& objectOf(Host& host, void* ref)
 // The live text art an object belongs to.
 ArtRecord& textArtOf(Host& host, TextObject const& object)
 {
-    ArtRecord* record = documents(host).art(object.art);
+    ArtRecord* record = documentsOf(host).art(object.art);
     if (record == nullptr || record->type != kAITextFrameArt) throw HostError(kBadParameterErr);
     return *record;
 }
@@ -97,9 +97,9 @@ ASErr Release(Ref ref)
 ASErr GetATETextFrame(AIArtHandle art, ATETextFrameRef* frame)
 {
     return Host::call(kAITextFrameSuite, "GetATETextFrame", [&](Host& host) -> ASErr {
-        valueOf(frame);
+        required(frame);
         if (artOf(host, art).type != kAITextFrameArt) return kBadParameterErr;
-        *frame = newObject<ATETextFrameRef>(host, modelOf(art), PaintState::Frame{});
+        *frame = newObject<ATETextFrameRef>(host, toModel(art), PaintState::Frame{});
         return kNoErr;
     });
 }
@@ -109,7 +109,7 @@ AITextFrameSuite const kTextFrameTable = {GetATETextFrame};
 ASErr GetTextLinesIterator(ATETextFrameRef frame, ATETextLinesIteratorRef* lines)
 {
     return Host::call(kATETextFrameSuite, "GetTextLinesIterator", [&](Host& host) -> ASErr {
-        valueOf(lines);
+        required(lines);
         textValue<PaintState::Frame>(host, key(frame));
         *lines = newObject<ATETextLinesIteratorRef>(host, objectOf(host, key(frame)).art, PaintState::LinesIterator{});
         return kNoErr;
@@ -126,7 +126,7 @@ ASErr LinesIsNotDone(ATETextLinesIteratorRef iterator, ASBoolean* notDone)
 {
     return Host::call(kATETextLinesIteratorSuite, "IsNotDone", [&](Host& host) -> ASErr {
         auto const& value = textValue<PaintState::LinesIterator>(host, key(iterator));
-        valueOf(notDone) = value.line < linesOf(textArtOf(host, objectOf(host, key(iterator)))).size();
+        *required(notDone) = value.line < linesOf(textArtOf(host, objectOf(host, key(iterator)))).size();
         return kNoErr;
     });
 }
@@ -144,10 +144,10 @@ ASErr LinesNext(ATETextLinesIteratorRef iterator)
 ASErr LinesItem(ATETextLinesIteratorRef iterator, ATETextLineRef* line)
 {
     return Host::call(kATETextLinesIteratorSuite, "Item", [&](Host& host) -> ASErr {
-        valueOf(line);
+        required(line);
         auto const& value = textValue<PaintState::LinesIterator>(host, key(iterator));
         Handle const art = objectOf(host, key(iterator)).art;
-        if (value.line >= linesOf(*documents(host).art(art)).size()) return kBadParameterErr;
+        if (value.line >= linesOf(*documentsOf(host).art(art)).size()) return kBadParameterErr;
         *line = newObject<ATETextLineRef>(host, art, PaintState::Line{value.line});
         return kNoErr;
     });
@@ -161,7 +161,7 @@ ATETextLinesIteratorSuite const kATETextLinesIteratorTable = {
 ASErr GetVisualGlyphRunsIterator(ATETextLineRef line, ATEGlyphRunsIteratorRef* runs)
 {
     return Host::call(kATETextLineSuite, "GetVisualGlyphRunsIterator", [&](Host& host) -> ASErr {
-        valueOf(runs);
+        required(runs);
         auto const& value = textValue<PaintState::Line>(host, key(line));
         *runs = newObject<ATEGlyphRunsIteratorRef>(host, objectOf(host, key(line)).art,
                                                    PaintState::RunsIterator{value.line, 0});
@@ -187,7 +187,7 @@ ASErr RunsIsNotDone(ATEGlyphRunsIteratorRef iterator, ASBoolean* notDone)
 {
     return Host::call(kATEGlyphRunsIteratorSuite, "IsNotDone", [&](Host& host) -> ASErr {
         auto const& value = textValue<PaintState::RunsIterator>(host, key(iterator));
-        valueOf(notDone) = value.run < lineOf(host, key(iterator), value.line).size();
+        *required(notDone) = value.run < lineOf(host, key(iterator), value.line).size();
         return kNoErr;
     });
 }
@@ -205,7 +205,7 @@ ASErr RunsNext(ATEGlyphRunsIteratorRef iterator)
 ASErr RunsItem(ATEGlyphRunsIteratorRef iterator, ATEGlyphRunRef* run)
 {
     return Host::call(kATEGlyphRunsIteratorSuite, "Item", [&](Host& host) -> ASErr {
-        valueOf(run);
+        required(run);
         auto const& value = textValue<PaintState::RunsIterator>(host, key(iterator));
         if (value.run >= lineOf(host, key(iterator), value.line).size()) return kBadParameterErr;
         *run = newObject<ATEGlyphRunRef>(host, objectOf(host, key(iterator)).art,
@@ -224,7 +224,7 @@ std::size_t lengthOf(TextRun const& run) { return toUTF16(run.text).size(); }
 ASErr GetCharFeatures(ATEGlyphRunRef run, ATECharFeaturesRef* features)
 {
     return Host::call(kATEGlyphRunSuite, "GetCharFeatures", [&](Host& host) -> ASErr {
-        valueOf(features);
+        required(features);
         auto const& value = textValue<PaintState::Run>(host, key(run));
         TextLine const& line = lineOf(host, key(run), value.line);
         if (value.run >= line.size()) return kBadParameterErr;
@@ -238,10 +238,10 @@ ASErr GetCharFeatures(ATEGlyphRunRef run, ATECharFeaturesRef* features)
 ASErr GetCharacterRange(ATEGlyphRunRef run, ATETextRangeRef* range)
 {
     return Host::call(kATEGlyphRunSuite, "GetCharacterRange", [&](Host& host) -> ASErr {
-        valueOf(range);
+        required(range);
         auto const& value = textValue<PaintState::Run>(host, key(run));
         Handle const art = objectOf(host, key(run)).art;
-        auto const& lines = linesOf(*documents(host).art(art));
+        auto const& lines = linesOf(*documentsOf(host).art(art));
         if (value.line >= lines.size() || value.run >= lines[value.line].size()) return kBadParameterErr;
         std::size_t start = 0;
         for (std::size_t l = 0; l < value.line; ++l)
@@ -262,7 +262,7 @@ ATEGlyphRunSuite const kATEGlyphRunTable = {AddRef<PaintState::Run, ATEGlyphRunR
 ASErr GetStart(ATETextRangeRef range, ASInt32* start)
 {
     return Host::call(kATETextRangeSuite, "GetStart", [&](Host& host) -> ASErr {
-        valueOf(start) = static_cast<ASInt32>(textValue<PaintState::Range>(host, key(range)).start);
+        *required(start) = static_cast<ASInt32>(textValue<PaintState::Range>(host, key(range)).start);
         return kNoErr;
     });
 }
@@ -270,7 +270,7 @@ ASErr GetStart(ATETextRangeRef range, ASInt32* start)
 ASErr GetEnd(ATETextRangeRef range, ASInt32* end)
 {
     return Host::call(kATETextRangeSuite, "GetEnd", [&](Host& host) -> ASErr {
-        valueOf(end) = static_cast<ASInt32>(textValue<PaintState::Range>(host, key(range)).end);
+        *required(end) = static_cast<ASInt32>(textValue<PaintState::Range>(host, key(range)).end);
         return kNoErr;
     });
 }
@@ -297,9 +297,9 @@ ASErr setFeatures(Host& host, ATETextRangeRef range, ATECharFeaturesRef features
 {
     auto const& span = textValue<PaintState::Range>(host, key(range));
     TextRun const& values = textValue<PaintState::CharFeatures>(host, key(features)).values;
-    ArtRecord& record = *documents(host).art(objectOf(host, key(range)).art);
+    ArtRecord& record = *documentsOf(host).art(objectOf(host, key(range)).art);
     for (auto const* color : {&values.fill, &values.stroke})
-        if (*color) toModel(documents(host), toInterface(**color), record.document);
+        if (*color) colorToModel(documentsOf(host), colorToInterface(**color), record.document);
 
     std::vector<TextLine> result = linesOf(record);
     std::size_t offset = 0;
@@ -352,7 +352,7 @@ TextRun& featuresOf(Host& host, ATECharFeaturesRef features)
 ASErr Initialize(ATECharFeaturesRef* features)
 {
     return Host::call(kATECharFeaturesSuite, "Initialize", [&](Host& host) -> ASErr {
-        valueOf(features) = newObject<ATECharFeaturesRef>(host, 0, PaintState::CharFeatures{});
+        *required(features) = newObject<ATECharFeaturesRef>(host, 0, PaintState::CharFeatures{});
         return kNoErr;
     });
 }
@@ -360,7 +360,7 @@ ASErr Initialize(ATECharFeaturesRef* features)
 ASErr Clone(ATECharFeaturesRef features, ATECharFeaturesRef* copy)
 {
     return Host::call(kATECharFeaturesSuite, "Clone", [&](Host& host) -> ASErr {
-        valueOf(copy);
+        required(copy);
         *copy = newObject<ATECharFeaturesRef>(host, 0, PaintState::CharFeatures{featuresOf(host, features)});
         return kNoErr;
     });
@@ -372,8 +372,8 @@ ASErr getFeature(char const* function, ATECharFeaturesRef features, ASBoolean* a
 {
     return Host::call(kATECharFeaturesSuite, function, [&](Host& host) -> ASErr {
         auto const& feature = featuresOf(host, features).*Member;
-        valueOf(assigned) = feature.has_value();
-        valueOf(value) = static_cast<Value>(feature.value_or(typename std::decay_t<decltype(feature)>::value_type{}));
+        *required(assigned) = feature.has_value();
+        *required(value) = static_cast<Value>(feature.value_or(typename std::decay_t<decltype(feature)>::value_type{}));
         return kNoErr;
     });
 }
@@ -392,8 +392,8 @@ template <auto Member>
 ASErr getColor(char const* function, ATECharFeaturesRef features, ASBoolean* assigned, ATEApplicationPaintRef* paint)
 {
     return Host::call(kATECharFeaturesSuite, function, [&](Host& host) -> ASErr {
-        valueOf(assigned);
-        valueOf(paint) = nullptr;
+        required(assigned);
+        *required(paint) = nullptr;
         std::optional<Color> const color = featuresOf(host, features).*Member;
         *assigned = color.has_value();
         if (color) *paint = newObject<ATEApplicationPaintRef>(host, 0, PaintState::ApplicationPaint{*color});
@@ -459,13 +459,13 @@ ASErr GetAIPathStyle(ATECharFeaturesRef features, AIPathStyle* style)
         TextRun const& values = featuresOf(host, features);
         AIPathStyle result = defaultPathStyle();
         result.fillPaint = values.fillOn.value_or(false);
-        if (values.fill) result.fill.color = toInterface(*values.fill);
+        if (values.fill) result.fill.color = colorToInterface(*values.fill);
         result.fill.overprint = values.fillOverprint.value_or(false);
         result.strokePaint = values.strokeOn.value_or(false);
-        if (values.stroke) result.stroke.color = toInterface(*values.stroke);
+        if (values.stroke) result.stroke.color = colorToInterface(*values.stroke);
         result.stroke.overprint = values.strokeOverprint.value_or(false);
         result.stroke.width = values.width.value_or(kDefaultStrokeWidth);
-        valueOf(style) = result;
+        *required(style) = result;
         return kNoErr;
     });
 }
@@ -473,13 +473,13 @@ ASErr GetAIPathStyle(ATECharFeaturesRef features, AIPathStyle* style)
 ASErr GetCharFeaturesOfStyle(AIPathStyle const* style, ATECharFeaturesRef features)
 {
     return Host::call(kAIATEPaintSuite, "GetCharFeatures", [&](Host& host) -> ASErr {
-        AIPathStyle const& value = valueOf(style);
+        AIPathStyle const& value = *required(style);
         TextRun& target = featuresOf(host, features);
         if (!(value.stroke.width >= 0)) return kBadParameterErr;
         std::optional<Color> fill;
         std::optional<Color> stroke;
-        if (value.fillPaint) fill = toModel(documents(host), value.fill.color, 0);
-        if (value.strokePaint) stroke = toModel(documents(host), value.stroke.color, 0);
+        if (value.fillPaint) fill = colorToModel(documentsOf(host), value.fill.color, 0);
+        if (value.strokePaint) stroke = colorToModel(documentsOf(host), value.stroke.color, 0);
         target.fillOn = value.fillPaint != 0;
         target.strokeOn = value.strokePaint != 0;
         if (fill) target.fill = fill;
@@ -494,7 +494,7 @@ ASErr GetCharFeaturesOfStyle(AIPathStyle const* style, ATECharFeaturesRef featur
 ASErr GetAIColor(ATEApplicationPaintRef paint, AIColor* color)
 {
     return Host::call(kAIATEPaintSuite, "GetAIColor", [&](Host& host) -> ASErr {
-        valueOf(color) = toInterface(textValue<PaintState::ApplicationPaint>(host, key(paint)).color);
+        *required(color) = colorToInterface(textValue<PaintState::ApplicationPaint>(host, key(paint)).color);
         return kNoErr;
     });
 }
@@ -502,8 +502,8 @@ ASErr GetAIColor(ATEApplicationPaintRef paint, AIColor* color)
 ASErr GetATEApplicationPaint(AIColor const* color, ATEApplicationPaintRef* paint)
 {
     return Host::call(kAIATEPaintSuite, "GetATEApplicationPaint", [&](Host& host) -> ASErr {
-        valueOf(paint);
-        Color const model = toModel(documents(host), valueOf(color), 0);
+        required(paint);
+        Color const model = colorToModel(documentsOf(host), *required(color), 0);
         *paint = newObject<ATEApplicationPaintRef>(host, 0, PaintState::ApplicationPaint{model});
         return kNoErr;
     });
