@@ -156,6 +156,9 @@ public:
     std::vector<Call> const& calls() const { return mCalls; }
     // Forgets the calls made so far (long runs, such as benchmarks, that would otherwise keep every one).
     void clearCalls() { mCalls.clear(); }
+    // Whether calls are recorded (the default); a long run such as a benchmark may switch it off, so that
+    // the host keeps none of the calls it makes.
+    void setRecordingCalls(bool recording) { mRecordingCalls = recording; }
     // How many calls of that suite function were made.
     std::size_t countCalls(std::string const& suite, std::string const& function) const;
     // "suite/function" of every call that reached a stub.
@@ -212,6 +215,7 @@ private:
     std::vector<std::string> mNotImplemented;
     std::vector<std::string> mEscaped;
     std::vector<std::string> mContextViolations;
+    bool mRecordingCalls = true;
     bool mStarted = false;
     bool mStrict = true;
     int mMessageDepth = 0;

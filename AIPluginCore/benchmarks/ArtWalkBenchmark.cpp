@@ -2,10 +2,18 @@
 // 1,000,000 painted paths (ten layers of groups of 100 paths each), in the simulated host. The cost per
 // object is reported for each size and, at the end, as a ratio against the 10,000-object walk of the same
 // run: a walk that grows linearly keeps the ratio near 1.
+// The simulated host finds every object in an ordered map, so each of its calls grows slowly with the size
+// of the document. The baseline HostCallsAlone makes the host calls of the walk in the same order without any
+// visitor; the walk's cost per object is also reported as a ratio against it, size by size: a walk that
+// adds a fixed cost per object keeps that ratio the same at every size.
 #include "AIPluginCore/AllPaintStylesChecker.h"
 #include "AIPluginCore/ArtEnumerator.h"
 #include "AIPluginCore/CheckAndActArtVisitor.h"
 #include "AIPluginCore/SuitesManager.h"
+#include "HostSDK/AIArtStyleSuite.h"
+#include "HostSDK/AIArtSuite.h"
+#include "HostSDK/AILayerSuite.h"
+#include "HostSDK/AIPathStyleSuite.h"
 #include "HostSDK/SPBasicSuite.h"
 #include "HostSim/Documents.h"
 #include "HostSim/Host.h"
@@ -16,6 +24,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
 using namespace Nimbrel;
 using namespace Nimbrel::AIPluginCore::Visitors;
@@ -46,6 +55,8 @@ public:
         AIPluginCore::SuitesManager::sAcquiredCount = 0;
         suites = std::make_unique<AIPluginCore::SuitesManager>();
         suites->initializeRefCount();
+        // The host's record of every call is no part of the walk.
+        host.setRecordingCalls(false);
 
         HostSim::Documents& documents = host.service<HostSim::Documents>();
         HostSim::Handle const document = documents.newDocument();
@@ -81,10 +92,10 @@ public:
     std::unique_ptr<AIPluginCore::SuitesManager> suites;
 };
 
-// Nanoseconds per object of each size, as measured.
-std::map<std::int64_t, double>& perObject()
+// Nanoseconds per object of each benchmark and size, as measured.
+std::map<std::string, std::map<std::int64_t, double>>& perObject()
 {
-    static std::map<std::int64_t, double> figures;
+    static std::map<std::string, std::map<std::int64_t, double>> figures;
     return figures;
 }
 
@@ -98,10 +109,6 @@ void WalkWithAllPaintStylesChecker(benchmark::State& state)
         CheckAndActArtVisitor visitor(std::make_unique<Checkers::AllPaintStylesChecker>(),
                                       std::make_unique<CountPaints>(paints));
         ArtEnumerator().enumerate(noDocument, visitor);
-        state.PauseTiming();
-        // The simulated host keeps a record of every call; it is not part of the walk.
-        generated.host.clearCalls();
-        state.ResumeTiming();
     }
     benchmark::DoNotOptimize(paints);
     if (paints != 2 * objects * state.iterations()) state.SkipWithError("the walk missed paints");
@@ -111,6 +118,55 @@ void WalkWithAllPaintStylesChecker(benchmark::State& state)
                                                              benchmark::Counter::kInvert);
 }
 
+// The host calls the walk makes for a group or a path of these documents: its type, its art style and path
+// style (its paint), and for a path its type again before its paint.
+void hostCallsOf(AIArtHandle art, bool path)
+{
+    ASInt16 type = 0;
+    AIArtStyleHandle style = nullptr;
+    AIPathStyle pathStyle{};
+    sAIArt->GetArtType(art, &type);
+    if (path) sAIArt->GetArtType(art, &type);
+    sAIArtStyle->GetArtStyle(art, &style);
+    sAIPathStyle->GetPathStyle(art, &pathStyle);
+}
+
+void hostCallsOfChildren(AIArtHandle container, bool paths)
+{
+    AIArtHandle child = nullptr;
+    sAIArt->GetArtFirstChild(container, &child);
+    while (child != nullptr) {
+        AIArtHandle next = nullptr;
+        sAIArt->GetArtSibling(child, &next);
+        hostCallsOf(child, paths);
+        if (!paths) hostCallsOfChildren(child, true);
+        child = next;
+    }
+}
+
+void HostCallsAlone(benchmark::State& state)
+{
+    std::int64_t const objects = state.range(0);
+    GeneratedDocument generated(objects);
+    for (auto _ : state) {
+        ASInt32 count = 0;
+        sAILayer->CountLayers(&count);
+        for (ASInt32 index = 0; index < count; ++index) {
+            AILayerHandle layer = nullptr;
+            AIArtHandle group = nullptr;
+            sAILayer->GetNthLayer(index, &layer);
+            sAIArt->GetFirstArtOfLayer(layer, &group);
+            hostCallsOf(group, false);
+            hostCallsOfChildren(group, false);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * objects);
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+
+BENCHMARK(HostCallsAlone)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkWithAllPaintStylesChecker)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Keeps the cost per object of every run, and prints the ratios against the baseline at the end.
@@ -120,21 +176,27 @@ public:
     {
         for (Run const& run : runs) {
             auto const counter = run.counters.find("ns_per_object");
-            if (counter != run.counters.end() && !run.error_occurred)
-                perObject()[std::stoll(run.benchmark_name().substr(run.benchmark_name().find('/') + 1))] =
-                    counter->second.value * 1e9;
+            if (counter == run.counters.end() || run.error_occurred) continue;
+            std::string const name = run.benchmark_name();
+            std::size_t const slash = name.find('/');
+            perObject()[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = counter->second.value * 1e9;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        auto const baseline = perObject().find(kBaseline);
-        if (baseline == perObject().end()) return;
-        for (auto const& [objects, nanoseconds] : perObject())
-            std::printf("%lld objects: %.1f ns per object, %.2f x the cost per object of %lld objects\n",
-                        static_cast<long long>(objects), nanoseconds, nanoseconds / baseline->second,
-                        static_cast<long long>(kBaseline));
+        auto& walk = perObject()["WalkWithAllPaintStylesChecker"];
+        auto& host = perObject()["HostCallsAlone"];
+        if (walk.count(kBaseline) == 0) return;
+        for (auto const& [objects, nanoseconds] : walk) {
+            std::printf("%lld objects: walk %.1f ns per object, %.2f x that of %lld objects", static_cast<long long>(objects),
+                        nanoseconds, nanoseconds / walk[kBaseline], static_cast<long long>(kBaseline));
+            if (host.count(objects) != 0)
+                std::printf("; host calls alone %.1f ns per object, the walk %.2f x the host calls alone", host[objects],
+                            nanoseconds / host[objects]);
+            std::printf("\n");
+        }
     }
 };
 

@@ -139,6 +139,9 @@ ASErr Host::admit(char const* suite, char const* function, Admission admission)
     return kNoErr;
 }
 
-void Host::record(char const* suite, char const* function, ASErr result) { mCalls.push_back({suite, function, result}); }
+void Host::record(char const* suite, char const* function, ASErr result)
+{
+    if (mRecordingCalls) mCalls.push_back({suite, function, result});
+}
 
 } // namespace Nimbrel::HostSim
