@@ -3,14 +3,12 @@
 #include "AIPluginCore/Array.h"
 #include "AIPluginCore/Dictionary.h"
 #include "AIPluginCore/Exceptions.h"
+#include "AIPluginCore/PaintStyle.h"
 #include "HostSDK/AIArtboards.h"
 
 namespace Nimbrel::AIPluginCore {
 
 namespace {
-
-// Points to millimetres (25.4 / 72).
-constexpr double kMillimetresPerPoint = 0.35277777777777775;
 
 // The properties of artboard `index` of the current document, which must be `document`.
 ai::ArtboardProperties propertiesOf(DocumentPtr const& document, unsigned long index)
@@ -76,10 +74,10 @@ void Artboard::getBounds(double& x1, double& y1, double& x2, double& y2) const
 {
     try {
         AIDoubleRect const rect = propertiesOf(mDocument, mIndex).getPosition();
-        x1 = rect.left * kMillimetresPerPoint;
-        y1 = rect.bottom * kMillimetresPerPoint;
-        x2 = rect.right * kMillimetresPerPoint;
-        y2 = rect.top * kMillimetresPerPoint;
+        x1 = rect.left * kPointsToMillimetres;
+        y1 = rect.bottom * kPointsToMillimetres;
+        x2 = rect.right * kPointsToMillimetres;
+        y2 = rect.top * kPointsToMillimetres;
     } catch (ai::Error const&) {
         throw Exceptions::ParameterError();
     }
@@ -89,8 +87,8 @@ void Artboard::getRulerOrigin(double& x, double& y) const
 {
     try {
         AIRealPoint const origin = propertiesOf(mDocument, mIndex).getRulerOrigin();
-        x = origin.h * kMillimetresPerPoint;
-        y = origin.v * kMillimetresPerPoint;
+        x = origin.h * kPointsToMillimetres;
+        y = origin.v * kPointsToMillimetres;
     } catch (ai::Error const&) {
         throw Exceptions::ParameterError();
     }

@@ -3,6 +3,7 @@
 #include "AIPluginCore/Dictionary.h"
 #include "AIPluginCore/Layer.h"
 #include "AIPluginCore/Logging.h"
+#include "AIPluginCore/PaintStyle.h"
 #include "AIPluginCore/Utilities.h"
 #include "AIPluginCore/private/RandomUUID.h"
 #include "HostSDK/AIArtboards.h"
@@ -15,9 +16,6 @@
 namespace Nimbrel::AIPluginCore {
 
 namespace {
-
-// Points to millimetres (25.4 / 72).
-constexpr double kMillimetresPerPoint = 0.35277777777777775;
 
 // The host's current document, or null when it cannot say.
 AIDocumentHandle currentDocument()
@@ -150,8 +148,8 @@ void Document::getBounds(double& x1, double& y1, double& x2, double& y2)
     if (sAIDocument->GetDocumentSetup(&setup) != kNoErr) setup = AIDocumentSetup{0, 0};
     x1 = 0;
     y1 = 0;
-    x2 = setup.width * kMillimetresPerPoint;
-    y2 = setup.height * kMillimetresPerPoint;
+    x2 = setup.width * kPointsToMillimetres;
+    y2 = setup.height * kPointsToMillimetres;
 }
 
 unsigned Document::getNrOfArtboards()
