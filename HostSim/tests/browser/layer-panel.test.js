@@ -151,6 +151,15 @@ describe('layer panel', { skip: kSkip || false }, () => {
         await harness.screenshot(page, 'layer-panel-fixed');
     });
 
+    test('the standard names and colorants are actions of the layer window', async () => {
+        for (const [label, action] of [['Standard layer names', 'setStandardLayerNames'],
+            ['Standard colorants', 'setStandardColorants']]) {
+            await page.getByRole('button', { name: label }).click();
+            assert.deepEqual((await server.waitForCall('dialog.doAction')).parameters,
+                { dialogID: 'dialog-layers', action, parameters: {} });
+        }
+    });
+
     test('fits widths from 220 to 600 pixels in both themes, with the focus visible', async () => {
         for (const scheme of ['light', 'dark']) {
             await page.emulateMedia({ colorScheme: scheme });

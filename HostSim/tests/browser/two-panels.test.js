@@ -77,6 +77,9 @@ describe('two panels', { skip: kSkip || false }, () => {
             { dialogID: 'dialog-objects', action: 'set', parameters: {} });
         await objects.page.locator('#done', { hasText: 'in the step\'s layer' }).waitFor();
         await harness.screenshot(objects.page, 'two-panels-objects-moved');
+        await objects.page.getByRole('button', { name: 'Copy to the step\'s layer' }).click();
+        assert.deepEqual((await server.waitForCall('dialog.doAction')).parameters,
+            { dialogID: 'dialog-objects', action: 'copyAndSet', parameters: {} });
 
         // Nothing of this reached the layer panel's model.
         const toLayers = server.callsOf('dialog.changeModel').filter((c) => c.parameters.dialogID !== 'dialog-objects');
