@@ -2,8 +2,8 @@
 // and writes back what the visitor changed: one path style, or one new art style, per object; for a glyph run
 // one queued text change on the visitor, applied when the text object's runs end.
 // Paths and groups are read through their art style when they have one (its paint fields from the last to
-// the first), otherwise through their path style; a compound path is painted by its first path; an image
-// only when it is colourised, and then only its fill.
+// the first), otherwise through their path style; a compound path is painted by its first path (an empty one
+// has no paint); an image only when it is colourised, and then only its fill.
 // Errors: a failing art type read throws Exceptions::Exception; other host failures end the pass with kStop
 // and write nothing further. Host main thread only; made on the stack for one call.
 #pragma once

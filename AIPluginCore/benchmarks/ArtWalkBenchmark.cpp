@@ -190,11 +190,12 @@ public:
         auto& host = perObject()["HostCallsAlone"];
         if (walk.count(kBaseline) == 0) return;
         for (auto const& [objects, nanoseconds] : walk) {
-            std::printf("%lld objects: walk %.1f ns per object, %.2f x that of %lld objects", static_cast<long long>(objects),
-                        nanoseconds, nanoseconds / walk[kBaseline], static_cast<long long>(kBaseline));
+            std::printf("%lld objects: walk %.1f ns per object, %.2f x that of %lld objects",
+                        static_cast<long long>(objects), nanoseconds, nanoseconds / walk[kBaseline],
+                        static_cast<long long>(kBaseline));
             if (host.count(objects) != 0)
-                std::printf("; host calls alone %.1f ns per object, the walk %.2f x the host calls alone", host[objects],
-                            nanoseconds / host[objects]);
+                std::printf("; host calls alone %.1f ns per object, the walk %.2f x the host calls alone",
+                            host[objects], nanoseconds / host[objects]);
             std::printf("\n");
         }
     }

@@ -90,7 +90,10 @@ ArtVisitor::VisitReply CollectArt::visitRaster(AIArtHandle& art) { return collec
 
 ArtVisitor::VisitReply CollectArt::visitPlaced(AIArtHandle& art) { return collect(art, ArtVisitor::visitPlaced(art)); }
 
-ArtVisitor::VisitReply CollectArt::visitForeign(AIArtHandle& art) { return collect(art, ArtVisitor::visitForeign(art)); }
+ArtVisitor::VisitReply CollectArt::visitForeign(AIArtHandle& art)
+{
+    return collect(art, ArtVisitor::visitForeign(art));
+}
 
 ArtVisitor::VisitReply CollectArt::visitPluginArt(AIArtHandle& art)
 {

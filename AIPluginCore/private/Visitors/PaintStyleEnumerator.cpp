@@ -15,6 +15,12 @@ using Reply = ArtVisitor::VisitReply;
 
 bool painted(AIColor const& color) { return color.kind != kNoneColor; }
 
+// The colour pass of a fill or stroke that the visitor answered `reply` for.
+void visitColours(Reply reply, AIColor& color, ArtVisitor& visitor, bool& changed)
+{
+    if (reply == ArtVisitor::kVisit && painted(color)) changed |= ColorEnumerator().enumerate(color, visitor);
+}
+
 // Disposes of a parser however the pass ends.
 class Parser {
 public:
@@ -50,7 +56,7 @@ Reply visitField(AIParserPaintField field, ArtVisitor& visitor, bool& written,
     bool changed = false;
     Reply const reply = (visitor.*visit)(style, changed);
     if (reply == ArtVisitor::kStop) return ArtVisitor::kStop;
-    if (reply == ArtVisitor::kVisit && painted(style.color)) changed |= ColorEnumerator().enumerate(style.color, visitor);
+    visitColours(reply, style.color, visitor, changed);
     if (changed) {
         if (set(field, &style, &data) != kNoErr) return ArtVisitor::kStop;
         written = true;
@@ -74,8 +80,8 @@ Reply visitArtStyle(AIArtHandle& art, AIArtStyleHandle style, ArtVisitor& visito
         ASBoolean isFill = false;
         ASBoolean isStroke = false;
         if (suite.IsFill(field, &isFill) == kNoErr && isFill &&
-            visitField<AIFillStyle>(field, visitor, written, suite.GetFill, suite.SetFill, &ArtVisitor::visitFillStyle) ==
-                ArtVisitor::kStop)
+            visitField<AIFillStyle>(field, visitor, written, suite.GetFill, suite.SetFill,
+                                    &ArtVisitor::visitFillStyle) == ArtVisitor::kStop)
             return ArtVisitor::kStop;
         if (suite.IsStroke(field, &isStroke) == kNoErr && isStroke &&
             visitField<AIStrokeStyle>(field, visitor, written, suite.GetStroke, suite.SetStroke,
@@ -97,7 +103,7 @@ Reply visitPathStylePart(Style& style, ASBoolean& paint, bool& changed, ArtVisit
     if (!paint) return ArtVisitor::kVisit;
     Reply const reply = (visitor.*visit)(style, changed);
     if (reply == ArtVisitor::kStop) return ArtVisitor::kStop;
-    if (reply == ArtVisitor::kVisit && painted(style.color)) changed |= ColorEnumerator().enumerate(style.color, visitor);
+    visitColours(reply, style.color, visitor, changed);
     if (changed && !painted(style.color)) paint = false;
     return ArtVisitor::kVisit;
 }
@@ -137,8 +143,7 @@ Reply visitRaster(AIArtHandle& art, ArtVisitor& visitor)
     bool changed = false;
     Reply const reply = visitor.visitFillStyle(style.fill, changed);
     if (reply == ArtVisitor::kStop) return ArtVisitor::kStop;
-    if (reply == ArtVisitor::kVisit && painted(style.fill.color))
-        changed |= ColorEnumerator().enumerate(style.fill.color, visitor);
+    visitColours(reply, style.fill.color, visitor, changed);
     if (changed) sAIPathStyle->SetPathStyle(art, &style);
     return ArtVisitor::kVisit;
 }
@@ -194,7 +199,7 @@ void PaintStyleEnumerator::enumerate(ATE::IGlyphRun run, ArtVisitor& visitor)
         Reply const reply =
             fill ? visitor.visitFillStyle(style.fill, changed) : visitor.visitStrokeStyle(style.stroke, changed);
         if (reply == ArtVisitor::kStop) return;
-        if (reply == ArtVisitor::kVisit && painted(color)) changed |= ColorEnumerator().enumerate(color, visitor);
+        visitColours(reply, color, visitor, changed);
     }
     if (!changed) return;
     if (fillOn) {

@@ -63,6 +63,9 @@ TEST_F(ArtEnumeratorWalk, EachStructureIsWalkedInItsOrder)
                                                         {"type": "path", "id": "p2", "fill": {"gray": 1}}]})",
          {"beginVisitCompoundPath c", "visitPath p1", "visitPath p2", "endVisitCompoundPath c", "beginVisitArt c",
           "visitFillStyle gray 0.25", "visitColor gray 0.25", "endVisitArt c"}},
+        {"empty compound path: no paint to visit",
+         R"({"type": "compound", "id": "c", "children": []})",
+         {"beginVisitCompoundPath c", "endVisitCompoundPath c", "beginVisitArt c", "endVisitArt c"}},
         {"nested groups, sibling order",
          R"({"type": "group", "id": "g1", "children": [
               {"type": "group", "id": "g2", "children": [{"type": "path", "id": "a"}]},
