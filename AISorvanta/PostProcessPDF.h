@@ -7,7 +7,8 @@
 // stack ("Kelvorn.app/Contents/MacOS/Kelvorn"), is then started without a shell with the arguments
 // "SorvantaToPDF", "-commands=" and the commands file's path, and the written file's path; its standard
 // streams go to /dev/null and the call returns when it has ended. Its exit code and output are not looked at.
-// A document without step layers writes no commands file and starts nothing.
+// A document without step layers writes no commands file and starts nothing; neither does a written path that
+// is not an existing regular file (Kelvorn would walk a folder as a tree), which is logged at ERROR.
 // Holds no state. Host main thread only (it reads the document's layers through the host).
 // Errors: a commands file that cannot be written throws SystemCore::Exceptions::Exception ("file could not be
 // created" or "file could not be written") and Kelvorn is not started; the callback form logs that at ERROR

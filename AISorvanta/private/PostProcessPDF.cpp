@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <random>
 #include <string>
 #include <vector>
@@ -100,6 +102,15 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath con
     nlohmann::json const commands = makeCommands(document);
     if (commands.is_null()) return;
 
+    // Kelvorn takes a folder argument as a tree to walk: only a written regular file is handed over.
+    std::string const written = writtenFile.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath);
+    std::error_code ignored;
+    if (written.empty() || written.front() != '/' || !std::filesystem::is_regular_file(written, ignored)) {
+        LOG4CXX_ERROR(getLogger(), (written.empty() ? std::string("(no path)") : written)
+                                       << ": not a written file; the processing steps are not handed to Kelvorn");
+        return;
+    }
+
     OSFilePath const folder =
         SystemCore::PredefinedOSFilePaths().getFolder(SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder, true);
     OSFilePath const commandsFile = writeCommandsFile(commands, folder);
@@ -109,7 +120,7 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath con
                                                   : std::string());
     process.call(std::vector<std::string>{"SorvantaToPDF",
                                           "-commands=" + commandsFile.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath),
-                                          writtenFile.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath)},
+                                          written},
                  taskFace);
 }
 

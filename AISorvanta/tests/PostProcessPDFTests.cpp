@@ -1,7 +1,9 @@
 // The hand-over of saved files to Kelvorn, on the built bundle: the host saves a PDF, the plug-in writes the
 // commands file and runs the bundled Kelvorn, which tags the file.
 #include "AISorvanta/tests/BundleInHost.h"
+#include "AISorvanta/tests/PdfReadBack.h"
 
+#include "HostSim/Saving.h"
 #include "Kelvorn/tests/Support/PdfChecks.h"
 #include "SystemCore/tests/Support/LogCapture.h"
 
@@ -9,7 +11,6 @@
 
 #include <log4cxx/logger.h>
 #include <nlohmann/json.hpp>
-#include <qpdf/QPDF.hh>
 
 #include <filesystem>
 #include <string>
@@ -30,15 +31,7 @@ json layer(std::string const& name, json const& step)
 }
 
 // A carton: two step layers, a layer whose step has only a colorant, and a layer without a step.
-json carton()
-{
-    return {{"page", {100, 100}},
-            {"layers",
-             {layer("Die cut", {{"group", "Structural"}, {"type", "Cutting"}}),
-              layer("Weiß", {{"group", "White"}, {"type", ""}, {"colorant", "Opaque White"}}),
-              layer("Gold only", {{"group", ""}, {"type", ""}, {"colorant", "Gold"}}),
-              layer("Artwork", nullptr)}}};
-}
+json carton() { return json::parse(readFileBytes(fs::path(AISORVANTA_TEST_DATA) / "carton-with-steps.json")); }
 
 std::string const kCartonCommands = "{\n"
                                      "\t\"commands\": [\n"
@@ -59,17 +52,6 @@ std::string const kCartonCommands = "{\n"
                                      "\t\t}\n"
                                      "\t]\n"
                                      "}";
-
-// The processing step of every optional-content group of the file, in the file's group order.
-std::vector<std::string> groupSteps(fs::path const& file)
-{
-    QPDF pdf;
-    pdf.processFile(file.string().c_str());
-    std::vector<std::string> steps;
-    for (QPDFObjectHandle group : pdf.getRoot().getKey("/OCProperties").getKey("/OCGs").aitems())
-        steps.push_back(group.getKey("/Name").getUTF8Value() + ": " + qpdfProcessingStep(file, group.getObjectID()));
-    return steps;
-}
 
 std::vector<std::string> const kTaggedCarton = {"Die cut: Structural|Cutting|-", "Weiß: White|-|Opaque White",
                                                 "Gold only: no metadata", "Artwork: no metadata"};
@@ -164,6 +146,30 @@ TEST_F(BundleInHost, ACommandsFileThatCannotBeWrittenIsLoggedAndReachesNoHost)
     EXPECT_EQ(readFileBytes(file), hostBytes(document));
     EXPECT_TRUE(fs::is_directory(commandsFile()));
     EXPECT_EQ(std::distance(fs::directory_iterator(commandsFile().parent_path()), {}), 1);
+}
+
+TEST_F(BundleInHost, AWrittenPathThatIsNoFileIsNotHandedToKelvorn)
+{
+    // The host reports files it did not write: a folder holding a PDF that Kelvorn would tag, and a missing file.
+    fs::create_directory(folder / "folder.pdf");
+    actions.writeCopy(actions.open(carton()), (folder / "folder.pdf" / "inner.pdf").string());
+    host.service<HostSim::Saving>().setFormat(HostSim::Saving::Format::kNone);
+    std::string const inside = readFileBytes(folder / "folder.pdf" / "inner.pdf");
+    LogCapture log(log4cxx::Logger::getLogger("com.nimbrel.aisorvanta"));
+
+    for (fs::path const& written : {folder / "folder.pdf", folder / "missing.pdf"}) {
+        SCOPED_TRACE(written);
+        AIDocumentHandle const document = actions.open(carton());
+        actions.save(document, written.string());
+    }
+
+    EXPECT_EQ(readFileBytes(folder / "folder.pdf" / "inner.pdf"), inside);
+    EXPECT_FALSE(fs::exists(commandsFile()));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "ERROR " + (folder / "folder.pdf").string() +
+                                   "/: not a written file; the processing steps are not handed to Kelvorn",
+                               "ERROR " + (folder / "missing.pdf").string() +
+                                   ": not a written file; the processing steps are not handed to Kelvorn"}));
 }
 
 } // namespace

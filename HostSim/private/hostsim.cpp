@@ -1,0 +1,51 @@
+// hostsim [--plugin BUNDLE] SCRIPT.json: runs a script of user actions against a plug-in bundle in the simulated
+// host and prints one JSON line per step (HostSim/ScriptRunner.h). The bundle defaults to Sorvanta.aip beside
+// the program. Exit code: 0 when every step succeeded, 1 when a step failed, 2 when the command line, the
+// script or the bundle cannot be used.
+#include "HostSim/ScriptRunner.h"
+#include "SystemCore/PredefinedOSFilePaths.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int usage()
+{
+    std::cerr << "usage: hostsim [--plugin BUNDLE] SCRIPT.json\n";
+    return Nimbrel::HostSim::ScriptRunner::kUnusable;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    std::filesystem::path bundle;
+    std::filesystem::path script;
+    for (int index = 1; index < argc; ++index) {
+        std::string const argument = argv[index];
+        if (argument == "--plugin" && index + 1 < argc) bundle = argv[++index];
+        else if (argument.rfind("--plugin=", 0) == 0) bundle = argument.substr(9);
+        else if (argument.rfind("--", 0) != 0 && script.empty()) script = argument;
+        else return usage();
+    }
+    if (script.empty()) return usage();
+    if (bundle.empty()) {
+        std::string const program = Nimbrel::SystemCore::getBinaryFilePath().getOSPath(
+            Nimbrel::SystemCore::Posix::FilePath::kPOSIXPath);
+        bundle = std::filesystem::path(program).parent_path() / "Sorvanta.aip";
+    }
+    try {
+        Nimbrel::HostSim::ScriptRunner runner(bundle);
+        return runner.runFile(script, std::cout);
+    } catch (std::exception const& error) {
+        std::cout << nlohmann::json{{"error", error.what()}}.dump(-1, ' ', false,
+                                                                  nlohmann::json::error_handler_t::replace)
+                  << std::endl;
+        return Nimbrel::HostSim::ScriptRunner::kUnusable;
+    }
+}
