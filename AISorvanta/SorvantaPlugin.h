@@ -9,6 +9,7 @@
 // constructors reach the entry point, which logs them. Host main thread only.
 #pragma once
 
+#include "AIPluginCore/Document.h"
 #include "AIPluginCore/Plugin.h"
 #include "AISorvanta/PostProcessPDF.h"
 
@@ -25,6 +26,12 @@ public:
 
     ASErr startupPlugin(SPInterfaceMessage const& message) override;
     ASErr shutdownPlugin(SPInterfaceMessage const& message) override;
+
+    // The document tracker's changed callback. A document the tracker no longer holds (closed in the host)
+    // lets go of the operations it offered to the panels.
+    void loadedFilesChanged(AIPluginCore::DocumentPtr document, bool currentChanged);
+    // The document tracker's factory: a SorvantaDocument of `plugin` (this plug-in) for the host document.
+    AIPluginCore::DocumentPtr documentFactory(AIPluginCore::Plugin& plugin, AIDocumentHandle const& document);
 
 private:
     PostProcessPDF mPostProcessPDF;

@@ -25,4 +25,14 @@ private:
     mutable std::string mText;
 };
 
+// The first entry of `list` (shared pointers to objects with getInstanceID()) whose instance ID equals
+// `instanceID` byte for byte, or null. Null entries are passed over; every entry looked at gets its ID made.
+template <typename List>
+typename List::value_type findByInstanceID(List const& list, std::string const& instanceID)
+{
+    for (auto const& entry : list)
+        if (entry && entry->getInstanceID() == instanceID) return entry;
+    return nullptr;
+}
+
 } // namespace Nimbrel::Trevalis

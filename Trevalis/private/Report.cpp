@@ -7,18 +7,6 @@
 #include <algorithm>
 
 namespace Nimbrel::Trevalis {
-namespace {
-
-// The first entry of `list` whose instance ID is `instanceID`, or null.
-template <typename List>
-typename List::value_type findByInstanceID(List const& list, std::string const& instanceID)
-{
-    for (auto const& entry : list)
-        if (entry && entry->getInstanceID() == instanceID) return entry;
-    return nullptr;
-}
-
-} // namespace
 
 Report::Report() = default;
 

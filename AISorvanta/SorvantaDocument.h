@@ -1,0 +1,52 @@
+// The plug-in's kind of tracked document: the host document wrapper, plus the document's current preflight
+// report and the actions and selectors offered to the panels outside any report (the operations of a layer).
+// Made only by the plug-in's document factory; lives while the document tracker or anyone else shares it.
+// Ownership: shares the report and the offered actions and selectors. The offered lists only grow while the
+// document is tracked; the plug-in empties them when the tracker lets the document go (closed in the host), so
+// that panels holding on to the document do not keep them. Unknown instance IDs answer null; nothing throws.
+// Host main thread only.
+#pragma once
+
+#include "AIPluginCore/Document.h"
+#include "Trevalis/Action.h"
+#include "Trevalis/Report.h"
+#include "Trevalis/Selector.h"
+
+#include <memory>
+#include <string>
+
+namespace Nimbrel::AISorvanta {
+
+class SorvantaPlugin;
+
+class SorvantaDocument : public AIPluginCore::Document {
+public:
+    // No report, nothing offered.
+    SorvantaDocument(SorvantaPlugin& plugin, AIDocumentHandle const& document);
+    ~SorvantaDocument() override;
+
+    // ---- The current preflight report
+    // The document now holds `report`; the one it held before is released.
+    void setCurrentReport(std::shared_ptr<Nimbrel::Trevalis::Report>& report);
+    void resetCurrentReport();
+    // Null when the document has none.
+    std::shared_ptr<Nimbrel::Trevalis::Report> getCurrentReport() const { return mCurrentReport; }
+
+    // ---- Operations offered to the panels
+    // Empties both lists, releasing their entries from the last to the first.
+    void resetOperations();
+    // Appends, also when the same object is offered already.
+    void addActionToOperations(std::shared_ptr<Nimbrel::Trevalis::Actions::Action> const& action);
+    void addSelectorToOperations(std::shared_ptr<Nimbrel::Trevalis::Selectors::Selector> const& selector);
+    // The first offered entry whose instance ID equals `instanceID` exactly (case included); null when none.
+    std::shared_ptr<Nimbrel::Trevalis::Actions::Action> getActionFromOperations(std::string const& instanceID) const;
+    std::shared_ptr<Nimbrel::Trevalis::Selectors::Selector> getSelectorFromOperations(
+        std::string const& instanceID) const;
+
+private:
+    std::shared_ptr<Nimbrel::Trevalis::Report> mCurrentReport;
+    Nimbrel::Trevalis::Actions::ActionList mOfferedActions;
+    Nimbrel::Trevalis::Selectors::SelectorList mOfferedSelectors;
+};
+
+} // namespace Nimbrel::AISorvanta
