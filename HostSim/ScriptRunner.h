@@ -2,7 +2,8 @@
 // shell script can drive the whole product without the real host. Everything reaches the plug-in through its
 // real interfaces: the host's notifications (documents, selection, saving), its menu items and panel calls
 // through the simulated panel runtime, made by the two panels of the plug-in ("layers" and "objects"), which
-// report their windows ready when the plug-in has started. Saving writes layered PDF files.
+// are opened (the panel extensions that the bundle's Resources/Panels manifests install) and report their
+// windows ready when the plug-in has started. Saving writes layered PDF files.
 //
 // A script is a JSON array of steps, each an object with one step name; paths are relative to the script's
 // folder:

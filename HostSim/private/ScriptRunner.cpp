@@ -62,16 +62,23 @@ class ScriptRunner::Impl {
 public:
     explicit Impl(std::filesystem::path const& bundle)
     {
-        PanelRuntime::get().reset();
+        PanelRuntime& runtime = PanelRuntime::get();
+        runtime.reset();
+        // The panel extensions that the bundle installs.
+        std::filesystem::path const panels = bundle / "Contents" / "Resources" / "Panels";
+        if (std::filesystem::is_directory(panels)) runtime.readManifests(panels);
         host.service<Saving>().setFormat(Saving::Format::kPdf);
         plugin = &host.loadBundle(bundle);
         if (ASErr const error = plugin->startup(); error != kNoErr)
             throw std::runtime_error(bundle.string() + ": the plug-in's start-up answered " + codeText(error));
+        // The user opens both panels; their pages report their windows ready.
         std::string const api = "com.nimbrel.illustrator." + plugin->getHostName() + ".api";
         layers = std::make_unique<SimPanel>(kLayersPanel, api);
         objects = std::make_unique<SimPanel>(kObjectsPanel, api);
-        layers->ready();
-        objects->ready();
+        for (SimPanel* panel : {layers.get(), objects.get()}) {
+            if (runtime.isInstalled(panel->getExtensionID())) runtime.loadExtension(panel->getExtensionID().c_str());
+            panel->ready();
+        }
     }
 
     ~Impl()

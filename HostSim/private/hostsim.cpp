@@ -26,6 +26,8 @@ int main(int argc, char* argv[])
 {
     std::filesystem::path bundle;
     std::filesystem::path script;
+    // Script mode. Serving the bundle's panels to a browser (--serve, over the browser bridge) is a mode of
+    // its own that takes its options here, beside the script mode.
     for (int index = 1; index < argc; ++index) {
         std::string const argument = argv[index];
         if (argument == "--plugin" && index + 1 < argc) bundle = argv[++index];
