@@ -1,7 +1,6 @@
 # The plug-in foundation's documents: the document tracker, documents, layers with their processing step,
 # art, artboards and page boxes, dictionaries and arrays, and the dialog panel functions; their tests.
 set(AIPLUGINCORE_DOCUMENT_SOURCES
-    private/RandomUUID.cpp
     private/Dictionary.cpp
     private/Array.cpp
     private/Document.cpp

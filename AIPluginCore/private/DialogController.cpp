@@ -4,28 +4,13 @@
 #include "AIPluginCore/Logging.h"
 #include "AIPluginCore/Plugin.h"
 #include "HostSDK/SDKPlugPlug.h"
+#include "SystemCore/RandomUUID.h"
 
-#include <boost/uuid/random_generator.hpp>
-#include <boost/uuid/uuid.hpp>
-#include <boost/uuid/uuid_io.hpp>
 #include <log4cxx/logger.h>
 
 #include <utility>
 
 namespace Nimbrel::AIPluginCore {
-namespace {
-
-// 16 bytes from the operating system's random source, marked as version 4, variant 10xx.
-std::string makeRandomUUID()
-{
-    boost::uuids::uuid id = boost::uuids::random_generator()();
-    id.data[6] = static_cast<boost::uuids::uuid::value_type>((id.data[6] & 0x0F) | 0x40);
-    id.data[8] = static_cast<boost::uuids::uuid::value_type>((id.data[8] & 0x3F) | 0x80);
-    return boost::uuids::to_string(id);
-}
-
-} // namespace
-
 DialogController::DialogController(Plugin& plugin, std::string const& extensionID)
     : CEPWindowController(plugin, extensionID)
 {
@@ -36,7 +21,7 @@ DialogController::~DialogController() = default;
 std::string const& DialogController::getDialogID() const
 {
     if (mDialogID.empty()) {
-        mDialogID = makeRandomUUID();
+        mDialogID = SystemCore::makeRandomUUID();
         LOG4CXX_TRACE(getLogger(), "assigning dialog ID " << mDialogID << " to window " << getExtensionID());
     }
     return mDialogID;

@@ -5,7 +5,7 @@
 #include "AIPluginCore/Logging.h"
 #include "AIPluginCore/PaintStyle.h"
 #include "AIPluginCore/Utilities.h"
-#include "AIPluginCore/private/RandomUUID.h"
+#include "SystemCore/RandomUUID.h"
 #include "HostSDK/AIArtboards.h"
 #include "HostSDK/AIDocumentListSuite.h"
 #include "HostSDK/AIDocumentSuite.h"
@@ -81,7 +81,7 @@ bool Document::checkIfCurrentDocument(std::string const& operationName, bool log
 
 std::string Document::getID() const
 {
-    if (mID.empty()) mID = makeRandomUUID();
+    if (mID.empty()) mID = SystemCore::makeRandomUUID();
     return mID;
 }
 

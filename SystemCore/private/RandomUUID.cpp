@@ -1,10 +1,10 @@
-#include "AIPluginCore/private/RandomUUID.h"
+#include "SystemCore/RandomUUID.h"
 
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
-namespace Nimbrel::AIPluginCore {
+namespace Nimbrel::SystemCore {
 
 std::string makeRandomUUID()
 {
@@ -15,4 +15,4 @@ std::string makeRandomUUID()
     return boost::uuids::to_string(id);
 }
 
-} // namespace Nimbrel::AIPluginCore
+} // namespace Nimbrel::SystemCore

@@ -1,8 +1,6 @@
 #include "Trevalis/InstanceID.h"
 
-#include <boost/uuid/random_generator.hpp>
-#include <boost/uuid/uuid.hpp>
-#include <boost/uuid/uuid_io.hpp>
+#include "SystemCore/RandomUUID.h"
 
 namespace Nimbrel::Trevalis {
 
@@ -14,11 +12,7 @@ std::string const& InstanceID::get() const
 
 std::string InstanceID::make()
 {
-    boost::uuids::uuid id = boost::uuids::random_generator()();
-    // Version 4 (random) in the high nibble of byte 6, variant 1 in the top bits of byte 8.
-    id.data[6] = static_cast<boost::uuids::uuid::value_type>((id.data[6] & 0x0F) | 0x40);
-    id.data[8] = static_cast<boost::uuids::uuid::value_type>((id.data[8] & 0x3F) | 0x80);
-    return boost::uuids::to_string(id);
+    return SystemCore::makeRandomUUID();
 }
 
 } // namespace Nimbrel::Trevalis
