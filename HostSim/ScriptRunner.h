@@ -20,7 +20,7 @@
 // "selectFor", "objects") answer that they are not available.
 //
 // Output: one compact JSON line per step, {"step": n, <step name>: <its value>, ...}, with the step's result
-// ("layers" of an opened document, a call's "result") or its "error". A failed step makes the exit code 1; a
+// ("layers" of an opened document; a call's "result" and the "parameters" it sent, filled in) or its "error". A failed step makes the exit code 1; a
 // failed "open" also ends the script, as the steps after it would act on another document. A script that is
 // not a JSON array of objects is one error line and exit code 2.
 // One runner at a time (it owns the simulated host); main thread only.

@@ -1,5 +1,6 @@
 // The host program on the built bundle: scripts of user actions reach the plug-in through its real interfaces.
 #include "AISorvanta/tests/PdfReadBack.h"
+#include "HostSim/PanelRuntime.h"
 #include "HostSim/ScriptRunner.h"
 #include "Kelvorn/tests/Support/PdfChecks.h"
 #include "SystemCore/tests/Support/TestSupport.h"
@@ -99,6 +100,35 @@ TEST(ScriptRunner, ReportsEachFailedStepAndStopsOnlyAfterAFailedOpen)
     EXPECT_NE(errors[9].find("missing.json"), std::string::npos) << errors[9];
     EXPECT_FALSE(fs::exists(folder / "never.pdf"));
     EXPECT_FALSE(fs::exists(folder / "early.pdf"));
+}
+
+TEST(ScriptRunner, FillsInThePlaceholdersFromTheModelsTheWindowsPushed)
+{
+    TemporaryFolder folder;
+    HostSim::ScriptRunner runner(SORVANTA_BUNDLE);
+    // A model push to the layers panel, as a window sends it.
+    std::string const push = json{{"event", "modelChanged"},
+                                  {"data", {{"dialogID", "dialog-1"},
+                                            {"model", {{"documentID", "document-1"}, {"preflight", {{"reportID", "report-1"}}}}}}}}
+                                 .dump();
+    csxs::event::Event const event{"com.nimbrel.csxs.events.dialog", csxs::event::kEventScope_Application,
+                                   "Illustrator-AIPluginCore", HostSim::ScriptRunner::kLayersPanel, push.c_str()};
+    ASSERT_EQ(HostSim::PanelRuntime::get().dispatchEvent(&event), kPlugPlugErrorCode_success);
+    HostSim::PanelRuntime::get().pump();
+
+    json const steps = {{{"call", "artMetadata.getProcessingStepGroups"},
+                         {"parameters", {{"a", "${documentID}"}, {"b", {"x ${reportID} ${dialogID:layers}"}}, {"n", 1}}}},
+                        {{"call", "artMetadata.getProcessingStepGroups"}, {"parameters", {{"d", "${dialogID:objects}"}}}},
+                        {{"call", "artMetadata.getProcessingStepGroups"}, {"parameters", {{"e", "${colour}"}}}}};
+    std::ostringstream out;
+    runner.run(steps, folder.path(), out);
+    std::istringstream lines(out.str());
+    std::vector<json> results;
+    for (std::string line; std::getline(lines, line);) results.push_back(json::parse(line));
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].at("parameters"), (json{{"a", "document-1"}, {"b", {"x report-1 dialog-1"}}, {"n", 1}}));
+    EXPECT_EQ(results[1].value("error", ""), "the objects panel has received no model from the plug-in");
+    EXPECT_EQ(results[2].value("error", ""), "unknown placeholder ${colour}");
 }
 
 TEST(HostProgram, RunsAScriptFileWithTheBundleBesideItAndRefusesUnusableInput)

@@ -136,6 +136,7 @@ public:
             std::optional<json> const result = layers->call(function, parameters);
             if (!result) throw StepError("the plug-in did not answer the call");
             json fields = {{"result", *result}};
+            if (step.contains("parameters")) fields["parameters"] = parameters;
             if (!result->is_object() || result->value("success", false) != true)
                 fields["error"] = result->is_object() ? result->value("error", "the call failed") : "the call failed";
             return fields;
