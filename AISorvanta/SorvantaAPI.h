@@ -1,6 +1,6 @@
 // The plug-in's panel API controller: the HostedAPI through which the plug-in's panels call panel functions.
 // Each time its listeners are registered it fills the fresh dispatcher with the plug-in's function groups:
-// "dialog", "illustrator", "localization", "logging" and "artMetadata".
+// "dialog", "document", "illustrator", "localization", "logging" and "artMetadata".
 // Owned by the plug-in (Plugin::setHostedAPI). Host main thread only.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "AISorvanta/SorvantaAPI.h"
 
 #include "AIPluginCore/Extenders/Dialog.h"
+#include "AIPluginCore/Extenders/Document.h"
 #include "AIPluginCore/Extenders/Illustrator.h"
 #include "AIPluginCore/Extenders/Localization.h"
 #include "AIPluginCore/Extenders/Logging.h"
@@ -19,6 +20,7 @@ SorvantaAPI::~SorvantaAPI() = default;
 void SorvantaAPI::populateDispatcher(std::string const&, ExtenderCore::Dispatcher& dispatcher)
 {
     dispatcher.addGroup(std::make_unique<AIPluginCore::Extenders::Dialog>(getPlugin()));
+    dispatcher.addGroup(std::make_unique<AIPluginCore::Extenders::Document>(getPlugin()));
     dispatcher.addGroup(std::make_unique<AIPluginCore::Extenders::Illustrator>(getPlugin()));
     dispatcher.addGroup(std::make_unique<AIPluginCore::Extenders::Localization>());
     dispatcher.addGroup(std::make_unique<AIPluginCore::Extenders::Logging>());

@@ -43,9 +43,24 @@ TEST_F(BundleInHost, StartsAsNimbrelSorvantaAndAnswersPanelCallsFromItsOwnResour
     EXPECT_EQ(groups->value("success", false), true) << groups->dump();
     std::vector<std::string> const names = groups->value("groups", std::vector<std::string>());
     EXPECT_NE(std::find(names.begin(), names.end(), "Structural"), names.end()) << groups->dump();
-    std::optional<nlohmann::json> const unknown = panel.call("nothing.here", nlohmann::json::object());
-    ASSERT_TRUE(unknown.has_value());
-    EXPECT_EQ(unknown->value("error", ""), "function not found: nothing.here");
+    // Every group the plug-in serves answers with its own function's outcome.
+    struct Row {
+        char const* function;
+        nlohmann::json parameters;
+        char const* error;
+    };
+    for (Row const& row : {Row{"nothing.here", nlohmann::json::object(), "function not found: nothing.here"},
+                           Row{"document.getColorants", {{"documentID", "unknown"}}, "Execution Failure"},
+                           Row{"dialog.getModel", {{"dialogID", "unknown"}}, nullptr},
+                           Row{"illustrator.getHostInfo", nlohmann::json::object(), nullptr},
+                           Row{"localization.localize", {{"key", "k"}, {"context", "c"}}, nullptr},
+                           Row{"logging.trace.isEnabledFor", {{"level", "info"}}, nullptr}}) {
+        SCOPED_TRACE(row.function);
+        std::optional<nlohmann::json> const answer = panel.call(row.function, row.parameters);
+        ASSERT_TRUE(answer.has_value());
+        if (row.error != nullptr) EXPECT_EQ(answer->value("error", ""), row.error) << answer->dump();
+        else EXPECT_NE(answer->value("error", ""), std::string("function not found: ") + row.function);
+    }
     EXPECT_TRUE(host.escapedExceptions().empty());
 }
 
