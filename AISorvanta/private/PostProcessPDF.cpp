@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <system_error>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace Nimbrel::AISorvanta {
@@ -23,6 +23,7 @@ namespace Nimbrel::AISorvanta {
 namespace {
 
 using SystemCore::OSFilePath;
+constexpr auto kPOSIXPath = SystemCore::Posix::FilePath::kPOSIXPath;
 
 // A name of the folder that no file has: the commands file's name with a random part.
 std::string freshName()
@@ -47,8 +48,8 @@ OSFilePath writeCommandsFile(nlohmann::json const& commands, OSFilePath const& f
         // A name that is not UTF-8 cannot be written as JSON.
         throw SystemCore::Exceptions::Exception("file could not be written");
     }
-    std::string const freshText = fresh.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath);
-    if (std::rename(freshText.c_str(), target.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath).c_str()) != 0) {
+    std::string const freshText = fresh.getOSPath(kPOSIXPath);
+    if (std::rename(freshText.c_str(), target.getOSPath(kPOSIXPath).c_str()) != 0) {
         std::remove(freshText.c_str());
         throw SystemCore::Exceptions::Exception("file could not be written");
     }
@@ -79,7 +80,7 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document) const
     OSFilePath const writtenFile = document->getFilePath();
     // Called inside the host's notification: a failure ends here, and the file stays as the host wrote it.
     auto const report = [&](std::string const& reason) {
-        LOG4CXX_ERROR(getLogger(), writtenFile.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath)
+        LOG4CXX_ERROR(getLogger(), writtenFile.getOSPath(kPOSIXPath)
                                        << ": the processing steps were not written into the file: the commands file "
                                        << kCommandsFileName << " cannot be written (" << reason << ")");
     };
@@ -103,7 +104,7 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath con
     if (commands.is_null()) return;
 
     // Kelvorn takes a folder argument as a tree to walk: only a written regular file is handed over.
-    std::string const written = writtenFile.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath);
+    std::string const written = writtenFile.getOSPath(kPOSIXPath);
     std::error_code ignored;
     if (written.empty() || written.front() != '/' || !std::filesystem::is_regular_file(written, ignored)) {
         LOG4CXX_ERROR(getLogger(), (written.empty() ? std::string("(no path)") : written)
@@ -115,11 +116,10 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath con
         SystemCore::PredefinedOSFilePaths().getFolder(SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder, true);
     OSFilePath const commandsFile = writeCommandsFile(commands, folder);
 
-    // An empty command makes the sub-process refuse to start, with its message to the task face.
-    SystemCore::SubProcess process(tool.isValid() ? tool.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath)
-                                                  : std::string());
+    // Without a tool the command is empty: the sub-process refuses to start, with its message to the task face.
+    SystemCore::SubProcess process(tool.getOSPath(kPOSIXPath));
     process.call(std::vector<std::string>{"SorvantaToPDF",
-                                          "-commands=" + commandsFile.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath),
+                                          "-commands=" + commandsFile.getOSPath(kPOSIXPath),
                                           written},
                  taskFace);
 }
