@@ -44,7 +44,11 @@ void forgetDecimalSeparator() { sSeparatorKnown = false; }
 SystemCore::OSFilePath Utilities::convertAIFilePathToOSFilePath(ai::FilePath const& path) const
 {
     SystemCore::OSFilePath native;
-    native.convert(SystemCore::URLFilePath(path.getAsURL().as_UTF8()));
+    std::string const url = path.getAsURL().as_UTF8();
+    // Only an absolute file URL names a file here; anything else (a relative host path becomes "file://name")
+    // would otherwise read as the root folder.
+    if (url.rfind("file:///", 0) != 0 && url.rfind("file://localhost/", 0) != 0) return native;
+    native.convert(SystemCore::URLFilePath(url));
     return native;
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace Nimbrel;
 using namespace Nimbrel::AIPluginCore;
 using namespace Nimbrel::Testing;
@@ -45,6 +47,10 @@ TEST_F(UtilitiesInHost, PathsConvertBothWaysWithSpecialCharacters)
         utilities.convertOSFilePathToAIFilePath(native.toEnclosingFolderOfFile()));
     EXPECT_EQ(folderPath.getOSPath(SystemCore::OSFilePath::kPOSIXPath), file.parent_path().string() + "/");
     EXPECT_TRUE(utilities.convertOSFilePathToAIFilePath(SystemCore::OSFilePath()).isEmpty());
+    // A relative host path names no native file (never the root folder).
+    SPPlatformFileSpecification relative{};
+    std::strcpy(relative.path, "out.pdf");
+    EXPECT_FALSE(utilities.convertAIFilePathToOSFilePath(ai::FilePath(relative)).isValid());
 }
 
 TEST_F(UtilitiesInHost, NumbersAndMeasurementsUseTheHostsUnitsAndSeparator)
