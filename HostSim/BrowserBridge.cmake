@@ -26,7 +26,7 @@ nimbrel_test(BrowserBridgeTests
 # The panel pages in a headless browser, through the bridge, against a plug-in side of the tests' own that
 # answers from a fixture document with the real generated panel script. One test file, one browser; the
 # screenshots of every scenario go to the build folder. The node packages come from the lock file (npm ci).
-if(NIMBREL_TESTS AND EXISTS ${PROJECT_SOURCE_DIR}/AIPluginCore/Panel.cmake)
+if(NIMBREL_TESTS)
     add_executable(PanelTestServer ${CMAKE_CURRENT_LIST_DIR}/tests/browser/PanelTestServer.cpp)
     target_link_libraries(PanelTestServer PRIVATE HostSimBrowserBridge AIPluginCore ExtenderCore SystemCore
         nlohmann_json::nlohmann_json Threads::Threads)
