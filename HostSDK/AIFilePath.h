@@ -1,5 +1,5 @@
 // ai::FilePath: a host file path owned by this object, over the File Path suite (sAIFilePath); read and
-// written as a file URL text or as a platform file specification.
+// written as a file URL text or as a platform file record.
 // Construction asks the host for a path and throws ai::Error when the suite is missing or the host refuses;
 // the destructor gives the path back and never throws.
 #pragma once

@@ -114,7 +114,7 @@ public:
     // Opens the bundle `<Name>.aip` (its library Contents/MacOS/<Name>, which must export PluginMain). Throws
     // std::runtime_error naming the library when it cannot be opened or has no entry point.
     LoadedPlugin& loadBundle(std::filesystem::path const& bundle);
-    // A plug-in linked into the test program; `bundle` is its file specification (may be empty).
+    // A plug-in linked into the test program; `bundle` is the folder it reports as its own (may be empty).
     LoadedPlugin& loadPlugin(std::string const& name, PluginMainFunction entry, std::filesystem::path const& bundle);
     // The plug-in of a live reference; null otherwise.
     LoadedPlugin* findPlugin(SPPluginRef plugin);

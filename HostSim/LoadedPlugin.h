@@ -25,7 +25,7 @@ public:
 
     // The bundle's name without ".aip" (or the name given to Host::loadPlugin).
     std::string const& getName() const { return mName; }
-    // The bundle folder: the plug-in's file specification.
+    // The bundle folder: where the plug-in finds itself and its resources.
     std::filesystem::path const& getBundle() const { return mBundle; }
     SPPluginRef getRef() const { return mRef; }
     void* getGlobals() const { return mGlobals; }
