@@ -57,7 +57,7 @@ if(TARGET AIPluginCorePanelTests)
 endif()
 
 if(NIMBREL_BENCHMARKS)
-    add_executable(AIPluginCorePanelBenchmarks ${CMAKE_CURRENT_LIST_DIR}/benchmarks/PanelRoundTripBenchmark.cpp)
+    add_executable(AIPluginCorePanelBenchmarks ${CMAKE_CURRENT_LIST_DIR}/tests/benchmarks/PanelRoundTripBenchmark.cpp)
     target_link_libraries(AIPluginCorePanelBenchmarks PRIVATE AIPluginCore HostSim NimbrelPlugPlug benchmark::benchmark)
     nimbrel_warnings(AIPluginCorePanelBenchmarks)
 endif()
