@@ -1,5 +1,6 @@
 #include "AIPluginCore/Utilities.h"
 
+#include "AIPluginCore/PaintStyle.h"
 #include "AIPluginCore/private/DecimalSeparator.h"
 #include "HostSDK/AIUserSuite.h"
 #include "SystemCore/URLEncoder.h"
@@ -9,8 +10,6 @@
 
 namespace Nimbrel::AIPluginCore {
 namespace {
-
-constexpr double kPointsPerMillimetre = 2.834645669291339;
 
 bool sSeparatorKnown = false;
 bool sHostUsesComma = false;
@@ -63,7 +62,7 @@ ai::FilePath Utilities::convertOSFilePathToAIFilePath(SystemCore::OSFilePath con
 std::string Utilities::sizeToUnitString(double millimetres) const
 {
     ai::UnicodeString text;
-    if (sAIUser != nullptr) sAIUser->MeasurementToText(millimetres * kPointsPerMillimetre, text.getRef());
+    if (sAIUser != nullptr) sAIUser->MeasurementToText(millimetres * kMillimetresToPoints, text.getRef());
     return text.as_UTF8();
 }
 
