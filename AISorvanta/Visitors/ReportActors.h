@@ -12,10 +12,12 @@
 #pragma once
 
 #include "AIPluginCore/ArtActor.h"
+#include "AIPluginCore/GetArtBoundingBox.h"
 #include "Trevalis/Alert.h"
 #include "Trevalis/LayerAlert.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -53,7 +55,8 @@ protected:
 private:
     using Key = std::tuple<std::string, Severity, std::string>;
 
-    std::map<Key, std::shared_ptr<Nimbrel::Trevalis::Alerts::LayerAlert>> mIndex;
+    // The first LayerAlert of each type, severity and layer name among the first mIndexed entries of the list.
+    std::map<Key, std::shared_ptr<Nimbrel::Trevalis::Alerts::LayerAlert>, std::less<>> mIndex;
     std::size_t mIndexed = 0;
 };
 
@@ -79,13 +82,10 @@ public:
     std::string const& getCurrentLayerName() const { return mLayerName; }
 
 protected:
-    using ActionMaker = Nimbrel::Trevalis::Actions::ActionPtr (*)(std::string const& layerName);
-    using SelectorMaker = Nimbrel::Trevalis::Selectors::SelectorPtr (*)(std::string const& layerName);
-
-    // Reports the current layer once: unless findLayerAlert already finds an alert of this type and severity
-    // for it, appends a new LayerAlert with the action (when `makeAction` is not null) and the selector made
-    // with the current layer name.
-    void reportLayer(std::string const& type, Severity severity, ActionMaker makeAction, SelectorMaker makeSelector);
+    // A new LayerAlert of this type and severity for the current layer, appended to the alert list; null when
+    // findLayerAlert finds one already: the layer is reported, however many of its objects offend. The caller
+    // adds the alert's action and selector.
+    std::shared_ptr<Nimbrel::Trevalis::Alerts::LayerAlert> reportLayer(std::string const& type, Severity severity);
 
 private:
     std::string mLayerName;
@@ -176,11 +176,17 @@ public:
     void actOnColor(AIColor& color, bool& changed) override;
 };
 
-// "ALERT_PS_0015", Error: art overlapping the reference bounds; a selector and no action.
+// "ALERT_PS_0015", Error: art overlapping the reference bounds; no action, and a selector that measures
+// against the same reference as the check, so that it selects the art reported. The reference is borrowed
+// (the rule owns it for the walk); each selector keeps a copy.
 class ReportArtOverlapInLayer : public ReportWithLayerToTrevalis {
 public:
-    explicit ReportArtOverlapInLayer(Nimbrel::Trevalis::Alerts::AlertList& alerts);
+    ReportArtOverlapInLayer(Nimbrel::Trevalis::Alerts::AlertList& alerts,
+                            AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem const& reference);
     void actOnAny(AIArtHandle& art) override;
+
+private:
+    AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem const& mReference;
 };
 
 // ---- Layer-level report actors: one alert per rejected layer, made in actOnLayer
