@@ -5,9 +5,8 @@
 // definition in the catalogue (InfoSet): a layer without a step is never examined, except by the layer-order
 // check as the neighbour of an "Anywhere" layer.
 // A checker lives for one walk and is owned by the visitor it was handed to. Host main thread only.
-// Unreadable paint makes an object pass; the overlap check throws Exceptions::Exception when the host cannot
-// give an object's bounds or clipping mark, and so does every check that asks for the clipping mark, except
-// CheckNoClipPathsInLayer, for which an unreadable mark means "not a clipping path".
+// A host query that fails makes the object pass (it is not accepted), with one exception: the overlap check
+// throws Exceptions::Exception when the host cannot give an object's bounds or a path's clipping mark.
 #pragma once
 
 #include "AIPluginCore/ArtChecker.h"
@@ -22,6 +21,10 @@
 #include <vector>
 
 namespace Nimbrel::AISorvanta::Visitors::Checkers {
+
+namespace Support {
+struct PaintedColors;
+}
 
 using AIPluginCore::Layer;
 using AIPluginCore::LayerPtr;
@@ -133,6 +136,9 @@ public:
     SortedColorants getSortedUsedColorants() const;
 
 private:
+    bool isFine(std::set<std::string> const& colorants);
+    bool checkPainted(Support::PaintedColors const& colors);
+
     std::set<std::string> mColorantsToFind;
     std::set<std::string> mColorantsToIgnore;
     ColorantCounts mUsedColorants;
@@ -156,6 +162,8 @@ public:
     SortedColorants getSortedColorants() const;
 
 private:
+    void count(Support::PaintedColors const& colors);
+
     ColorantCounts mColorants;
 };
 
@@ -175,6 +183,9 @@ public:
     bool checkTextGlyphRun(ATE::IGlyphRun& run) override;
 
 private:
+    bool usesOther(std::set<std::string> const& colorants) const;
+    bool checkPainted(Support::PaintedColors const& colors) const;
+
     std::set<std::string> mAllowedColorants;
 };
 
@@ -190,6 +201,9 @@ public:
     bool checkTextGlyphRun(ATE::IGlyphRun& run) override;
 
 private:
+    bool isZeroTint(AIColor const& color) const;
+    bool checkPainted(Support::PaintedColors const& colors) const;
+
     double mMinimumValue;
     bool mStrict;
 };

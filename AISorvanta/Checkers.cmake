@@ -1,0 +1,10 @@
+# The preflight's checkers (layer order and configuration, colorants, paint and object kinds, art overlap) and
+# their tests; the benchmark of the checkers' walks behind NIMBREL_BENCHMARKS.
+target_sources(AISorvanta PRIVATE
+    private/Visitors/CheckerSupport.cpp
+    private/Visitors/Checkers_layers.cpp
+    private/Visitors/Checkers_colorants.cpp
+    private/Visitors/Checkers_paint.cpp
+    private/Visitors/Checkers_overlap.cpp
+    private/Visitors/OverlapIndex.cpp
+)
