@@ -6,3 +6,10 @@ target_sources(AISorvanta PRIVATE
     private/Visitors/Actors.cpp
     private/Visitors/ProcessingStepVisitors.cpp
 )
+
+nimbrel_test(AISorvantaLayerTests
+    SOURCES tests/StepLayersTestSupport.cpp tests/ProcessingStepsLayerTests.cpp
+        ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/TestPlugin/TestPlugin.cpp
+        ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/PluginTestSupport.cpp
+        ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/DocumentTestSupport.cpp
+    LIBS AISorvanta HostSim)
