@@ -5,8 +5,9 @@
 // request with the token sets for the resources of its page. A request that names another host or comes from
 // another origin is refused, whatever token it carries. Each page is served with a small script that defines
 // the runtime's page object window.__adobe_cep__ over the bridge's socket: the page's listeners become runtime
-// listeners, its dispatched events runtime events. A page's extension is loaded when its first socket opens and
-// closed (as the user closes a panel) when its last socket goes, but not when the bridge itself goes.
+// listeners, its dispatched events runtime events. A page's extension is loaded when its first socket opens (one
+// already loaded without a page here is closed first, so the page opens its panel afresh) and closed (as the
+// user closes a panel) when its last socket goes, but not when the bridge itself goes.
 // The extensions are those the runtime has installed (PanelRuntime::readManifests) from the manifests in the
 // pages folder; their pages are served from that folder.
 // Everything runs on the thread that calls run(), runFor() or poll(): the network, the runtime listeners and the

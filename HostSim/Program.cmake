@@ -1,7 +1,11 @@
 # The program hostsim: a thin shell over ScriptRunner, which drives a plug-in bundle in the simulated host
-# through a script of user actions. Built beside the plug-in bundles of the build, where it finds Sorvanta.aip.
-add_library(HostSimScript OBJECT ${CMAKE_CURRENT_LIST_DIR}/private/ScriptRunner.cpp)
-target_link_libraries(HostSimScript PUBLIC HostSim NimbrelPlugPlug nlohmann_json::nlohmann_json)
+# through a script of user actions, and serves the bundle's panel pages to a browser meanwhile (--serve).
+# Built beside the plug-in bundles of the build, where it finds Sorvanta.aip.
+add_library(HostSimScript OBJECT
+    ${CMAKE_CURRENT_LIST_DIR}/private/ScriptRunner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/private/ScriptRunner_panels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/private/ScriptRunner_serve.cpp)
+target_link_libraries(HostSimScript PUBLIC HostSim HostSimBrowserBridge NimbrelPlugPlug nlohmann_json::nlohmann_json)
 nimbrel_warnings(HostSimScript)
 
 add_executable(hostsim ${CMAKE_CURRENT_LIST_DIR}/private/hostsim.cpp)

@@ -16,13 +16,34 @@
 //                                   a panel call; "${documentID}", "${reportID}", "${dialogID:layers}" and
 //                                   "${dialogID:objects}" in the parameters' texts are filled in from the
 //                                   models that the plug-in's windows last pushed to the panels
-// The steps that work through the plug-in's panel windows ("setStep", "preflight", "fixAll", "perform",
-// "selectFor", "objects") answer that they are not available.
+// The steps of the plug-in's two panel windows, each made of the calls a panel page makes (dialog.getModel,
+// dialog.changeModel, dialog.doAction, trevalis.*) on the model its window last pushed; a panel that is not
+// open is opened first, as a user would. Alerts, actions and selectors are counted from 0, in the order the
+// "preflight" line lists them:
+//   {"setStep": {"layer", "group", "type", "colorant"}}
+//                                   the layer panel's step changes of the layer, for the values given, in that
+//                                   order; prints the layer's "processingSteps" as the panel shows them after
+//   {"preflight": {}}               the layer panel's "preflight"; prints {"severity", "layers": [{"name",
+//                                   "severity", "alerts": [{"severity", "description", "actions": [texts],
+//                                   "selectors": [texts]}]}]} for the layers that the report rates
+//   {"fixAll": {}}                  performs the preferred action of every alert of the current report
+//   {"perform": {"layer", "alert": n, "action": n}}
+//   {"selectFor": {"layer", "alert": n, "selector": n}}
+//                                   performs that action or selector of the current report; prints its
+//                                   "description" and, for a selector, the fixture ids of the art "selected" after
+//   {"objects": {"group", "type", "colorant", "action": "set" | "copyAndSet"}}
+//                                   the objects panel's step to apply, for the values given, then its action on
+//                                   the selected art; prints the "change" the panel applied
 //
 // Output: one compact JSON line per step, {"step": n, <step name>: <its value>, ...}, with the step's result
-// ("layers" of an opened document; a call's "result" and the "parameters" it sent, filled in) or its "error". A failed step makes the exit code 1; a
-// failed "open" also ends the script, as the steps after it would act on another document. A script that is
-// not a JSON array of objects is one error line and exit code 2.
+// ("layers" of an opened document; a call's "result" and the "parameters" it sent, filled in) or its "error".
+// A failed step makes the exit code 1; a failed "open" also ends the script, as the steps after it would act
+// on another document. A script that is not a JSON array of objects is one error line and exit code 2.
+//
+// Serving (serve()): the bundle's panel pages are served to a web browser on 127.0.0.1 (BrowserBridge.h), so a
+// person can work with both panels while the script and then the prompt, one step object per line, drive
+// the documents; the pages and the runner's own panel steps act on the same windows. A page that opens a
+// panel the runner had open opens it afresh and gets its model.
 // One runner at a time (it owns the simulated host); main thread only.
 #pragma once
 
@@ -31,6 +52,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Nimbrel::HostSim {
@@ -60,6 +82,14 @@ public:
     int runFile(std::filesystem::path const& script, std::ostream& out);
     // Runs the steps with paths relative to `folder`.
     int run(nlohmann::json const& steps, std::filesystem::path const& folder, std::ostream& out);
+
+    // Serves the panel pages, first prints {"listening": {"origin", "token", "pages": {extension ID: URL}}},
+    // runs the script file when one is given (stopping the script, not the serving, after a failed "open"),
+    // then the steps read from `in`, one JSON object per line (blank lines skipped; paths relative to the
+    // current folder), until the end of `in`. Step lines are numbered on from the script's. Answers the exit
+    // code of all the steps. Throws std::runtime_error when the bundle has no panel pages or no port can be
+    // bound.
+    int serve(std::optional<std::filesystem::path> const& script, std::istream& in, std::ostream& out);
 
     class Impl;
 

@@ -371,7 +371,13 @@ void BrowserBridge::Impl::socketOpened(PageSocket& socket)
     auto const& extension = socket.getExtensionID();
     if (!extension || ++socketsPerExtension[*extension] > 1) return;
     auto& runtime = PanelRuntime::get();
-    if (!runtime.isLoaded(*extension)) runtime.loadExtension(extension->c_str());
+    // A panel that the host shows elsewhere (without a page here) is closed first, so that this page opens it
+    // afresh: its ready report then opens the window, which sends the page its model.
+    if (runtime.isLoaded(*extension)) {
+        runtime.closePanel(*extension);
+        pump();
+    }
+    runtime.loadExtension(extension->c_str());
 }
 
 void BrowserBridge::Impl::socketClosed(PageSocket& socket)

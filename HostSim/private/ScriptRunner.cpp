@@ -1,44 +1,32 @@
 #include "HostSim/ScriptRunner.h"
 
-#include "HostSDK/AIError.h"
-#include "HostSim/DocumentActions.h"
 #include "HostSim/Documents.h"
-#include "HostSim/Host.h"
-#include "HostSim/LoadedPlugin.h"
 #include "HostSim/PanelRuntime.h"
 #include "HostSim/Registrations.h"
 #include "HostSim/Saving.h"
-#include "HostSim/SimPanel.h"
+#include "HostSim/private/ScriptRunnerPrivate.h"
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
-#include <map>
-#include <optional>
 #include <ostream>
-#include <set>
 #include <sstream>
-#include <stdexcept>
+#include <vector>
 
 namespace Nimbrel::HostSim {
 
-namespace {
-
 using nlohmann::json;
 
-// A step that cannot be done, with the message for its line.
-class StepError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+std::string compactJSON(json const& value)
+{
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
-// The steps that work through the plug-in's panel windows.
-std::set<std::string> const kWindowSteps = {"setStep", "preflight", "fixAll", "perform", "selectFor", "objects"};
+std::string quotedText(std::string const& text)
+{
+    return compactJSON(json(text));
+}
 
-// Compact JSON text; bytes that are not UTF-8 (a file name, say) are replaced, never refused.
-std::string compact(json const& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-std::string quoted(std::string const& text) { return compact(json(text)); }
+namespace {
 
 // A host answer as its four characters when they are printable, else as a number.
 std::string codeText(ASErr code)
@@ -58,152 +46,204 @@ std::string requireText(json const& value, std::string const& step)
 
 } // namespace
 
-class ScriptRunner::Impl {
-public:
-    explicit Impl(std::filesystem::path const& bundle)
-    {
-        PanelRuntime& runtime = PanelRuntime::get();
-        runtime.reset();
-        // The panel extensions that the bundle installs.
-        std::filesystem::path const panels = bundle / "Contents" / "Resources" / "Panels";
-        if (std::filesystem::is_directory(panels)) runtime.readManifests(panels);
-        host.service<Saving>().setFormat(Saving::Format::kPdf);
-        plugin = &host.loadBundle(bundle);
-        if (ASErr const error = plugin->startup(); error != kNoErr)
-            throw std::runtime_error(bundle.string() + ": the plug-in's start-up answered " + codeText(error));
-        // The user opens both panels; their pages report their windows ready.
-        std::string const api = "com.nimbrel.illustrator." + plugin->getHostName() + ".api";
-        layers = std::make_unique<SimPanel>(kLayersPanel, api);
-        objects = std::make_unique<SimPanel>(kObjectsPanel, api);
-        for (SimPanel* panel : {layers.get(), objects.get()}) {
-            if (runtime.isInstalled(panel->getExtensionID())) runtime.loadExtension(panel->getExtensionID().c_str());
-            panel->ready();
-        }
-    }
+ScriptRunner::Impl::Impl(std::filesystem::path const& bundle)
+{
+    PanelRuntime& runtime = PanelRuntime::get();
+    runtime.reset();
+    // The panel extensions that the bundle installs.
+    std::filesystem::path const panels = bundle / "Contents" / "Resources" / "Panels";
+    if (std::filesystem::is_directory(panels)) runtime.readManifests(panels);
+    host.service<Saving>().setFormat(Saving::Format::kPdf);
+    plugin = &host.loadBundle(bundle);
+    if (ASErr const error = plugin->startup(); error != kNoErr)
+        throw std::runtime_error(bundle.string() + ": the plug-in's start-up answered " + codeText(error));
+    // The user opens both panels; their pages report their windows ready.
+    std::string const api = "com.nimbrel.illustrator." + plugin->getHostName() + ".api";
+    layers = std::make_unique<SimPanel>(kLayersPanel, api);
+    objects = std::make_unique<SimPanel>(kObjectsPanel, api);
+    for (SimPanel* panel : {layers.get(), objects.get()}) openPanel(*panel);
+}
 
-    ~Impl()
-    {
-        layers.reset();
-        objects.reset();
-        if (plugin->isStarted()) plugin->shutdown();
-    }
+ScriptRunner::Impl::~Impl()
+{
+    layers.reset();
+    objects.reset();
+    if (plugin->isStarted()) plugin->shutdown();
+}
 
-    // Runs one step; answers its result fields.
-    json runStep(std::string const& name, json const& step, std::filesystem::path const& folder)
-    {
-        json const& value = step.at(name);
-        if (name == "open") {
-            std::string const file = requireText(value, name);
-            AIDocumentHandle const document = actions.open(folder / file);
-            json names = json::array();
-            Documents& documents = actions.documents();
-            for (Handle const layer : documents.document(reinterpret_cast<Handle>(document))->layers)
-                names.push_back(documents.layer(layer)->name);
-            return {{"layers", names}};
-        }
-        if (name == "dump") {
-            std::filesystem::path const file = folder / requireText(value, name);
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out << actions.dump(current()).dump(2) << "\n";
-            out.close();
-            if (!out) throw StepError(file.string() + ": cannot be written");
-            return json::object();
-        }
-        if (name == "save") {
-            actions.save(current(), (folder / requireText(value, name)).string());
-            return json::object();
-        }
-        if (name == "selectArt") {
-            if (!value.is_array()) throw StepError("\"selectArt\" needs a list of ids");
-            std::vector<std::string> ids;
-            for (json const& id : value) ids.push_back(requireText(id, name));
-            actions.selectArt(current(), ids);
-            return json::object();
-        }
-        if (name == "menu") {
-            std::string const text = requireText(value, name);
-            Menus& menus = host.service<Menus>();
-            menus.updateMenus(host);
-            ASErr const answer = menus.choose(host, text);
-            if (answer == kBadParameterErr) throw StepError("there is no menu item " + quoted(text));
-            if (answer == kRefusedErr) throw StepError("the menu item " + quoted(text) + " is disabled");
-            if (answer != kNoErr) throw StepError("the plug-in answered " + codeText(answer));
-            return json::object();
-        }
-        if (name == "call") {
-            std::string const function = requireText(value, name);
-            json const parameters = fillIn(step.value("parameters", json::object()));
-            std::optional<json> const result = layers->call(function, parameters);
-            if (!result) throw StepError("the plug-in did not answer the call");
-            json fields = {{"result", *result}};
-            if (step.contains("parameters")) fields["parameters"] = parameters;
-            if (!result->is_object() || result->value("success", false) != true)
-                fields["error"] = result->is_object() ? result->value("error", "the call failed") : "the call failed";
-            return fields;
-        }
-        if (kWindowSteps.count(name) != 0)
-            throw StepError(quoted(name) + " is not available yet: it works through the plug-in's panel windows");
-        throw StepError("unknown step " + quoted(name));
+json ScriptRunner::Impl::runLine(json const& step, int number, std::filesystem::path const& folder, bool& stop)
+{
+    json line = {{"step", number}};
+    std::vector<std::string> names;
+    if (step.is_object())
+        for (auto const& item : step.items())
+            if (item.key() != "parameters") names.push_back(item.key());
+    stop = false;
+    try {
+        if (!step.is_object()) throw StepError("a step is a JSON object");
+        if (names.size() != 1) throw StepError("a step names exactly one action");
+        line[names[0]] = step.at(names[0]);
+        line.update(runStep(names[0], step, folder));
+    } catch (std::exception const& error) {
+        line["error"] = error.what();
+        stop = names.size() == 1 && names[0] == "open";
     }
+    PanelRuntime::get().pump();
+    return line;
+}
 
-    Host host;
-    LoadedPlugin* plugin = nullptr;
-    DocumentActions actions{host};
-    std::unique_ptr<SimPanel> layers;
-    std::unique_ptr<SimPanel> objects;
-
-private:
-    AIDocumentHandle current()
-    {
-        Handle const document = actions.documents().current();
-        if (document == 0) throw StepError("no document is open");
-        return reinterpret_cast<AIDocumentHandle>(document);
+json ScriptRunner::Impl::runStep(std::string const& name, json const& step, std::filesystem::path const& folder)
+{
+    json const& value = step.at(name);
+    if (name == "open") {
+        std::string const file = requireText(value, name);
+        AIDocumentHandle const document = actions.open(folder / file);
+        json names = json::array();
+        Documents& documents = actions.documents();
+        for (Handle const layer : documents.document(reinterpret_cast<Handle>(document))->layers)
+            names.push_back(documents.layer(layer)->name);
+        return {{"layers", names}};
     }
-
-    // The last model push a panel received: {"dialogID", "model"}.
-    static json lastPush(SimPanel const& panel, std::string const& which)
-    {
-        if (panel.models().empty())
-            throw StepError("the " + which + " panel has received no model from the plug-in");
-        return panel.models().back().value("data", json::object());
+    if (name == "dump") {
+        std::filesystem::path const file = folder / requireText(value, name);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << actions.dump(current()).dump(2) << "\n";
+        out.close();
+        if (!out) throw StepError(file.string() + ": cannot be written");
+        return json::object();
     }
-
-    std::string placeholder(std::string const& name) const
-    {
-        json found;
-        if (name == "documentID") found = lastPush(*layers, "layers").value("model", json::object()).value("documentID", json());
-        else if (name == "reportID")
-            found = lastPush(*layers, "layers").value("model", json::object()).value("preflight", json::object()).value("reportID", json());
-        else if (name == "dialogID:layers") found = lastPush(*layers, "layers").value("dialogID", json());
-        else if (name == "dialogID:objects") found = lastPush(*objects, "objects").value("dialogID", json());
-        else throw StepError("unknown placeholder ${" + name + "}");
-        if (!found.is_string()) throw StepError("${" + name + "} is not known: the last model holds none");
-        return found.get<std::string>();
+    if (name == "save") {
+        actions.save(current(), (folder / requireText(value, name)).string());
+        return json::object();
     }
+    if (name == "selectArt") {
+        if (!value.is_array()) throw StepError("\"selectArt\" needs a list of ids");
+        std::vector<std::string> ids;
+        for (json const& id : value) ids.push_back(requireText(id, name));
+        actions.selectArt(current(), ids);
+        return json::object();
+    }
+    if (name == "menu") {
+        std::string const text = requireText(value, name);
+        Menus& menus = host.service<Menus>();
+        menus.updateMenus(host);
+        ASErr const answer = menus.choose(host, text);
+        if (answer == kBadParameterErr) throw StepError("there is no menu item " + quotedText(text));
+        if (answer == kRefusedErr) throw StepError("the menu item " + quotedText(text) + " is disabled");
+        if (answer != kNoErr) throw StepError("the plug-in answered " + codeText(answer));
+        return json::object();
+    }
+    if (name == "call") {
+        std::string const function = requireText(value, name);
+        json const parameters = fillIn(step.value("parameters", json::object()));
+        std::optional<json> const result = layers->call(function, parameters);
+        if (!result) throw StepError("the plug-in did not answer the call");
+        json fields = {{"result", *result}};
+        if (step.contains("parameters")) fields["parameters"] = parameters;
+        if (!result->is_object() || result->value("success", false) != true)
+            fields["error"] = result->is_object() ? result->value("error", "the call failed") : "the call failed";
+        return fields;
+    }
+    if (std::optional<json> fields = runPanelStep(name, value)) return *fields;
+    throw StepError("unknown step " + quotedText(name));
+}
 
-    // The parameters with every placeholder in their texts filled in.
-    json fillIn(json const& value) const
-    {
-        if (value.is_string()) {
-            std::string text = value.get<std::string>();
-            std::string filled;
-            std::size_t at = 0;
-            for (std::size_t start; (start = text.find("${", at)) != std::string::npos;) {
-                std::size_t const end = text.find('}', start);
-                if (end == std::string::npos) break;
-                filled += text.substr(at, start - at) + placeholder(text.substr(start + 2, end - start - 2));
-                at = end + 1;
-            }
-            return filled + text.substr(at);
+AIDocumentHandle ScriptRunner::Impl::current()
+{
+    Handle const document = actions.documents().current();
+    if (document == 0) throw StepError("no document is open");
+    return reinterpret_cast<AIDocumentHandle>(document);
+}
+
+// ---- Placeholders
+
+namespace {
+
+// The last model push a panel received: {"dialogID", "model"}.
+json lastPush(SimPanel const& panel, std::string const& which)
+{
+    if (panel.models().empty()) throw StepError("the " + which + " panel has received no model from the plug-in");
+    return panel.models().back().value("data", json::object());
+}
+
+} // namespace
+
+std::string ScriptRunner::Impl::placeholder(std::string const& name) const
+{
+    json found;
+    if (name == "documentID")
+        found = lastPush(*layers, "layers").value("model", json::object()).value("documentID", json());
+    else if (name == "reportID")
+        found = lastPush(*layers, "layers").value("model", json::object()).value("preflight", json::object()).value("reportID", json());
+    else if (name == "dialogID:layers")
+        found = lastPush(*layers, "layers").value("dialogID", json());
+    else if (name == "dialogID:objects")
+        found = lastPush(*objects, "objects").value("dialogID", json());
+    else
+        throw StepError("unknown placeholder ${" + name + "}");
+    if (!found.is_string()) throw StepError("${" + name + "} is not known: the last model holds none");
+    return found.get<std::string>();
+}
+
+json ScriptRunner::Impl::fillIn(json const& value) const
+{
+    if (value.is_string()) {
+        std::string const text = value.get<std::string>();
+        std::string filled;
+        std::size_t at = 0;
+        for (std::size_t start; (start = text.find("${", at)) != std::string::npos;) {
+            std::size_t const end = text.find('}', start);
+            if (end == std::string::npos) break;
+            filled += text.substr(at, start - at) + placeholder(text.substr(start + 2, end - start - 2));
+            at = end + 1;
         }
-        if (value.is_structured()) {
-            json filled = value;
-            for (auto& item : filled.items()) item.value() = fillIn(item.value());
-            return filled;
-        }
-        return value;
+        return filled + text.substr(at);
     }
-};
+    if (value.is_structured()) {
+        json filled = value;
+        for (auto& item : filled.items()) item.value() = fillIn(item.value());
+        return filled;
+    }
+    return value;
+}
+
+// ---- The runner
+
+std::optional<json> readScriptFile(std::filesystem::path const& script, std::ostream& out)
+{
+    std::ifstream in(script, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    json steps;
+    if (!in || (steps = json::parse(text.str(), nullptr, false)).is_discarded()) {
+        out << compactJSON({{"error", script.string() + ": not a readable JSON file"}}) << std::endl;
+        return std::nullopt;
+    }
+    return steps;
+}
+
+int ScriptRunner::Impl::runSteps(json const& steps, std::filesystem::path const& folder, std::ostream& out,
+                                 int& number)
+{
+    bool const usable = steps.is_array() && std::all_of(steps.begin(), steps.end(), [](json const& step) {
+        return step.is_object();
+    });
+    if (!usable) {
+        out << compactJSON({{"error", "a script is a list of steps, each an object"}}) << std::endl;
+        return kUnusable;
+    }
+    // The host's documents have absolute paths.
+    std::filesystem::path const base = std::filesystem::absolute(folder);
+    int exitCode = kSucceeded;
+    for (json const& step : steps) {
+        bool stop = false;
+        json const line = runLine(step, number++, base, stop);
+        if (line.contains("error")) exitCode = kStepFailed;
+        out << compactJSON(line) << std::endl;
+        if (stop) break;
+    }
+    return exitCode;
+}
 
 ScriptRunner::ScriptRunner(std::filesystem::path const& bundle) : mImpl(std::make_unique<Impl>(bundle)) {}
 
@@ -211,50 +251,15 @@ ScriptRunner::~ScriptRunner() = default;
 
 int ScriptRunner::runFile(std::filesystem::path const& script, std::ostream& out)
 {
-    std::ifstream in(script, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    json steps;
-    if (!in || (steps = json::parse(text.str(), nullptr, false)).is_discarded()) {
-        out << compact({{"error", script.string() + ": not a readable JSON file"}}) << std::endl;
-        return kUnusable;
-    }
-    return run(steps, std::filesystem::absolute(script).parent_path(), out);
+    std::optional<json> const steps = readScriptFile(script, out);
+    if (!steps) return kUnusable;
+    return run(*steps, std::filesystem::absolute(script).parent_path(), out);
 }
 
 int ScriptRunner::run(json const& steps, std::filesystem::path const& folder, std::ostream& out)
 {
-    bool const usable = steps.is_array() && std::all_of(steps.begin(), steps.end(), [](json const& step) {
-        return step.is_object();
-    });
-    if (!usable) {
-        out << compact({{"error", "a script is a list of steps, each an object"}}) << std::endl;
-        return kUnusable;
-    }
-    // The host's documents have absolute paths.
-    std::filesystem::path const base = std::filesystem::absolute(folder);
-    int exitCode = kSucceeded;
-    int number = 0;
-    for (json const& step : steps) {
-        json line = {{"step", ++number}};
-        std::vector<std::string> names;
-        for (auto const& item : step.items())
-            if (item.key() != "parameters") names.push_back(item.key());
-        bool stop = false;
-        try {
-            if (names.size() != 1) throw StepError("a step names exactly one action");
-            line[names[0]] = step.at(names[0]);
-            line.update(mImpl->runStep(names[0], step, base));
-        } catch (std::exception const& error) {
-            line["error"] = error.what();
-            stop = names.size() == 1 && names[0] == "open";
-        }
-        PanelRuntime::get().pump();
-        if (line.contains("error")) exitCode = kStepFailed;
-        out << compact(line) << std::endl;
-        if (stop) break;
-    }
-    return exitCode;
+    int number = 1;
+    return mImpl->runSteps(steps, folder, out, number);
 }
 
 } // namespace Nimbrel::HostSim

@@ -1,7 +1,10 @@
 // hostsim [--plugin BUNDLE] SCRIPT.json: runs a script of user actions against a plug-in bundle in the simulated
-// host and prints one JSON line per step (HostSim/ScriptRunner.h). The bundle defaults to Sorvanta.aip beside
-// the program. Exit code: 0 when every step succeeded, 1 when a step failed, 2 when the command line, the
-// script or the bundle cannot be used.
+// host and prints one JSON line per step (HostSim/ScriptRunner.h).
+// hostsim --serve [--plugin BUNDLE] [SCRIPT.json]: serves the bundle's panel pages to a web browser on
+// 127.0.0.1, prints their URLs, runs the script when one is given, then reads steps from standard input, one
+// JSON object per line, until its end.
+// The bundle defaults to Sorvanta.aip beside the program. Exit code: 0 when every step succeeded, 1 when a step
+// failed, 2 when the command line, the script or the bundle cannot be used.
 #include "HostSim/ScriptRunner.h"
 #include "SystemCore/PredefinedOSFilePaths.h"
 
@@ -10,13 +13,15 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
 
 int usage()
 {
-    std::cerr << "usage: hostsim [--plugin BUNDLE] SCRIPT.json\n";
+    std::cerr << "usage: hostsim [--plugin BUNDLE] SCRIPT.json\n"
+                 "       hostsim --serve [--plugin BUNDLE] [SCRIPT.json]\n";
     return Nimbrel::HostSim::ScriptRunner::kUnusable;
 }
 
@@ -25,17 +30,17 @@ int usage()
 int main(int argc, char* argv[])
 {
     std::filesystem::path bundle;
-    std::filesystem::path script;
-    // Script mode. Serving the bundle's panels to a browser (--serve, over the browser bridge) is a mode of
-    // its own that takes its options here, beside the script mode.
+    std::optional<std::filesystem::path> script;
+    bool serve = false;
     for (int index = 1; index < argc; ++index) {
         std::string const argument = argv[index];
         if (argument == "--plugin" && index + 1 < argc) bundle = argv[++index];
         else if (argument.rfind("--plugin=", 0) == 0) bundle = argument.substr(9);
-        else if (argument.rfind("--", 0) != 0 && script.empty()) script = argument;
+        else if (argument == "--serve") serve = true;
+        else if (argument.rfind("--", 0) != 0 && !script) script = argument;
         else return usage();
     }
-    if (script.empty()) return usage();
+    if (!script && !serve) return usage();
     if (bundle.empty()) {
         std::string const program = Nimbrel::SystemCore::getBinaryFilePath().getOSPath(
             Nimbrel::SystemCore::Posix::FilePath::kPOSIXPath);
@@ -43,7 +48,8 @@ int main(int argc, char* argv[])
     }
     try {
         Nimbrel::HostSim::ScriptRunner runner(bundle);
-        return runner.runFile(script, std::cout);
+        if (serve) return runner.serve(script, std::cin, std::cout);
+        return runner.runFile(*script, std::cout);
     } catch (std::exception const& error) {
         std::cout << nlohmann::json{{"error", error.what()}}.dump(-1, ' ', false,
                                                                   nlohmann::json::error_handler_t::replace)
