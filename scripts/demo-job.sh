@@ -19,35 +19,5 @@ status=0
 echo
 echo "Kelvorn exit code: $status; bytes appended: $(( $(stat -c %s "$pdf") - before ))"
 echo "Layers as read back from the result:"
-qpdf --json=2 --json-key=qpdf "$pdf" | python3 -c '
-import json, sys
-
-objects = json.load(sys.stdin)["qpdf"][1]
-
-def value(reference):
-    return objects.get("obj:" + reference, {}).get("value")
-
-def text(item):
-    if isinstance(item, str) and item[:2] in ("u:", "b:"):
-        return item[2:]
-    if isinstance(item, str) and item.startswith("/"):
-        return item[1:]
-    return str(item)
-
-catalog = value(objects["trailer"]["value"]["/Root"])
-properties = catalog["/OCProperties"]
-if isinstance(properties, str):
-    properties = value(properties)
-groups = properties["/OCGs"]
-if isinstance(groups, str):
-    groups = value(groups)
-for reference in groups:
-    group = value(reference)
-    metadata = group.get("/GTS_Metadata", {})
-    steps = ", ".join(f"{key[1:]}={text(metadata[key])}"
-                      for key in ("/GTS_ProcStepsGroup", "/GTS_ProcStepsType", "/GWG__ProcStepsColorant")
-                      if key in metadata)
-    name = text(group.get("/Name", "?"))
-    print("  %-12s %s" % (name, steps or "(no processing step)"))
-'
+python3 "$root/scripts/print-pdf-layers.py" "$pdf"
 exit "$status"

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Release configuration and runs the main job end to end: Kelvorn tags
-# the layers of a sample PDF with processing steps from a sample commands file, on a copy, and the groups are
-# read back from the result.
+# Installs what is missing, builds the Release configuration and runs the main job end to end: the sample
+# carton through the Sorvanta plug-in in the simulated host (scripts/demo-carton.sh), then Kelvorn on its own,
+# tagging a copy of its sample PDF (scripts/demo-job.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBREL_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target Kelvorn
-exec bash "$root/scripts/demo-job.sh" "$build/Kelvorn.app/Contents/MacOS/Kelvorn"
+cmake --build "$build" -j "$(nproc)" --target Kelvorn Sorvanta hostsim
+out=$(mktemp -d)
+status=0
+echo "== The sample carton through the plug-in"
+bash "$root/scripts/demo-carton.sh" "$build/hostsim" "$out/carton" || status=$?
+echo
+echo "== Kelvorn on its own sample"
+bash "$root/scripts/demo-job.sh" "$build/Kelvorn.app/Contents/MacOS/Kelvorn" "$out/kelvorn" || status=$?
+exit "$status"
