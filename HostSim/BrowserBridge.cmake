@@ -47,6 +47,20 @@ if(NIMBREL_TESTS)
                 SKIP_REGULAR_EXPRESSION "# SKIPPED: "
                 ENVIRONMENT "${NIMBREL_BROWSER_TEST_ENVIRONMENT}")
         endforeach()
+        # The scenarios on the real plug-in: hostsim --serve on the built bundle, with the project's samples.
+        set(NIMBREL_HOST_BROWSER_TEST_ENVIRONMENT
+            NIMBREL_HOSTSIM=$<TARGET_FILE:hostsim>
+            NIMBREL_SORVANTA_BUNDLE=${CMAKE_BINARY_DIR}/Sorvanta.aip
+            NIMBREL_SAMPLES=${PROJECT_SOURCE_DIR}/Resources/Samples
+            NIMBREL_SCREENSHOTS=${CMAKE_CURRENT_BINARY_DIR}/panel-screenshots)
+        foreach(scenario layer-steps preflight objects two-panels markup token)
+            add_test(NAME PanelBrowserOnPlugin.${scenario}
+                COMMAND ${NIMBREL_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/tests/browser/host-${scenario}.test.js)
+            set_tests_properties(PanelBrowserOnPlugin.${scenario} PROPERTIES
+                TIMEOUT 180
+                SKIP_REGULAR_EXPRESSION "# SKIPPED: "
+                ENVIRONMENT "${NIMBREL_HOST_BROWSER_TEST_ENVIRONMENT}")
+        endforeach()
     else()
         message(WARNING "node not found: the panel pages are not tested in a browser")
     endif()

@@ -1,6 +1,8 @@
 // The host program on the built bundle: scripts of user actions reach the plug-in through its real interfaces.
 #include "AISorvanta/tests/PdfReadBack.h"
+#include "HostSim/Fixture.h"
 #include "HostSim/PanelRuntime.h"
+#include "HostSim/PdfWriter.h"
 #include "HostSim/ScriptRunner.h"
 #include "Kelvorn/tests/Support/PdfChecks.h"
 #include "SystemCore/tests/Support/TestSupport.h"
@@ -9,7 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +26,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 std::string const kCarton = std::string(AISORVANTA_TEST_DATA) + "/carton-with-steps.json";
+fs::path const kSamples = fs::path(NIMBREL_SOURCE_RESOURCES) / "Samples";
+std::string const kUsage = "usage: hostsim [--plugin BUNDLE] SCRIPT.json\n"
+                           "       hostsim --serve [--plugin BUNDLE] [SCRIPT.json]\n";
 
 struct ScriptOutput {
     int exitCode;
@@ -89,7 +97,7 @@ TEST(ScriptRunner, ReportsEachFailedStepAndStopsOnlyAfterAFailedOpen)
     for (json const& line : run.lines) errors.push_back(line.value("error", "(none)"));
     ASSERT_EQ(errors.size(), 10u);
     EXPECT_EQ(errors[0], "unknown step \"bogus\"");
-    EXPECT_EQ(errors[1], "\"preflight\" is not available yet: it works through the plug-in's panel windows");
+    EXPECT_EQ(errors[1], "no document is open");
     EXPECT_EQ(errors[2], "no document is open");
     EXPECT_EQ(errors[3], "(none)");
     EXPECT_EQ(errors[4], "there is no menu item \"No Such Item\"");
@@ -152,15 +160,212 @@ TEST(HostProgram, RunsAScriptFileWithTheBundleBesideItAndRefusesUnusableInput)
     for (Row const& row : {Row{quoted(folder / "broken.json"), 2,
                                json{{"error", (folder / "broken.json").string() + ": not a readable JSON file"}}.dump() + "\n"},
                            Row{"--plugin " + quoted(folder / "None.aip") + " " + quoted(folder / "script.json"), 2, ""},
-                           Row{"", 2, "usage: hostsim [--plugin BUNDLE] SCRIPT.json\n"},
-                           Row{"--unknown " + quoted(folder / "script.json"), 2,
-                               "usage: hostsim [--plugin BUNDLE] SCRIPT.json\n"}}) {
+                           Row{"", 2, kUsage},
+                           Row{"--unknown " + quoted(folder / "script.json"), 2, kUsage},
+                           Row{"--serve one.json two.json", 2, kUsage}}) {
         SCOPED_TRACE(row.arguments);
         CommandOutput const result = runCommand(program + row.arguments);
         EXPECT_EQ(result.status, row.status) << result.text;
         if (!row.output.empty()) EXPECT_EQ(result.text, row.output);
         else EXPECT_NE(result.text.find("None.aip"), std::string::npos) << result.text;
     }
+}
+
+// The lines of one step kind, in order.
+std::vector<json> linesOf(ScriptOutput const& run, std::string const& step)
+{
+    std::vector<json> found;
+    for (json const& line : run.lines)
+        if (line.contains(step)) found.push_back(line);
+    return found;
+}
+
+// The descriptions of every alert of a preflight line, as "layer: severity: description".
+std::vector<std::string> alertTexts(json const& preflight)
+{
+    std::vector<std::string> texts;
+    for (json const& layer : preflight.at("layers"))
+        for (json const& alert : layer.at("alerts"))
+            texts.push_back(layer.value("name", "") + ": " + alert.value("severity", "") + ": " +
+                            alert.value("description", ""));
+    return texts;
+}
+
+// The bytes the host writes for a document in this form: the saved file before any post-processing.
+std::string hostBytesOf(json const& form)
+{
+    HostSim::Documents documents;
+    return HostSim::PdfWriter::render(documents, HostSim::Fixture::load(documents, form));
+}
+
+TEST(HostProgram, TheSampleCartonIsMarkedPreflightedFixedAndSavedWithItsStepsInThePdf)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    fs::copy_file(kSamples / "carton.json", folder / "carton.json");
+    json steps = json::parse(readFileBytes(kSamples / "carton-demo.json"));
+    steps.push_back({{"dump", "saved.json"}});
+    ScriptOutput const run = runScript(steps, folder.path());
+
+    EXPECT_EQ(run.exitCode, HostSim::ScriptRunner::kSucceeded);
+    for (json const& line : run.lines) EXPECT_FALSE(line.contains("error")) << line;
+    // The layer panel shows each step as set, the group's default type filled in.
+    std::vector<json> const set = linesOf(run, "setStep");
+    ASSERT_EQ(set.size(), 4u);
+    EXPECT_EQ(set[0].at("processingSteps"), (json{{"group", "Structural"}, {"type", "Cutting"}}));
+    EXPECT_EQ(set[3].at("processingSteps"), (json{{"group", "White"}, {"type", ""}}));
+
+    // The first preflight finds the deliberate faults, each with a fix; the second one finds none.
+    std::vector<json> const preflights = linesOf(run, "preflight");
+    ASSERT_EQ(preflights.size(), 2u);
+    EXPECT_EQ(preflights[0].value("severity", ""), "Error");
+    std::set<std::string> rated;
+    for (json const& layer : preflights[0].at("layers")) {
+        rated.insert(layer.value("name", ""));
+        for (json const& alert : layer.at("alerts")) EXPECT_FALSE(alert.at("actions").empty()) << alert;
+    }
+    EXPECT_EQ(rated, (std::set<std::string>{"Die line", "Varnish", "White"})) << preflights[0];
+    EXPECT_GE(alertTexts(preflights[0]).size(), 4u) << preflights[0];
+    EXPECT_EQ(preflights[1], (json{{"step", preflights[1].at("step")}, {"preflight", json::object()},
+                                   {"severity", "Ok"}, {"layers", json::array()}}));
+
+    // The saved PDF: the host's bytes, then Kelvorn's update with the steps of the step layers only.
+    fs::path const pdf = folder / "carton.pdf";
+    std::string const written = hostBytesOf(json::parse(readFileBytes(folder / "saved.json")));
+    std::string const tagged = readFileBytes(pdf);
+    ASSERT_GT(tagged.size(), written.size());
+    EXPECT_EQ(tagged.substr(0, written.size()), written);
+    EXPECT_EQ(qpdfCheckProblems(pdf), 0);
+    std::vector<std::string> layers = groupSteps(pdf);
+    std::sort(layers.begin(), layers.end());
+    EXPECT_EQ(layers, (std::vector<std::string>{"Artwork: no metadata", "Creases: Structural|Creasing|-",
+                                                "Die line: Structural|Cutting|-", "Varnish: Varnish|-|-",
+                                                "White: White|-|-"}));
+}
+
+TEST(HostProgram, TheSampleCartonWithoutStepsIsSavedAsTheHostWroteItAndStartsNoKelvorn)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    ScriptOutput const run = runScript(
+        {{{"open", (kSamples / "carton.json").string()}}, {{"save", "plain.pdf"}}, {{"dump", "plain.json"}}},
+        folder.path());
+    EXPECT_EQ(run.exitCode, HostSim::ScriptRunner::kSucceeded) << run.lines.back();
+    EXPECT_EQ(readFileBytes(folder / "plain.pdf"), hostBytesOf(json::parse(readFileBytes(folder / "plain.json"))));
+    EXPECT_FALSE(fs::exists(runtime / "Nimbrel" / "commands.json"));
+}
+
+TEST(ScriptRunner, PanelStepsWorkThroughThePanelsAndSayWhyTheyCannot)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    std::string const carton = (kSamples / "carton.json").string();
+    json const steps = {
+        {{"open", carton}},
+        {{"perform", {{"layer", "Die line"}, {"alert", 0}, {"action", 0}}}},
+        {{"setStep", {{"layer", "No such layer"}, {"group", "White"}}}},
+        {{"setStep", {{"layer", "Die line"}}}},
+        {{"setStep", {{"layer", "Die line"}, {"group", "Structural"}, {"type", 3}}}},
+        {{"setStep", {{"layer", "Die line"}, {"group", "Structural"}}}},
+        {{"preflight", json::object()}},
+        {{"perform", {{"layer", "Die line"}, {"alert", 9}, {"action", 0}}}},
+        {{"selectFor", {{"layer", "Die line"}, {"alert", 0}, {"selector", 0}}}},
+        {{"perform", {{"layer", "Die line"}, {"alert", 0}, {"action", -1}}}},
+        {{"objects", {{"group", "White"}, {"action", "move"}}}},
+        {{"selectArt", json::array()}},
+        {{"objects", {{"group", "White"}, {"action", "set"}}}},
+        {{"selectArt", {"side panel"}}},
+        {{"objects", {{"group", "White"}, {"action", "copyAndSet"}}}},
+        {{"dump", "after.json"}},
+    };
+    ScriptOutput const run = runScript(steps, folder.path());
+    ASSERT_EQ(run.lines.size(), steps.size());
+    EXPECT_EQ(run.exitCode, HostSim::ScriptRunner::kStepFailed);
+
+    struct Row {
+        std::size_t step;
+        std::string error; // empty: the step succeeded
+    };
+    for (Row const& row : {Row{1, "the document has no current preflight report: run \"preflight\" first"},
+                           Row{2, "dialog.changeModel: "}, // with the window's own message
+                           Row{3, "\"setStep\" needs a \"group\", \"type\" or \"colorant\""},
+                           Row{4, "\"setStep\" needs the text \"type\""},
+                           Row{5, ""},
+                           Row{6, ""},
+                           Row{7, "the layer \"Die line\"'s list of alerts has "},
+                           Row{8, ""},
+                           Row{9, "\"perform\" needs the number \"action\" (counted from 0)"},
+                           Row{10, "\"objects\" needs the \"action\" \"set\" or \"copyAndSet\""},
+                           Row{12, "dialog.doAction failed: "},
+                           Row{14, ""}}) {
+        json const& line = run.lines[row.step];
+        SCOPED_TRACE(line.dump());
+        if (row.error.empty()) EXPECT_FALSE(line.contains("error"));
+        else EXPECT_EQ(line.value("error", "").substr(0, row.error.size()), row.error);
+    }
+    EXPECT_NE(run.lines[2].value("error", "").find("No such layer"), std::string::npos);
+    // A refused step changed nothing: the type stayed unsent, and the layer got its step from row 5 only.
+    EXPECT_EQ(run.lines[5].at("processingSteps"), (json{{"group", "Structural"}, {"type", "Cutting"}}));
+    // The selector selected the art of its finding.
+    EXPECT_FALSE(run.lines[8].at("selected").empty()) << run.lines[8];
+    EXPECT_FALSE(run.lines[8].value("description", "").empty());
+    // The copy went into a layer of the step; the original stayed in the artwork.
+    EXPECT_EQ(run.lines[14].at("change").value("group", ""), "White");
+    json const dumped = json::parse(readFileBytes(folder / "after.json"));
+    std::vector<std::string> holders;
+    std::function<void(json const&, std::string const&)> find = [&](json const& art, std::string const& layer) {
+        for (json const& object : art) {
+            if (object.value("id", "") == "side panel") holders.push_back(layer);
+            if (object.contains("children")) find(object["children"], layer);
+        }
+    };
+    for (json const& layer : dumped.at("layers"))
+        find(layer.at("art"), layer.value("name", "") + (layer.contains("step") ? " " + layer["step"].dump() : ""));
+    std::sort(holders.begin(), holders.end());
+    ASSERT_EQ(holders.size(), 2u) << dumped.dump();
+    EXPECT_EQ(holders[0], "Artwork");
+    EXPECT_NE(holders[1].find("\"group\":\"White\""), std::string::npos) << holders[1];
+}
+
+TEST(HostProgram, ServesThePanelPagesAndTakesStepsFromItsInputAfterTheScript)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    writeFileBytes(folder / "script.json", json{{{"open", kCarton}}}.dump());
+    writeFileBytes(folder / "input.txt", "{\"selectArt\": [\"white\"]}\n\n  \nnot json\n{\"dump\": \"served.json\"}\n");
+    CommandOutput const served =
+        runCommand("cd " + quoted(folder.path()) + " && XDG_RUNTIME_DIR=" + quoted(runtime.path()) + " " + HOSTSIM_PROGRAM +
+                   " --serve script.json < input.txt");
+    EXPECT_EQ(served.status, HostSim::ScriptRunner::kStepFailed) << served.text;
+    std::vector<json> lines;
+    std::istringstream text(served.text);
+    for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line, nullptr, false));
+    ASSERT_EQ(lines.size(), 5u) << served.text;
+
+    json const& listening = lines[0].at("listening");
+    std::string const origin = listening.value("origin", "");
+    EXPECT_EQ(origin.rfind("http://127.0.0.1:", 0), 0u) << origin;
+    std::string const token = listening.value("token", "");
+    EXPECT_EQ(token.size(), 32u);
+    std::set<std::string> pages;
+    for (auto const& [extension, url] : listening.at("pages").items()) {
+        pages.insert(extension);
+        EXPECT_EQ(url.get<std::string>().rfind(origin + "/", 0), 0u) << url;
+        EXPECT_NE(url.get<std::string>().find("?token=" + token), std::string::npos) << url;
+    }
+    EXPECT_EQ(pages, (std::set<std::string>{HostSim::ScriptRunner::kLayersPanel, HostSim::ScriptRunner::kObjectsPanel}));
+
+    EXPECT_EQ(lines[1].value("step", 0), 1);
+    EXPECT_TRUE(lines[1].contains("layers")) << lines[1];
+    EXPECT_EQ(lines[2], (json{{"step", 2}, {"selectArt", {"white"}}}));
+    EXPECT_EQ(lines[3], (json{{"step", 3}, {"error", "a step is one JSON object on one line"}}));
+    EXPECT_EQ(lines[4], (json{{"step", 4}, {"dump", "served.json"}}));
+    // Paths of the prompt's steps are relative to the current folder.
+    json const dumped = json::parse(readFileBytes(folder / "served.json"));
+    EXPECT_EQ(dumped["layers"][1]["art"][0].value("selected", false), true);
 }
 
 } // namespace

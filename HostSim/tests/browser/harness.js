@@ -2,6 +2,8 @@
 // pages through the browser bridge and printing every call it receives), Debian's Chromium driven headless by
 // playwright-core, and screenshots into the build folder.
 // Set by the build: NIMBREL_PANEL_TEST_SERVER, NIMBREL_PANELS, NIMBREL_PANEL_FIXTURE, NIMBREL_SCREENSHOTS.
+// The scenarios on the real plug-in run the program hostsim with --serve on the built bundle instead:
+// NIMBREL_HOSTSIM, NIMBREL_SORVANTA_BUNDLE and NIMBREL_SAMPLES (the project's sample documents).
 'use strict';
 
 const { spawn } = require('node:child_process');
@@ -23,6 +25,97 @@ function missing() {
         return 'playwright-core is not installed (npm ci in ' + __dirname + ')';
     }
     return null;
+}
+
+// Why the scenarios on the real plug-in cannot run here, or nothing when they can.
+function missingHost() {
+    if (!process.env.NIMBREL_HOSTSIM || !process.env.NIMBREL_SORVANTA_BUNDLE)
+        return 'NIMBREL_HOSTSIM and NIMBREL_SORVANTA_BUNDLE are not set (run through ctest)';
+    if (!fs.existsSync(kChromium)) return kChromium + ' is not installed (Debian package chromium)';
+    try {
+        require.resolve('playwright-core');
+    } catch (error) {
+        return 'playwright-core is not installed (npm ci in ' + __dirname + ')';
+    }
+    return null;
+}
+
+// A document of the project's samples, by file name.
+function sample(name) {
+    return path.join(process.env.NIMBREL_SAMPLES || '.', name);
+}
+
+// Starts hostsim --serve on the built bundle with the script `steps` (a list of step objects), in a temporary
+// folder of its own, which is also the user's runtime folder; waits until it serves and has run the script.
+// Answers {origin, token, pages, folder, lines, step, stop}: step(object) sends one step on the program's
+// input and answers its output line; a step that fails rejects with the line.
+async function startHost(steps = []) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'nimbrel-hostsim-'));
+    const script = path.join(folder, 'script.json');
+    fs.writeFileSync(script, JSON.stringify(steps));
+    const host = spawn(process.env.NIMBREL_HOSTSIM,
+        ['--serve', '--plugin', process.env.NIMBREL_SORVANTA_BUNDLE, script],
+        { cwd: folder, env: { ...process.env, XDG_RUNTIME_DIR: folder }, stdio: ['pipe', 'pipe', 'inherit'] });
+    const lines = [];
+    let listening = null;
+    let ended = null;
+    host.on('exit', (code, signal) => { ended = 'hostsim ended (' + (signal || code) + ')'; });
+    readline.createInterface({ input: host.stdout }).on('line', (line) => {
+        const message = JSON.parse(line);
+        if (message.listening) listening = message.listening;
+        lines.push(message);
+    });
+    const stepLine = (number) => until(() => lines.find((line) => line.step === number) || ended,
+        'the line of step ' + number);
+    await until(() => listening || ended, 'hostsim to serve');
+    if (!listening) throw new Error(ended + ': ' + JSON.stringify(lines));
+    let sent = steps.length;
+    if (sent > 0) {
+        const last = await stepLine(sent);
+        const failed = lines.filter((line) => line.error);
+        if (typeof last === 'string' || failed.length > 0) throw new Error('the script failed: ' + JSON.stringify(failed));
+    }
+    return {
+        ...listening,
+        folder,
+        lines,
+        async step(object) {
+            const number = ++sent;
+            host.stdin.write(JSON.stringify(object) + '\n');
+            const line = await stepLine(number);
+            if (typeof line === 'string') throw new Error(line);
+            if (line.error) throw new Error('step ' + JSON.stringify(object) + ' failed: ' + line.error);
+            return line;
+        },
+        // The current document in fixture form, as a dump writes it.
+        async dump() {
+            await this.step({ dump: 'dump.json' });
+            return JSON.parse(fs.readFileSync(path.join(folder, 'dump.json'), 'utf8'));
+        },
+        async stop() {
+            if (!ended) {
+                const exited = new Promise((resolve) => host.on('exit', resolve));
+                host.stdin.end();
+                await exited;
+            }
+            fs.rmSync(folder, { recursive: true, force: true });
+        },
+    };
+}
+
+// Inside a describe(): starts hostsim with the script and a browser before its tests and ends both after them.
+function hostAndBrowse(steps) {
+    const { after, before } = require('node:test');
+    const session = {};
+    before(async () => {
+        session.host = await startHost(steps);
+        session.browser = await launchBrowser();
+    });
+    after(async () => {
+        if (session.browser) await session.browser.close();
+        if (session.host) await session.host.stop();
+    });
+    return session;
 }
 
 // Waits until `done()` answers something true, at most `limit` milliseconds; answers that value.
@@ -133,4 +226,7 @@ function serveAndBrowse() {
     return session;
 }
 
-module.exports = { missing, until, startServer, launchBrowser, openPage, screenshot, serveAndBrowse };
+module.exports = {
+    missing, until, startServer, launchBrowser, openPage, screenshot, serveAndBrowse,
+    missingHost, sample, startHost, hostAndBrowse,
+};

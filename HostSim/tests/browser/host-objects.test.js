@@ -1,0 +1,64 @@
+// On the real plug-in through hostsim --serve: the objects panel shows the step and paint of the selected art
+// of the sample carton and moves it into the layer of the step chosen in the panel.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { before, describe, test } = require('node:test');
+const harness = require('./harness');
+
+const kObjectsPanel = 'com.nimbrel.illustrator.sorvanta.processingstepsforobjects';
+const kSkip = harness.missingHost();
+if (kSkip) console.log('# SKIPPED: ' + kSkip);
+
+// The fixture ids of the art of each layer, by layer name (a layer name may repeat: later ones get a suffix).
+function artByLayer(dumped) {
+    const layers = {};
+    const ids = (art) => art.flatMap((object) => [object.id, ...ids(object.children || [])].filter(Boolean));
+    for (const layer of dumped.layers) {
+        let name = layer.name;
+        while (name in layers) name += '+';
+        layers[name] = { step: layer.step || null, art: ids(layer.art || []) };
+    }
+    return layers;
+}
+
+describe('objects panel on the plug-in', { skip: kSkip || false }, () => {
+    const session = harness.hostAndBrowse([{ open: harness.sample('carton.json') }, { selectArt: ['side panel'] }]);
+    let host;
+    let panel;
+    let page;
+
+    before(async () => {
+        host = session.host;
+        panel = await harness.openPage(session.browser, host.pages[kObjectsPanel]);
+        page = panel.page;
+        await page.locator('#current-paint', { hasText: '%' }).waitFor();
+    });
+
+    test('shows the step and paint of the selected art', async () => {
+        // A selected object without a step, painted with two inks.
+        assert.equal(await page.locator('#current-group').textContent(), 'None');
+        assert.notEqual(await page.locator('#current-paint').textContent(), '—');
+        await harness.screenshot(page, 'host-objects-selection');
+    });
+
+    test('moves the selected art into the layer of the chosen step', async () => {
+        const before = artByLayer(await host.dump());
+        assert.ok(before.Artwork.art.includes('side panel'));
+
+        await page.locator('#change-group').selectOption('White');
+        await page.waitForFunction(() => document.getElementById('set').disabled === false);
+        await page.getByRole('button', { name: 'Move to the step\'s layer' }).click();
+        await page.locator('#done', { hasText: 'in the step\'s layer' }).waitFor();
+
+        const after = artByLayer(await host.dump());
+        assert.ok(!after.Artwork.art.includes('side panel'), JSON.stringify(after));
+        const holders = Object.values(after).filter((layer) => layer.art.includes('side panel'));
+        assert.equal(holders.length, 1, JSON.stringify(after));
+        assert.equal(holders[0].step.group, 'White');
+        // The panel now shows the step of the moved art.
+        await page.locator('#current-group', { hasText: 'White' }).waitFor();
+        assert.deepEqual(panel.troubles, []);
+        await harness.screenshot(page, 'host-objects-moved');
+    });
+});
