@@ -8,3 +8,9 @@ target_sources(AISorvanta PRIVATE
     private/Visitors/Checkers_overlap.cpp
     private/Visitors/OverlapIndex.cpp
 )
+
+nimbrel_test(AISorvantaCheckerTests
+    SOURCES tests/Visitors/CheckerTestSupport.cpp tests/Visitors/CheckersLayerTests.cpp
+        tests/Visitors/CheckersColorantTests.cpp tests/Visitors/CheckersPaintTests.cpp
+        tests/Visitors/CheckersOverlapTests.cpp ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/Visitors/WalkTestSupport.cpp
+    LIBS AISorvanta HostSim)
