@@ -8,7 +8,7 @@ target_sources(AISorvanta PRIVATE
 )
 
 nimbrel_test(AISorvantaLayerTests
-    SOURCES tests/StepLayersTestSupport.cpp tests/ProcessingStepsLayerTests.cpp
+    SOURCES tests/StepLayersTestSupport.cpp tests/ProcessingStepsLayerTests.cpp tests/ActorTests.cpp
         ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/TestPlugin/TestPlugin.cpp
         ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/PluginTestSupport.cpp
         ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/DocumentTestSupport.cpp
