@@ -102,7 +102,7 @@ TEST(ScriptRunner, ReportsEachFailedStepAndStopsOnlyAfterAFailedOpen)
     EXPECT_EQ(errors[3], "(none)");
     EXPECT_EQ(errors[4], "there is no menu item \"No Such Item\"");
     EXPECT_EQ(errors[5], "function not found: nothing.here");
-    EXPECT_EQ(errors[6], "the layers panel has received no model from the plug-in");
+    EXPECT_EQ(errors[6], "Parameter Error: id"); // the document ID filled in, the call refused
     EXPECT_EQ(errors[7], "no art with the id no such id");
     EXPECT_EQ(errors[8], "a step names exactly one action");
     EXPECT_NE(errors[9].find("missing.json"), std::string::npos) << errors[9];
@@ -126,7 +126,7 @@ TEST(ScriptRunner, FillsInThePlaceholdersFromTheModelsTheWindowsPushed)
 
     json const steps = {{{"call", "artMetadata.getProcessingStepGroups"},
                          {"parameters", {{"a", "${documentID}"}, {"b", {"x ${reportID} ${dialogID:layers}"}}, {"n", 1}}}},
-                        {{"call", "artMetadata.getProcessingStepGroups"}, {"parameters", {{"d", "${dialogID:objects}"}}}},
+                        {{"call", "dialog.getModel"}, {"parameters", {{"dialogID", "${dialogID:objects}"}}}},
                         {{"call", "artMetadata.getProcessingStepGroups"}, {"parameters", {{"e", "${colour}"}}}}};
     std::ostringstream out;
     runner.run(steps, folder.path(), out);
@@ -135,7 +135,9 @@ TEST(ScriptRunner, FillsInThePlaceholdersFromTheModelsTheWindowsPushed)
     for (std::string line; std::getline(lines, line);) results.push_back(json::parse(line));
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].at("parameters"), (json{{"a", "document-1"}, {"b", {"x report-1 dialog-1"}}, {"n", 1}}));
-    EXPECT_EQ(results[1].value("error", ""), "the objects panel has received no model from the plug-in");
+    // The objects window's own push names the dialog that answers with its model.
+    EXPECT_FALSE(results[1].contains("error")) << results[1];
+    EXPECT_TRUE(results[1].at("result").at("model").contains("linkChangeToCurrent")) << results[1];
     EXPECT_EQ(results[2].value("error", ""), "unknown placeholder ${colour}");
 }
 

@@ -13,12 +13,20 @@ using nlohmann::json;
 
 namespace {
 
-// The messages of a call result at least as grave as an error (severity 0 to 2), as one text.
+// Whether a message of a call result is at least as grave as an error: severity 0 to 2, or its name.
+bool isError(json const& message)
+{
+    json const severity = message.value("severity", json());
+    if (severity.is_number_integer()) return severity.get<int>() <= 2;
+    return severity == "fatal" || severity == "severe" || severity == "error";
+}
+
+// The messages of a call result at least as grave as an error, as one text.
 std::string errorMessages(json const& result)
 {
     std::string text;
     for (json const& message : result.value("messages", json::array())) {
-        if (!message.is_object() || message.value("severity", 5) > 2) continue;
+        if (!message.is_object() || !isError(message)) continue;
         text += (text.empty() ? "" : "; ") + message.value("description", message.value("type", std::string()));
     }
     return text;
@@ -148,8 +156,8 @@ json ScriptRunner::Impl::perform(json const& value, bool select)
         throw StepError("the document has no current preflight report: run \"preflight\" first");
     json const alerts = alertsOfLayer(model["preflight"]["reportID"], layer);
     json const& alert = entry(alerts, alertIndex, "the layer " + quotedText(layer) + "'s list of alerts");
-    json const& chosen = entry(alert.value(select ? "selectors" : "actions", json::array()), index,
-                               "the alert's list of " + std::string(kind) + "s");
+    json const offered = alert.value(select ? "selectors" : "actions", json::array());
+    json const& chosen = entry(offered, index, "the alert's list of " + std::string(kind) + "s");
     std::string const documentID = model.value("documentID", "");
     std::string const instanceID = chosen.value("instanceID", "");
     json fields = {{"description", chosen.value("description", "")}};

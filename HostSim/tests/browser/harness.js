@@ -15,9 +15,8 @@ const readline = require('node:readline');
 const kChromium = '/usr/bin/chromium';
 const kWait = 20000;
 
-// Why these tests cannot run here, or nothing when they can.
-function missing() {
-    if (!process.env.NIMBREL_PANEL_TEST_SERVER) return 'NIMBREL_PANEL_TEST_SERVER is not set (run through ctest)';
+// Why no browser can be driven here, or nothing when one can.
+function browserMissing() {
     if (!fs.existsSync(kChromium)) return kChromium + ' is not installed (Debian package chromium)';
     try {
         require.resolve('playwright-core');
@@ -27,17 +26,17 @@ function missing() {
     return null;
 }
 
+// Why these tests cannot run here, or nothing when they can.
+function missing() {
+    if (!process.env.NIMBREL_PANEL_TEST_SERVER) return 'NIMBREL_PANEL_TEST_SERVER is not set (run through ctest)';
+    return browserMissing();
+}
+
 // Why the scenarios on the real plug-in cannot run here, or nothing when they can.
 function missingHost() {
     if (!process.env.NIMBREL_HOSTSIM || !process.env.NIMBREL_SORVANTA_BUNDLE)
         return 'NIMBREL_HOSTSIM and NIMBREL_SORVANTA_BUNDLE are not set (run through ctest)';
-    if (!fs.existsSync(kChromium)) return kChromium + ' is not installed (Debian package chromium)';
-    try {
-        require.resolve('playwright-core');
-    } catch (error) {
-        return 'playwright-core is not installed (npm ci in ' + __dirname + ')';
-    }
-    return null;
+    return browserMissing();
 }
 
 // A document of the project's samples, by file name.
@@ -210,6 +209,25 @@ async function screenshot(page, name) {
     return file;
 }
 
+// In the page: opens a socket and answers whether it opened ("opened") or not ("refused").
+function trySocket(page, url) {
+    return page.evaluate((address) => new Promise((resolve) => {
+        const socket = new WebSocket(address);
+        socket.onopen = () => { socket.close(); resolve('opened'); };
+        socket.onerror = () => resolve('refused');
+    }), url);
+}
+
+// Calls dialog.getModel `count` times at once in the page and answers the models it got, in call order.
+function readModels(page, dialogID, count) {
+    return page.evaluate(([id, times]) => {
+        const read = () => new Promise((resolve, reject) => {
+            window.nimbrel.dialog.getModel({ dialogID: id }).done((result) => resolve(result.model)).fail(reject);
+        });
+        return Promise.all(Array.from({ length: times }, read));
+    }, [dialogID, count]);
+}
+
 // Inside a describe(): starts the test server and a browser before its tests and ends both after them.
 // Answers the object whose `server` and `browser` are set once they run.
 function serveAndBrowse() {
@@ -228,5 +246,5 @@ function serveAndBrowse() {
 
 module.exports = {
     missing, until, startServer, launchBrowser, openPage, screenshot, serveAndBrowse,
-    missingHost, sample, startHost, hostAndBrowse,
+    missingHost, sample, startHost, hostAndBrowse, trySocket, readModels,
 };

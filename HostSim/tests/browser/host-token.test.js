@@ -10,15 +10,6 @@ const kLayersPanel = 'com.nimbrel.illustrator.sorvanta.processingsteps';
 const kSkip = harness.missingHost();
 if (kSkip) console.log('# SKIPPED: ' + kSkip);
 
-// In the page: opens a socket and answers whether it opened before it closed.
-function trySocket(page, url) {
-    return page.evaluate((address) => new Promise((resolve) => {
-        const socket = new WebSocket(address);
-        socket.onopen = () => { socket.close(); resolve('opened'); };
-        socket.onerror = () => resolve('refused');
-    }), url);
-}
-
 describe('token on the plug-in', { skip: kSkip || false }, () => {
     const session = harness.hostAndBrowse([{ open: harness.sample('carton.json') }]);
     let host;
@@ -46,7 +37,7 @@ describe('token on the plug-in', { skip: kSkip || false }, () => {
             assert.equal(await refused.page.evaluate(() => typeof window.__adobe_cep__), 'undefined');
             if (search === '') await harness.screenshot(refused.page, 'host-token-missing');
             const socket = host.origin.replace('http:', 'ws:') + '/.bridge/socket' + search;
-            assert.equal(await trySocket(refused.page, socket), 'refused');
+            assert.equal(await harness.trySocket(refused.page, socket), 'refused');
         }
     });
 

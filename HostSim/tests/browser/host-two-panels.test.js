@@ -11,16 +11,6 @@ const kObjectsPanel = 'com.nimbrel.illustrator.sorvanta.processingstepsforobject
 const kSkip = harness.missingHost();
 if (kSkip) console.log('# SKIPPED: ' + kSkip);
 
-// Calls dialog.getModel `count` times at once in the page and answers the models it got, in call order.
-function readModels(page, dialogID, count) {
-    return page.evaluate(([id, times]) => {
-        const read = () => new Promise((resolve, reject) => {
-            window.nimbrel.dialog.getModel({ dialogID: id }).done((result) => resolve(result.model)).fail(reject);
-        });
-        return Promise.all(Array.from({ length: times }, read));
-    }, [dialogID, count]);
-}
-
 // The dialog ID of a panel's window, as the plug-in pushed it.
 async function dialogID(host, which) {
     const line = await host.step({ call: 'dialog.getModel', parameters: { dialogID: '${dialogID:' + which + '}' } });
@@ -54,8 +44,8 @@ describe('two panels on the plug-in', { skip: kSkip || false }, () => {
         const [layersID, objectsID] = [await dialogID(host, 'layers'), await dialogID(host, 'objects')];
         assert.notEqual(layersID, objectsID);
         const [fromLayers, fromObjects] = await Promise.all([
-            readModels(layers.page, layersID, 5),
-            readModels(objects.page, objectsID, 5),
+            harness.readModels(layers.page, layersID, 5),
+            harness.readModels(objects.page, objectsID, 5),
         ]);
         const count = host.lines[1].layers.length;
         assert.ok(fromLayers.every((model) => Array.isArray(model.layers) && model.layers.length === count));

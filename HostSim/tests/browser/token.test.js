@@ -12,15 +12,6 @@ const kLayersPanel = 'com.nimbrel.illustrator.sorvanta.processingsteps';
 const kSkip = harness.missing();
 if (kSkip) console.log('# SKIPPED: ' + kSkip);
 
-// In the page: opens a socket and answers whether it opened before it closed.
-function trySocket(page, url) {
-    return page.evaluate((address) => new Promise((resolve) => {
-        const socket = new WebSocket(address);
-        socket.onopen = () => { socket.close(); resolve('opened'); };
-        socket.onerror = () => resolve('refused');
-    }), url);
-}
-
 describe('token', { skip: kSkip || false }, () => {
     const session = harness.serveAndBrowse();
     let server;
@@ -59,15 +50,15 @@ describe('token', { skip: kSkip || false }, () => {
 
         // Nor does a socket opened from the bridge's own origin without the token.
         const address = server.origin.replace('http:', 'ws:') + '/.bridge/socket';
-        assert.equal(await trySocket(without.page, address), 'refused');
-        assert.equal(await trySocket(without.page, address + '?token=x'), 'refused');
+        assert.equal(await harness.trySocket(without.page, address), 'refused');
+        assert.equal(await harness.trySocket(without.page, address + '?token=x'), 'refused');
         assert.deepEqual(server.calls, []);
     });
 
     test('a page of another origin gets nothing even with the token', async () => {
         const page = (await harness.openPage(browser, strangerOrigin)).page;
         const address = server.origin.replace('http:', 'ws:') + '/.bridge/socket?token=' + server.token;
-        assert.equal(await trySocket(page, address), 'refused');
+        assert.equal(await harness.trySocket(page, address), 'refused');
         assert.deepEqual(server.calls, []);
     });
 

@@ -12,16 +12,6 @@ const kObjectsPanel = 'com.nimbrel.illustrator.sorvanta.processingstepsforobject
 const kSkip = harness.missing();
 if (kSkip) console.log('# SKIPPED: ' + kSkip);
 
-// Calls dialog.getModel `count` times at once in the page and answers the models it got, in call order.
-function readModels(page, dialogID, count) {
-    return page.evaluate(([id, times]) => {
-        const read = () => new Promise((resolve, reject) => {
-            window.nimbrel.dialog.getModel({ dialogID: id }).done((result) => resolve(result.model)).fail(reject);
-        });
-        return Promise.all(Array.from({ length: times }, read));
-    }, [dialogID, count]);
-}
-
 describe('two panels', { skip: kSkip || false }, () => {
     const session = harness.serveAndBrowse();
     let server;
@@ -50,8 +40,8 @@ describe('two panels', { skip: kSkip || false }, () => {
 
     test('each panel gets its own call results', async () => {
         const [fromLayers, fromObjects] = await Promise.all([
-            readModels(layers.page, 'dialog-layers', 5),
-            readModels(objects.page, 'dialog-objects', 5),
+            harness.readModels(layers.page, 'dialog-layers', 5),
+            harness.readModels(objects.page, 'dialog-objects', 5),
         ]);
         assert.ok(fromLayers.every((model) => Array.isArray(model.layers) && model.layers.length === 5));
         assert.ok(fromObjects.every((model) => model.current && model.current.paint === '100% Black' && !model.layers));
