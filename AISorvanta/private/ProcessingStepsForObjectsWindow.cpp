@@ -1,0 +1,239 @@
+#include "AISorvanta/ProcessingStepsForObjectsWindow.h"
+
+#include "AIPluginCore/CollectArt.h"
+#include "AIPluginCore/Color.h"
+#include "AIPluginCore/GetArtPaintStyles.h"
+#include "AIPluginCore/Layer.h"
+#include "AIPluginCore/SelectedArtVisitorFilter.h"
+#include "AISorvanta/Logging.h"
+#include "AISorvanta/ProcessingStepsLayer.h"
+#include "AISorvanta/UpdatePaintStyleForProcessingStep.h"
+#include "AISorvanta/Visitors/ProcessingStepVisitors.h"
+#include "AISorvanta/private/WindowSupport.h"
+#include "ArtMetadata/Info.h"
+#include "ArtMetadata/InfoSet.h"
+#include "ExtenderCore/Callable.h"
+#include "SystemCore/LocalizationManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Nimbrel::AISorvanta {
+
+char const kProcessingStepsForObjectsWindowExtensionID[] =
+    "com.nimbrel.illustrator.sorvanta.processingstepsforobjects";
+
+namespace {
+
+using AIPluginCore::Color;
+using AIPluginCore::PaintStyle;
+using AIPluginCore::Visitors::CollectArt;
+using AIPluginCore::Visitors::SelectedArtVisitorFilter;
+using ArtMetadata::ProcessingSteps::Info;
+using ArtMetadata::ProcessingSteps::InfoSet;
+using ArtMetadata::ProcessingSteps::ProcessingStep;
+using WindowSupport::Target;
+using WindowSupport::text;
+
+std::string translate(std::string const& key)
+{
+    return SystemCore::LocalizationManager::getInstance().localize(key, SystemCore::LocalizationSetup(kLoggerName));
+}
+
+// "current"."paint": how the selected art is painted, white and repeated colours left out.
+std::string paintText(std::set<PaintStyle> const& styles)
+{
+    std::vector<Color> colors;
+    for (PaintStyle const& style : styles) {
+        Color const color = style.getColor();
+        if (color.isWhite()) continue;
+        bool repeated = false;
+        for (Color const& earlier : colors) repeated = repeated || earlier == color;
+        if (!repeated) colors.push_back(color);
+    }
+    if (colors.empty()) return {};
+    if (colors.size() > 1) return translate("Multiple Colors");
+    Color const& color = colors.front();
+    if (color.getColorants(Color::kColorantModeDefault).size() != 1) return translate("Mix Color");
+    std::set<std::string> const names = color.getColorants(Color::kColorantModeRegistrationAsSpot);
+    std::string const name = names.empty() ? std::string() : *names.begin();
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, "%d%% %s",
+                  static_cast<int>(std::lround(color.getMaximumTint(Color::kColorantModeRegistrationAsSpot) * 100)),
+                  name.c_str());
+    return buffer;
+}
+
+// The colorant of the step to apply for the definition `info`: none when it has none, else the current
+// colorant when there is one, else the definition's.
+std::string fittingColorant(Info const& info, nlohmann::json const& model)
+{
+    if (info.getColorant().empty()) return {};
+    std::string const current = text(model, "current", "colorant");
+    return current.empty() ? info.getColorant() : current;
+}
+
+void copyCurrentIntoChange(nlohmann::json& model)
+{
+    for (char const* key : {"group", "type", "colorant"}) model["change"][key] = text(model, "current", key);
+}
+
+} // namespace
+
+ProcessingStepsForObjectsWindow::ProcessingStepsForObjectsWindow(AIPluginCore::Plugin& plugin,
+                                                                 SPInterfaceMessage const& message)
+    : DialogController(plugin, kProcessingStepsForObjectsWindowExtensionID)
+{
+    if (isCSXSPlugPlugSetupComplete()) registerCSXSEventListeners();
+    mArtSelectionChangedNotifier = std::make_shared<WindowSupport::ChangeNotifier>(
+        plugin, message, "Register ProcessingStepsForObjectsWindow ArtChange", "AI Art Selection Changed Notifier",
+        *this, "changeSelection");
+}
+
+ProcessingStepsForObjectsWindow::~ProcessingStepsForObjectsWindow() { mArtSelectionChangedNotifier.reset(); }
+
+void ProcessingStepsForObjectsWindow::onWindowOpened()
+{
+    DialogController::onWindowOpened();
+    if (!mModel.is_object()) mModel = nlohmann::json::object();
+    getModelInfoFromDocument();
+    sendModelChanged();
+}
+
+void ProcessingStepsForObjectsWindow::onWindowClosed()
+{
+    mModel = nlohmann::json::object();
+    CEPWindowController::onWindowClosed();
+}
+
+void ProcessingStepsForObjectsWindow::getModelInfoFromDocument()
+{
+    mDocument = WindowSupport::currentDocument(getPlugin());
+    if (!mModel.contains("linkChangeToCurrent")) mModel["linkChangeToCurrent"] = false;
+    if (mDocument == nullptr) {
+        mModel["document"]["valid"] = false;
+        return;
+    }
+    mModel["document"]["valid"] = true;
+
+    Visitors::GetAssignedProccesingSteps steps(std::make_unique<SelectedArtVisitorFilter>());
+    mDocument->acceptArtVisitor(mDocument, steps);
+    std::set<ProcessingStep> const found = steps.getProcessingSteps();
+    nlohmann::json& current = mModel["current"];
+    if (found.size() == 1) {
+        current["group"] = found.begin()->getGroup();
+        current["type"] = found.begin()->getType();
+        current["colorant"] = found.begin()->getColorant();
+    } else {
+        std::string const shown = found.empty() ? std::string() : translate("mixed");
+        for (char const* key : {"group", "type", "colorant"}) current[key] = shown;
+    }
+
+    AIPluginCore::Visitors::GetArtPaintStyles paints(std::make_unique<SelectedArtVisitorFilter>());
+    mDocument->acceptArtVisitor(mDocument, paints);
+    current["paint"] = paintText(paints.getPaintStyles());
+
+    if (mModel["linkChangeToCurrent"] == true) {
+        copyCurrentIntoChange(mModel);
+        mModel["change"]["paint"] = -1.0;
+    } else if (!mModel.contains("change")) {
+        mModel["change"] = {{"group", ""}, {"type", ""}, {"colorant", ""}, {"paint", -1.0}};
+    }
+}
+
+nlohmann::json ProcessingStepsForObjectsWindow::getModel()
+{
+    if (!mModel.is_object() || mModel.empty()) {
+        mModel = nlohmann::json::object();
+        getModelInfoFromDocument();
+    }
+    if (mDocument != nullptr) mModel["documentID"] = mDocument->getID();
+    return mModel;
+}
+
+bool ProcessingStepsForObjectsWindow::changeModel(std::string const& change, nlohmann::json const& parameters,
+                                                  SystemCore::TaskFace const& taskFace)
+{
+    if (!mModel.is_object()) return true;
+    if (change == "changeDocument" || change == "changeSelection") {
+        if (change == "changeDocument") mModel["document"]["valid"] = false;
+        getModelInfoFromDocument();
+        sendModelChanged();
+        return true;
+    }
+    InfoSet const& infos = InfoSet::getInstance();
+    if (change == "setChangeGroup") {
+        std::string const group = ExtenderCore::Callable::getStringParameter(parameters, "group");
+        if (mDocument == nullptr || group == text(mModel, "change", "group")) return true;
+        mModel["change"]["group"] = group;
+        Info const* info = infos.getInfo(group, text(mModel, "current", "type"));
+        if (info == nullptr) info = infos.getDefaultFromGroup(group);
+        if (info == nullptr) info = infos.getInfo(group, "");
+        if (info == nullptr) return false;
+        mModel["change"]["type"] = info->getType();
+        mModel["change"]["colorant"] = fittingColorant(*info, mModel);
+    } else if (change == "setChangeType") {
+        std::string const type = ExtenderCore::Callable::getStringParameter(parameters, "type");
+        if (mDocument == nullptr || type == text(mModel, "change", "type")) return true;
+        Info const* const info = infos.getInfo(text(mModel, "change", "group"), type);
+        if (info == nullptr) return false;
+        mModel["change"]["type"] = type;
+        mModel["change"]["colorant"] = fittingColorant(*info, mModel);
+    } else if (change == "setChangeColorant") {
+        std::string const colorant = ExtenderCore::Callable::getStringParameter(parameters, "colorant");
+        if (mDocument == nullptr || colorant == text(mModel, "change", "colorant")) return true;
+        Info const* const info = infos.getInfo(text(mModel, "change", "group"), text(mModel, "change", "type"));
+        if (info == nullptr) return false;
+        if (!info->getColorant().empty()) mModel["change"]["colorant"] = colorant;
+    } else if (change == "setLinkChangeToCurrent") {
+        bool const link = ExtenderCore::Callable::getBooleanParameter(parameters, "link");
+        if (mDocument == nullptr || mModel.value("linkChangeToCurrent", false) == link) return true;
+        mModel["linkChangeToCurrent"] = link;
+        if (link) copyCurrentIntoChange(mModel);
+    } else {
+        WindowSupport::reportUnknownChange(change, taskFace);
+        return false;
+    }
+    sendModelChanged();
+    return true;
+}
+
+bool ProcessingStepsForObjectsWindow::doAction(std::string const& action, nlohmann::json const& /*parameters*/,
+                                               SystemCore::TaskFace const& taskFace)
+{
+    bool const copy = action == "copyAndSet";
+    if (!copy && action != "set") return true;
+    switch (WindowSupport::checkTarget(getPlugin(), mDocument, taskFace)) {
+    case Target::kNoDocument: return true;
+    case Target::kNotCurrent: return false;
+    case Target::kCurrent: break;
+    }
+    CollectArt collect(std::make_unique<SelectedArtVisitorFilter>());
+    collect.setGroupMode(CollectArt::kWholeWhenComplete);
+    collect.setCompoundPathMode(CollectArt::kWholeWhenComplete);
+    mDocument->acceptArtVisitor(mDocument, collect);
+    std::vector<AIArtHandle> collected = collect.getCollectedArt();
+    if (collected.empty()) return false;
+
+    ProcessingStep const step(text(mModel, "change", "group"), text(mModel, "change", "type"),
+                              text(mModel, "change", "colorant"));
+    if (InfoSet::getInstance().getInfo(step) == nullptr) return false;
+    ProcessingStepsLayerPtr const layer = ProcessingStepsLayer::getOrCreateByProcessingStep(mDocument, step);
+    Color color;
+    layer->getDefaultColor(color);
+
+    std::vector<AIArtHandle> copies;
+    if (copy)
+        layer->copyArtIntoLayer(collected, copies);
+    else
+        layer->moveArtIntoLayer(collected);
+    if (color.getAIColor().kind == kNoneColor) return true;
+    UpdatePaintStyleForProcessingStep update(*layer, color, mDocument);
+    for (AIArtHandle art : copy ? copies : collected) update.perform(art, taskFace);
+    return true;
+}
+
+} // namespace Nimbrel::AISorvanta

@@ -1,0 +1,71 @@
+#include "AISorvanta/private/WindowSupport.h"
+
+#include "AIPluginCore/DocumentTracker.h"
+#include "AISorvanta/Logging.h"
+#include "SystemCore/StatusMessageCollector.h"
+
+#include <utility>
+
+namespace Nimbrel::AISorvanta::WindowSupport {
+
+ChangeNotifier::ChangeNotifier(AIPluginCore::Plugin& plugin, SPInterfaceMessage const& message,
+                               std::string const& name, std::string const& type,
+                               AIPluginCore::DialogController& window, std::string change)
+    : Notifier(plugin, message, name, type), mWindow(window), mChange(std::move(change))
+{
+}
+
+ASErr ChangeNotifier::notify(AINotifierMessage const& /*message*/)
+{
+    if (mWindow.isWindowReady()) mWindow.changeModel(mChange, nlohmann::json(), SystemCore::TaskFace());
+    return kNoErr;
+}
+
+void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,
+              std::string const& argument)
+{
+    // The message is added when the composed text is released, at the end of this statement.
+    taskFace.getStatusMessageCollector()
+        ->addLocalizableMessage(SystemCore::StatusMessage::kError, type, key, kLoggerName)
+        ->add(argument);
+}
+
+void reportUnknownChange(std::string const& change, SystemCore::TaskFace const& taskFace)
+{
+    LOG4CXX_DEBUG(getLogger(), "Unknown change " << change);
+    addError(taskFace, "Unknown change", "Unknown change %0", change);
+}
+
+std::string text(nlohmann::json const& object, char const* key)
+{
+    if (!object.is_object()) return {};
+    auto const found = object.find(key);
+    if (found == object.end() || !found->is_string()) return {};
+    return found->get<std::string>();
+}
+
+std::string text(nlohmann::json const& object, char const* outer, char const* key)
+{
+    if (!object.is_object()) return {};
+    auto const found = object.find(outer);
+    return found == object.end() ? std::string() : text(*found, key);
+}
+
+AIPluginCore::DocumentPtr currentDocument(AIPluginCore::Plugin& plugin)
+{
+    AIPluginCore::DocumentTracker* const tracker = plugin.getDocumentTracker();
+    return tracker == nullptr ? nullptr : tracker->getCurrentDocument();
+}
+
+Target checkTarget(AIPluginCore::Plugin& plugin, AIPluginCore::DocumentPtr const& document,
+                   SystemCore::TaskFace const& taskFace)
+{
+    AIPluginCore::DocumentPtr const current = currentDocument(plugin);
+    if (current == nullptr || document == nullptr) return Target::kNoDocument;
+    if (current == document) return Target::kCurrent;
+    LOG4CXX_DEBUG(getLogger(), "Document " << document->getID() << " is not the current document");
+    addError(taskFace, "Document not current", "Document %0 is not the current document", document->getID());
+    return Target::kNotCurrent;
+}
+
+} // namespace Nimbrel::AISorvanta::WindowSupport
