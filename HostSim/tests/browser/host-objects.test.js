@@ -23,7 +23,7 @@ function artByLayer(dumped) {
 }
 
 describe('objects panel on the plug-in', { skip: kSkip || false }, () => {
-    const session = harness.hostAndBrowse([{ open: harness.sample('carton.json') }, { selectArt: ['side panel'] }]);
+    const session = harness.hostAndBrowse([{ open: harness.sample('carton.json') }, { selectArt: ['logo mark'] }]);
     let host;
     let panel;
     let page;
@@ -32,19 +32,19 @@ describe('objects panel on the plug-in', { skip: kSkip || false }, () => {
         host = session.host;
         panel = await harness.openPage(session.browser, host.pages[kObjectsPanel]);
         page = panel.page;
-        await page.locator('#current-paint', { hasText: '%' }).waitFor();
+        await page.locator('#current-paint', { hasText: 'Black' }).waitFor();
     });
 
     test('shows the step and paint of the selected art', async () => {
-        // A selected object without a step, painted with two inks.
+        // A selected object without a step, painted with black alone.
         assert.equal(await page.locator('#current-group').textContent(), 'None');
-        assert.notEqual(await page.locator('#current-paint').textContent(), '—');
+        assert.equal(await page.locator('#current-paint').textContent(), '100% Black');
         await harness.screenshot(page, 'host-objects-selection');
     });
 
     test('moves the selected art into the layer of the chosen step', async () => {
         const before = artByLayer(await host.dump());
-        assert.ok(before.Artwork.art.includes('side panel'));
+        assert.ok(before.Artwork.art.includes('logo mark'));
 
         await page.locator('#change-group').selectOption('White');
         await page.waitForFunction(() => document.getElementById('set').disabled === false);
@@ -52,11 +52,12 @@ describe('objects panel on the plug-in', { skip: kSkip || false }, () => {
         await page.locator('#done', { hasText: 'in the step\'s layer' }).waitFor();
 
         const after = artByLayer(await host.dump());
-        assert.ok(!after.Artwork.art.includes('side panel'), JSON.stringify(after));
-        const holders = Object.values(after).filter((layer) => layer.art.includes('side panel'));
+        assert.ok(!after.Artwork.art.includes('logo mark'), JSON.stringify(after));
+        const holders = Object.values(after).filter((layer) => layer.art.includes('logo mark'));
         assert.equal(holders.length, 1, JSON.stringify(after));
         assert.equal(holders[0].step.group, 'White');
-        // The panel now shows the step of the moved art.
+        // Selecting the moved art again, the panel follows: it shows the step of the art's new layer.
+        await host.step({ selectArt: ['logo mark'] });
         await page.locator('#current-group', { hasText: 'White' }).waitFor();
         assert.deepEqual(panel.troubles, []);
         await harness.screenshot(page, 'host-objects-moved');

@@ -18,7 +18,7 @@ async function dialogID(host, which) {
 }
 
 describe('two panels on the plug-in', { skip: kSkip || false }, () => {
-    const session = harness.hostAndBrowse([{ open: harness.sample('carton.json') }, { selectArt: ['logo disc'] }]);
+    const session = harness.hostAndBrowse([{ open: harness.sample('carton.json') }, { selectArt: ['logo mark'] }]);
     let host;
     let layers;
     let objects;
@@ -30,7 +30,7 @@ describe('two panels on the plug-in', { skip: kSkip || false }, () => {
             harness.openPage(session.browser, host.pages[kObjectsPanel]),
         ]);
         await layers.page.waitForSelector('.layer');
-        await objects.page.locator('#current-paint', { hasText: '%' }).waitFor();
+        await objects.page.locator('#current-paint', { hasText: 'Black' }).waitFor();
     });
 
     test('each panel shows the model pushed to it', async () => {
