@@ -291,6 +291,29 @@ TEST_F(BrowserBridgeTest, CarriesEventsBothWaysAndOpensAndClosesThePanelWithItsP
     onBridge([&] { return PanelRuntime::get().removeEventListener("page.event", &Recorder::listener, &fromPage); });
 }
 
+TEST_F(BrowserBridgeTest, APageOpensAPanelThatTheHostShowsAfreshOnlyForItsFirstSocket)
+{
+    onBridge([] {
+        PanelRuntime::get().loadExtension(kPanelID);
+        PanelRuntime::get().clearDispatchLog();
+        return 0;
+    });
+    auto first = openSocket(token() + "&page=%2FPanel%2Findex.html", {{"Origin", mBridge->getOrigin()}});
+    ASSERT_TRUE(waitFor([this] { return mBridge->getSocketCount() == 1; }));
+    auto second = openSocket(token() + "&page=%2FPanel%2Findex.html", {{"Origin", mBridge->getOrigin()}});
+    ASSERT_TRUE(waitFor([this] { return mBridge->getSocketCount() == 2; }));
+
+    // Unloaded once, so that the window closes and the page's ready report opens it again; loaded again.
+    auto const log = onBridge([] { return PanelRuntime::get().getDispatchLog(); });
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].type, csxs::event::kExtensionUnloadedEventType);
+    EXPECT_NE(log[0].data.value_or("").find(kPanelID), std::string::npos);
+    EXPECT_TRUE(onBridge([] { return PanelRuntime::get().isLoaded(kPanelID); }));
+    first->close(websocket::close_code::normal);
+    second->close(websocket::close_code::normal);
+    ASSERT_TRUE(waitFor([] { return !PanelRuntime::get().isLoaded(kPanelID); }));
+}
+
 TEST(BrowserBridge, RefusesAMissingFolderATakenPortAndAnUnsafeToken)
 {
     Testing::TemporaryFolder folder;
