@@ -1,0 +1,41 @@
+// What the fix actions and selectors share: reaching the host document through the plug-in's rules document,
+// refusing any document that is not the host's current one, walking every layer of one name with a checker
+// and an actor, and describing themselves with a layer name and a colorant.
+#pragma once
+
+#include "AIPluginCore/ArtActor.h"
+#include "AIPluginCore/ArtChecker.h"
+#include "AIPluginCore/Document.h"
+
+#include <memory>
+#include <string>
+
+namespace Nimbrel::SystemCore {
+class TaskFace;
+}
+
+namespace Nimbrel::Trevalis {
+class Document;
+}
+
+namespace Nimbrel::AISorvanta::Trevalis {
+
+// The host document of `document` (the plug-in's rules document), when it is the host's current document.
+// For another document adds the error message "Document %0 is not the current document" (type "Document not
+// current", context "com.nimbrel.aisorvanta", the document ID as "%0") to the task face's collector and throws
+// AIPluginCore::Exceptions::Exception with the English text. When `document` is not the plug-in's rules
+// document or has no host document, throws that exception without a message. `operation` names the caller in
+// the log and the exception.
+AIPluginCore::DocumentPtr currentHostDocument(Nimbrel::Trevalis::Document& document,
+                                              SystemCore::TaskFace const& taskFace, std::string const& operation);
+
+// Walks every layer of `hostDocument` named `layerName` byte for byte with a check-and-act visitor made of
+// `checker` and `actor`. Errors of the walk climb unchanged.
+void walkLayersNamed(AIPluginCore::DocumentPtr& hostDocument, std::string const& layerName,
+                     std::unique_ptr<AIPluginCore::Visitors::Checkers::ArtChecker> checker,
+                     std::unique_ptr<AIPluginCore::Visitors::Actors::ArtActor> actor);
+
+// `type` translated in the rules framework's context with `layerName` as "%0" and `colorant` as "%1".
+std::string describeWithColorant(std::string const& type, std::string const& layerName, std::string const& colorant);
+
+} // namespace Nimbrel::AISorvanta::Trevalis
