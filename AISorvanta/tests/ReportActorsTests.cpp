@@ -186,6 +186,14 @@ TEST_F(ReportActors, PerObjectActorsReportALayerNameOnceAndOnlyThroughTheirTrigg
             varnish.layer = "Varnish";
             EXPECT_EQ(Testing::view(alerts), (std::vector<AlertView>{row.alert, varnish}));
         }
+        // Every trigger in one layer (a text object and its glyph runs, say): still one alert.
+        SCOPED_TRACE(row.alert.type + ", every trigger");
+        AlertList alerts;
+        std::unique_ptr<ReportWithLayerToTrevalis> const actor = row.make(alerts);
+        actor->beginVisitLayer(*layers[0]);
+        for (Trigger const trigger : row.triggers) fire(*actor, trigger);
+        actor->endVisitLayer(*layers[0]);
+        EXPECT_EQ(Testing::view(alerts), std::vector<AlertView>{row.alert});
     }
 }
 
