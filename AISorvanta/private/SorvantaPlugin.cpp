@@ -2,8 +2,12 @@
 
 #include "AIPluginCore/DocumentTracker.h"
 #include "AIPluginCore/HostedAPI.h"
+#include "AISorvanta/MenuItems.h"
+#include "AISorvanta/ProcessingStepsForObjectsWindow.h"
+#include "AISorvanta/ProcessingStepsWindow.h"
 #include "AISorvanta/SorvantaAPI.h"
 #include "AISorvanta/SorvantaDocument.h"
+#include "SystemCore/TaskFace.h"
 
 namespace Nimbrel::AISorvanta {
 
@@ -13,12 +17,21 @@ SorvantaPlugin::SorvantaPlugin(SPMessageData const& messageData) : Plugin(messag
 
 SorvantaPlugin::SorvantaPlugin() { setName(kPluginName); }
 
-SorvantaPlugin::~SorvantaPlugin() = default;
+SorvantaPlugin::~SorvantaPlugin()
+{
+    while (!mMenuItems.empty()) mMenuItems.pop_back();
+    mProcessingStepsForObjectsWindow.reset();
+    mProcessingStepsWindow.reset();
+}
 
 ASErr SorvantaPlugin::startupPlugin(SPInterfaceMessage const& message)
 {
     if (ASErr const error = Plugin::startupPlugin(message)) return error;
     if (getHostedAPI() == nullptr) setHostedAPI(std::make_shared<SorvantaAPI>(*this));
+    if (mProcessingStepsWindow == nullptr)
+        mProcessingStepsWindow = std::make_shared<ProcessingStepsWindow>(*this, message);
+    if (mProcessingStepsForObjectsWindow == nullptr)
+        mProcessingStepsForObjectsWindow = std::make_shared<ProcessingStepsForObjectsWindow>(*this, message);
     if (getDocumentTracker() == nullptr) {
         setDocumentTracker(std::make_shared<AIPluginCore::DocumentTracker>(*this, message));
         getDocumentTracker()->setChangedCallBack(
@@ -29,6 +42,7 @@ ASErr SorvantaPlugin::startupPlugin(SPInterfaceMessage const& message)
             return documentFactory(plugin, document);
         });
     }
+    if (mMenuItems.empty()) addMenus(message);
     getDocumentTracker()->setWriteOnDiskCompleteCallBack(
         [this](AIPluginCore::DocumentPtr& document) { mPostProcessPDF.execute(document); });
     return kNoErr;
@@ -44,8 +58,24 @@ ASErr SorvantaPlugin::shutdownPlugin(SPInterfaceMessage const& message)
     return Plugin::shutdownPlugin(message);
 }
 
-void SorvantaPlugin::loadedFilesChanged(AIPluginCore::DocumentPtr document, bool /*currentChanged*/)
+ASErr SorvantaPlugin::addMenus(SPInterfaceMessage const& message)
 {
+    mMenuItems.push_back(std::make_shared<ProcessingStepsMenuItem>(*this, message, mProcessingStepsWindow));
+    mMenuItems.push_back(
+        std::make_shared<ProcessingStepsForObjectsMenuItem>(*this, message, mProcessingStepsForObjectsWindow));
+    mMenuItems.push_back(std::make_shared<CreateErasorForProcessingStepObjectsMenuItem>(*this, message));
+    return kNoErr;
+}
+
+void SorvantaPlugin::loadedFilesChanged(AIPluginCore::DocumentPtr document, bool currentChanged)
+{
+    if (currentChanged) {
+        // Each window reads the current document itself.
+        if (mProcessingStepsWindow != nullptr)
+            mProcessingStepsWindow->changeModel("changeDocument", nlohmann::json(), SystemCore::TaskFace());
+        if (mProcessingStepsForObjectsWindow != nullptr)
+            mProcessingStepsForObjectsWindow->changeModel("changeDocument", nlohmann::json(), SystemCore::TaskFace());
+    }
     // Nothing finds the operations of an untracked document any more; windows may still hold the document.
     AIPluginCore::DocumentTracker const* const tracker = getDocumentTracker();
     auto* const sorvantaDocument = dynamic_cast<SorvantaDocument*>(document.get());

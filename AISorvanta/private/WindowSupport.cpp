@@ -2,6 +2,7 @@
 
 #include "AIPluginCore/DocumentTracker.h"
 #include "AISorvanta/Logging.h"
+#include "HostSDK/AIDocumentSuite.h"
 #include "SystemCore/StatusMessageCollector.h"
 
 #include <utility>
@@ -54,7 +55,13 @@ std::string text(nlohmann::json const& object, char const* outer, char const* ke
 AIPluginCore::DocumentPtr currentDocument(AIPluginCore::Plugin& plugin)
 {
     AIPluginCore::DocumentTracker* const tracker = plugin.getDocumentTracker();
-    return tracker == nullptr ? nullptr : tracker->getCurrentDocument();
+    AIDocumentHandle current = nullptr;
+    if (tracker == nullptr || sAIDocument->GetDocument(&current) != kNoErr || current == nullptr) return nullptr;
+    // Only a tracked document: the one the host is closing right now has left the tracker and must not come
+    // back into it.
+    for (AIPluginCore::DocumentPtr const& document : tracker->getDocuments())
+        if (document->getAIDocumentHandle() == current) return document;
+    return nullptr;
 }
 
 Target checkTarget(AIPluginCore::Plugin& plugin, AIPluginCore::DocumentPtr const& document,

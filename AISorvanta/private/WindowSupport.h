@@ -38,7 +38,8 @@ std::string text(nlohmann::json const& object, char const* key);
 // The same one level down: `object`[`outer`][`key`].
 std::string text(nlohmann::json const& object, char const* outer, char const* key);
 
-// The plug-in's current tracked document; null when there is none or no tracker.
+// The tracked document that is the host's current document; null when there is none, no tracker, or the host's
+// current document is not tracked (it is being closed).
 AIPluginCore::DocumentPtr currentDocument(AIPluginCore::Plugin& plugin);
 
 // Whether a window whose model was built from `document` may act on it now.

@@ -1,0 +1,63 @@
+#include "AISorvanta/tests/WindowsInHost.h"
+
+#include "AIPluginCore/DocumentTracker.h"
+
+#include <gtest/gtest.h>
+
+namespace Nimbrel::Testing {
+namespace {
+
+using nlohmann::json;
+
+using SorvantaPluginWindows = WindowsInHost;
+
+TEST_F(SorvantaPluginWindows, BothWindowsFollowTheCurrentDocumentOnlyWhenItChanges)
+{
+    AIDocumentHandle const first = actions.open(json{{"layers", {{{"name", "First"}}}}});
+    openLayersPanel();
+    openObjectsPanel();
+    auto lastIDs = [&] {
+        return std::make_pair(layersPushes().back()["data"]["model"].value("documentID", ""),
+                              objectsPushes().back()["data"]["model"].value("documentID", ""));
+    };
+    std::string const firstID = currentDocument()->getID();
+    EXPECT_EQ(lastIDs(), std::make_pair(firstID, firstID));
+
+    AIDocumentHandle const second = actions.open(json{{"layers", {{{"name", "Second"}}}}});
+    std::string const secondID = currentDocument()->getID();
+    ASSERT_NE(secondID, firstID);
+    EXPECT_EQ(lastIDs(), std::make_pair(secondID, secondID));
+    EXPECT_EQ(layersPushes().back()["data"]["model"]["layers"], (json{{{"name", "Second"}, {"processingSteps", {{"group", ""}, {"type", ""}}}}}));
+
+    // An edit of a document that is not the current one reaches neither window.
+    std::size_t const layersBefore = layersPushes().size();
+    std::size_t const objectsBefore = objectsPushes().size();
+    actions.change(first);
+    EXPECT_EQ(layersPushes().size(), layersBefore);
+    EXPECT_EQ(objectsPushes().size(), objectsBefore);
+
+    actions.activate(first);
+    EXPECT_EQ(lastIDs(), std::make_pair(firstID, firstID));
+
+    // Closing the last documents leaves both windows without one.
+    actions.close(first);
+    actions.close(second);
+    EXPECT_EQ(layersPushes().back()["data"]["model"]["document"], (json{{"valid", false}}));
+    EXPECT_EQ(objectsPushes().back()["data"]["model"]["document"], (json{{"valid", false}}));
+    EXPECT_TRUE(sorvanta().getDocumentTracker()->getDocuments().empty()) << "a closed document came back";
+}
+
+TEST_F(SorvantaPluginWindows, AClosedPanelStillFollowsTheDocumentForItsNextOpening)
+{
+    actions.open(json{{"layers", {{{"name", "First"}}}}});
+    openLayersPanel();
+    layersWindow().unloadExtension();
+    std::size_t const before = layersPushes().size();
+    actions.open(json{{"layers", {{{"name", "Second"}}}}});
+    // The window rebuilt its model and pushed it, though nobody listens while the panel is closed.
+    EXPECT_EQ(layersWindow().getDocument(), currentDocument());
+    EXPECT_EQ(layersPushes().size(), before + 1);
+}
+
+} // namespace
+} // namespace Nimbrel::Testing
