@@ -14,3 +14,11 @@ nimbrel_test(AISorvantaCheckerTests
         tests/Visitors/CheckersColorantTests.cpp tests/Visitors/CheckersPaintTests.cpp
         tests/Visitors/CheckersOverlapTests.cpp ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/Visitors/WalkTestSupport.cpp
     LIBS AISorvanta HostSim)
+
+if(NIMBREL_BENCHMARKS)
+    add_executable(AISorvantaPreflightBenchmarks tests/benchmarks/PreflightBenchmark.cpp)
+    target_link_libraries(AISorvantaPreflightBenchmarks PRIVATE AISorvanta HostSim benchmark::benchmark)
+    target_compile_definitions(AISorvantaPreflightBenchmarks PRIVATE
+        NIMBREL_SOURCE_RESOURCES="${PROJECT_SOURCE_DIR}/Resources")
+    nimbrel_warnings(AISorvantaPreflightBenchmarks)
+endif()

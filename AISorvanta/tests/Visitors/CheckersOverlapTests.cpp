@@ -8,6 +8,7 @@
 #include "AISorvanta/Visitors/Checkers.h"
 #include "AISorvanta/private/Visitors/OverlapIndex.h"
 #include "AISorvanta/tests/Visitors/CheckerTestSupport.h"
+#include "AISorvanta/tests/Visitors/RecursiveOverlapChecker.h"
 #include "HostSDK/AIArtSuite.h"
 
 #include <cmath>
@@ -26,18 +27,6 @@ namespace {
 
 Box box(double minX, double minY, double maxX, double maxY) { return Box(Point(minX, minY), Point(maxX, maxY)); }
 
-// The recursive test, written out on its own as the reference the index is compared with.
-bool literalOverlap(Box const& b, Item const& n)
-{
-    if (b.max_corner().x() < n.box.min_corner().x() || b.min_corner().x() > n.box.max_corner().x() ||
-        b.max_corner().y() < n.box.min_corner().y() || b.min_corner().y() > n.box.max_corner().y())
-        return false;
-    if (n.items.empty()) return true;
-    for (Item const& nested : n.items)
-        if (literalOverlap(b, nested)) return true;
-    return false;
-}
-
 // The nested bounds of the art of layer `name`, as the rule measures structural art.
 Item measureLayer(AIPluginCore::DocumentPtr document, std::string const& name)
 {
@@ -47,37 +36,6 @@ Item measureLayer(AIPluginCore::DocumentPtr document, std::string const& name)
     AIPluginCore::Visitors::ArtEnumerator().enumerate(document, measure);
     return measure.getAllBounds();
 }
-
-// The check as written, with the recursive test: the reference the checker's walk is compared with.
-class LiteralOverlapChecker : public ArtChecker {
-public:
-    explicit LiteralOverlapChecker(Item const& reference) : ArtChecker(false), mReference(reference), mLayers(reference) {}
-
-    ArtVisitor::VisitReply beginVisitLayer(AIPluginCore::Layer& layer) override { return mLayers.beginVisitLayer(layer); }
-    bool checkPath(AIArtHandle& art) override
-    {
-        ASInt32 attributes = 0;
-        EXPECT_EQ(sAIArt->GetArtUserAttr(art, kAIArtIsClipMask, &attributes), kNoErr);
-        return (attributes & kAIArtIsClipMask) == 0 && test(art);
-    }
-    bool checkRaster(AIArtHandle& art) override { return test(art); }
-    bool checkPlaced(AIArtHandle& art) override { return test(art); }
-    bool checkTextBefore(AIArtHandle& art) override { return test(art); }
-
-private:
-    bool test(AIArtHandle art) const
-    {
-        AIRealMatrix const identity{1, 0, 0, 1, 0, 0};
-        AIDoubleRect rect{};
-        EXPECT_EQ(sAIArt->GetArtTransformBounds(art, &identity, 0, &rect), kNoErr);
-        double const k = 25.4 / 72;
-        return literalOverlap(box(rect.left * k, rect.bottom * k, rect.right * k, rect.top * k), mReference);
-    }
-
-    Item const& mReference;
-    // Only its choice of layers is used.
-    CheckArtOverlapInLayer mLayers;
-};
 
 } // namespace
 
@@ -198,7 +156,7 @@ TEST(OverlapIndex, AnswersAsTheRecursiveTestOnGeneratedTrees)
         OverlapIndex const index(tree);
         for (int query = 0; query < 200; ++query) {
             Box const b = generator.randomBox(0, 0, 40, 30);
-            bool const expected = literalOverlap(b, tree);
+            bool const expected = RecursiveOverlapChecker::overlaps(b, tree);
             ASSERT_EQ(index.overlaps(b), expected) << "seed " << seed << " query " << query;
             ASSERT_EQ(OverlapIndex::overlapsRecursively(b, tree), expected) << "seed " << seed << " query " << query;
             overlapping += expected ? 1 : 0;
@@ -268,7 +226,7 @@ TEST_F(CheckerTest, OverlapWalkAcceptsWhatTheRecursiveCheckAcceptsOnGeneratedDoc
         load(fixture({stepLayer("outside", offBleed.dump()), stepLayer("bleed", structural.dump(), "none")}));
 
         Item const reference = measureLayer(WalkHost::document(), "bleed");
-        Acts const expected = walk(std::make_unique<LiteralOverlapChecker>(reference));
+        Acts const expected = walk(std::make_unique<RecursiveOverlapChecker>(reference));
         EXPECT_EQ(walk(std::make_unique<CheckArtOverlapInLayer>(reference)), expected) << "seed " << seed;
         accepted += expected.size();
         objects += static_cast<std::size_t>(id);

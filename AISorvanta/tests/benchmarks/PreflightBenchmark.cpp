@@ -1,0 +1,355 @@
+// The walks of the preflight's checkers over generated packaging documents in the simulated host, with the
+// built-in step definitions: a die-line layer ("Structural"/"Cutting") of 2,000 stroked paths, step layers
+// ("Varnish", "White", "Gluing", and the off-bleed "Dimensions") and a step-less artwork layer, holding paths,
+// text, rasters, placed art and clip groups. The documents hold 1,000, 10,000 and 100,000 objects besides the
+// die-line; the cost is reported per object of the whole document (die-line included).
+// Baseline: PlainWalk, a check-and-act walk whose checker accepts nothing, over the same document in the same
+// run. At the end every walk is printed as ns per object, as a ratio to PlainWalk at the same size, and as a
+// ratio to its own cost per object at the smallest size (near 1 for linear growth). OverlapRecursive is the
+// overlap check with the recursive test of the nested bounds in place of the index, for comparison.
+#include "AIPluginCore/CheckAndActArtVisitor.h"
+#include "AIPluginCore/Document.h"
+#include "AIPluginCore/GetArtBoundingBox.h"
+#include "AIPluginCore/Layer.h"
+#include "AIPluginCore/PaintStyle.h"
+#include "AIPluginCore/Plugin.h"
+#include "AIPluginCore/ProcessingStepsLayersVisitorFilter.h"
+#include "AIPluginCore/SuitesManager.h"
+#include "AISorvanta/Visitors/Checkers.h"
+#include "AISorvanta/tests/Visitors/RecursiveOverlapChecker.h"
+#include "ArtMetadata/InfoSet.h"
+#include "ArtMetadata/ReadConfigs.h"
+#include "HostSDK/AIArtSuite.h"
+#include "HostSDK/SPBasicSuite.h"
+#include "HostSim/DocumentActions.h"
+#include "HostSim/Host.h"
+#include "HostSim/LoadedPlugin.h"
+#include "SystemCore/OSFilePath.h"
+#include "SystemCore/TaskFace.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Nimbrel;
+using namespace Nimbrel::AIPluginCore::Visitors;
+using namespace Nimbrel::AISorvanta::Visitors::Checkers;
+using ArtMetadata::ProcessingSteps::InfoSet;
+using ArtMetadata::ProcessingSteps::ProcessingStep;
+using Item = GetArtBoundingBox::NestedBoundsItem;
+using Box = GetArtBoundingBox::Box;
+using Point = GetArtBoundingBox::Point;
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::int64_t> const kSizes{1000, 10000, 100000};
+constexpr int kDieLinePaths = 2000;
+constexpr double kPage = 2000;
+
+ASErr quietPlugin(char*, char*, void*) { return kNoErr; }
+
+// Counts every act, so that no walk is optimised away.
+class CountActs : public Actors::ArtActor {
+public:
+    explicit CountActs(std::int64_t& count) : mCount(count) {}
+    void actOnLayer(AIPluginCore::Layer&) override { ++mCount; }
+    void actOnGroup(AIArtHandle&) override { ++mCount; }
+    void actOnPath(AIArtHandle&) override { ++mCount; }
+    void actOnRaster(AIArtHandle&) override { ++mCount; }
+    void actOnPlaced(AIArtHandle&) override { ++mCount; }
+    void actOnForeign(AIArtHandle&) override { ++mCount; }
+    void actOnText(AIArtHandle&) override { ++mCount; }
+    void actOnTextGlyphRun(ATE::IGlyphRun&) override { ++mCount; }
+    void actOnColor(AIColor&, bool&) override { ++mCount; }
+
+private:
+    std::int64_t& mCount;
+};
+
+// Generates the art of one document deterministically.
+class ArtGenerator {
+public:
+    explicit ArtGenerator(unsigned seed) : mRandom(seed) {}
+
+    std::int64_t leaves() const { return mLeaves; }
+
+    json bounds(double largest)
+    {
+        double const x = number(0, kPage);
+        double const y = number(0, kPage);
+        return json::array({x, y + number(1, largest), x + number(1, largest), y});
+    }
+
+    json path(json const& fill)
+    {
+        ++mLeaves;
+        return {{"type", "path"}, {"id", id()}, {"bounds", bounds(60)}, {"fill", fill}, {"fillOverprint", true}};
+    }
+
+    // Paths, text, rasters, placed art and clip groups in turn, `count` objects in all, in groups of 50.
+    json mixed(std::int64_t count, json const& fill)
+    {
+        json layer = json::array();
+        json group = json::array();
+        for (std::int64_t made = 0; made < count;) {
+            switch (mKind++ % 8) {
+            case 0:
+                group.push_back({{"type", "text"}, {"id", id()}, {"bounds", bounds(80)},
+                                 {"lines", json::array({json::array({{{"text", "Net wt"}, {"fill", fill}, {"fillOn", true}},
+                                                                     {{"text", " 250 g"}, {"fill", fill}, {"fillOn", true},
+                                                                      {"fillOverprint", true}}})})}});
+                ++mLeaves;
+                ++made;
+                break;
+            case 1:
+                group.push_back({{"type", "raster"}, {"id", id()}, {"bounds", bounds(200)}, {"overprint", true}});
+                ++mLeaves;
+                ++made;
+                break;
+            case 2:
+                group.push_back({{"type", "placed"}, {"id", id()}, {"bounds", bounds(200)},
+                                 {"content", {{"process", {0, 0, 0, 1}}}}});
+                ++mLeaves;
+                ++made;
+                break;
+            case 3: {
+                json clipped = json::array({{{"type", "path"}, {"id", id()}, {"clip", true}, {"bounds", bounds(100)}}});
+                ++mLeaves;
+                for (int i = 0; i < 3; ++i) clipped.push_back(path(fill));
+                group.push_back({{"type", "group"}, {"id", id()}, {"children", clipped}});
+                made += 4;
+                break;
+            }
+            default:
+                group.push_back(path(fill));
+                ++made;
+                break;
+            }
+            if (group.size() >= 50) {
+                layer.push_back({{"type", "group"}, {"id", id()}, {"children", group}});
+                group = json::array();
+            }
+        }
+        if (!group.empty()) layer.push_back({{"type", "group"}, {"id", id()}, {"children", group}});
+        return layer;
+    }
+
+    // Short stroked segments on a grid, as a die-line is drawn.
+    json dieLine()
+    {
+        json art = json::array();
+        for (int i = 0; i < kDieLinePaths; ++i) {
+            double const x = 200 + (i % 50) * 32.0;
+            double const y = 200 + (i / 50) * 40.0;
+            art.push_back({{"type", "path"}, {"id", id()}, {"bounds", {x, y + (i % 2 == 0 ? 0.5 : 30), x + 30, y}},
+                           {"stroke", {{"spot", "Cutting"}}}, {"strokeOverprint", true}});
+            ++mLeaves;
+        }
+        return art;
+    }
+
+private:
+    double number(double low, double high) { return std::uniform_real_distribution<double>(low, high)(mRandom); }
+    std::string id() { return "a" + std::to_string(++mIds); }
+
+    std::mt19937 mRandom;
+    std::int64_t mLeaves = 0;
+    std::int64_t mIds = 0;
+    unsigned mKind = 0;
+};
+
+json stepLayer(std::string const& name, std::string const& group, std::string const& type, json art)
+{
+    json layer{{"name", name}, {"art", std::move(art)}};
+    if (!group.empty()) layer["step"] = {{"group", group}, {"type", type}};
+    return layer;
+}
+
+json spot(std::string const& name) { return {{"spot", name}}; }
+
+// The host with the plug-in's suites, the built-in definitions and one generated document, current.
+class Packaging {
+public:
+    explicit Packaging(std::int64_t objects)
+    {
+        sSPBasic = host.basicSuite();
+        AIPluginCore::SuitesManager::sAcquiredCount = 0;
+        suites = std::make_unique<AIPluginCore::SuitesManager>();
+        suites->initializeRefCount();
+        host.setRecordingCalls(false);
+        InfoSet::resetInstance();
+        for (char const* name : {"ProcessingSteps_ISO_19593-1_2018.psdef", "ProcessingSteps_GWG2023.psdef"})
+            ArtMetadata::ProcessingSteps::ReadConfigs().load(
+                SystemCore::OSFilePath(std::string(NIMBREL_SOURCE_RESOURCES) + "/" + name,
+                                       SystemCore::OSFilePath::kPOSIXPath),
+                InfoSet::getInstance(), SystemCore::TaskFace());
+
+        ArtGenerator generate(static_cast<unsigned>(objects));
+        json const colors = json::parse(R"([
+            {"name": "Cutting", "flags": "spot", "lab": [45, 62, 0]},
+            {"name": "Varnish", "flags": "spot", "lab": [90, 0, 10]},
+            {"name": "White", "flags": "spot", "lab": [100, 0, 0]},
+            {"name": "Gluing", "flags": "spot", "lab": [70, 20, 60]},
+            {"name": "Registration", "flags": "registration", "cmyk": [1, 1, 1, 1]}
+        ])");
+        json layers = json::array();
+        layers.push_back(stepLayer("Varnish", "Varnish", "", generate.mixed(objects / 5, spot("Varnish"))));
+        layers.push_back(stepLayer("White", "White", "", generate.mixed(objects * 15 / 100, spot("White"))));
+        layers.push_back(stepLayer("Gluing", "Structural", "Gluing", generate.mixed(objects / 10, spot("Gluing"))));
+        layers.push_back(stepLayer("Dimensions", "Dimensions", "", generate.mixed(objects * 15 / 100, spot("Registration"))));
+        layers.push_back(stepLayer("Cutting", "Structural", "Cutting", generate.dieLine()));
+        layers.push_back(stepLayer("Artwork", "", "", generate.mixed(objects * 2 / 5, {{"cmyk", {0.2, 0.4, 0, 0.1}}})));
+        leaves = generate.leaves();
+        handle = actions.newDocument({{"customColors", colors}, {"layers", layers}});
+        document = std::make_shared<AIPluginCore::Document>(pluginObject, handle);
+
+        GetArtBoundingBox cutting(GetArtBoundingBox::kGeometricBounds, true,
+                                  std::make_unique<ProcessingStepsLayersVisitorFilter>(
+                                      ProcessingStep(ArtMetadata::ProcessingSteps::Info::kStructuralGroup, "Cutting", "")));
+        document->acceptArtVisitor(document, cutting);
+        reference = cutting.getAllBounds();
+    }
+    ~Packaging()
+    {
+        document.reset();
+        InfoSet::resetInstance();
+        suites.reset();
+        sSPBasic = nullptr;
+    }
+
+    HostSim::Host host;
+    HostSim::LoadedPlugin& plugin = host.loadPlugin("Preflight", quietPlugin, "/plugins/Preflight.aip");
+    HostSim::Host::MessageScope scope{host};
+    HostSim::DocumentActions actions{host};
+    std::unique_ptr<AIPluginCore::SuitesManager> suites;
+    AIPluginCore::Plugin pluginObject;
+    AIDocumentHandle handle = nullptr;
+    AIPluginCore::DocumentPtr document;
+    Item reference;
+    std::int64_t leaves = 0;
+};
+
+// One document at a time: the benchmarks are registered size by size.
+Packaging& packaging(std::int64_t objects)
+{
+    static std::unique_ptr<Packaging> current;
+    static std::int64_t currentObjects = 0;
+    if (!current || currentObjects != objects) {
+        current.reset();
+        current = std::make_unique<Packaging>(objects);
+        currentObjects = objects;
+    }
+    return *current;
+}
+
+using MakeChecker = std::function<std::unique_ptr<ArtChecker>(Packaging&)>;
+
+std::set<std::string> const kArtwork{"Black", "Cyan", "Magenta", "Yellow"};
+
+std::vector<std::pair<std::string, MakeChecker>> walks()
+{
+    return {
+        {"PlainWalk", [](Packaging&) { return std::make_unique<ArtChecker>(false); }},
+        {"CheckCorrectPSConfiguration", [](Packaging&) { return std::make_unique<CheckCorrectPSConfiguration>(); }},
+        {"CheckLayerOrder",
+         [](Packaging& p) { return std::make_unique<CheckLayerOrder>(p.document->getLayers(p.document)); }},
+        {"CheckColorantsNotUsedInLayers",
+         [](Packaging&) { return std::make_unique<CheckColorantsNotUsedInLayers>(kArtwork, std::set<std::string>{}); }},
+        {"CheckSingleColorantInLayer", [](Packaging&) { return std::make_unique<CheckSingleColorantInLayer>(); }},
+        {"CheckNoKnockOutObjectsInLayers", [](Packaging&) { return std::make_unique<CheckNoKnockOutObjectsInLayers>(); }},
+        {"CheckTransparencyInLayer", [](Packaging&) { return std::make_unique<CheckTransparencyInLayer>(); }},
+        {"CheckStrokeOnlyInLayer", [](Packaging&) { return std::make_unique<CheckStrokeOnlyInLayer>(); }},
+        {"CheckFillOnlyInLayer", [](Packaging&) { return std::make_unique<CheckFillOnlyInLayer>(); }},
+        {"CheckMinimumColorantValueInLayer",
+         [](Packaging&) { return std::make_unique<CheckMinimumColorantValueInLayer>(0.0, false); }},
+        {"CheckNoClipPathsInLayer", [](Packaging&) { return std::make_unique<CheckNoClipPathsInLayer>(); }},
+        {"CheckNoImagesInLayer", [](Packaging&) { return std::make_unique<CheckNoImagesInLayer>(); }},
+        {"CheckNoPlacedInLayer", [](Packaging&) { return std::make_unique<CheckNoPlacedInLayer>(); }},
+        {"CheckNoRegistrationColorInLayer",
+         [](Packaging&) { return std::make_unique<CheckNoRegistrationColorInLayer>(); }},
+        {"CheckArtOverlapInLayer", [](Packaging& p) { return std::make_unique<CheckArtOverlapInLayer>(p.reference); }},
+        {"OverlapRecursive", [](Packaging& p) { return std::make_unique<Testing::RecursiveOverlapChecker>(p.reference); }},
+        {"CheckOtherColorantsInLayer",
+         [](Packaging&) { return std::make_unique<CheckOtherColorantsInLayer>(std::string("Varnish")); }},
+    };
+}
+
+void reportPerObject(benchmark::State& state, std::int64_t leaves)
+{
+    state.SetItemsProcessed(state.iterations() * leaves);
+    state.counters["objects"] = static_cast<double>(leaves);
+    state.counters["ns_per_object"] = benchmark::Counter(
+        static_cast<double>(leaves), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void walkWith(benchmark::State& state, MakeChecker const& make, std::int64_t objects)
+{
+    Packaging& document = packaging(objects);
+    std::int64_t acts = 0;
+    for (auto _ : state) {
+        CheckAndActArtVisitor visitor(make(document), std::make_unique<CountActs>(acts));
+        document.document->acceptArtVisitor(document.document, visitor);
+    }
+    benchmark::DoNotOptimize(acts);
+    state.counters["acts"] = static_cast<double>(acts) / static_cast<double>(state.iterations());
+    reportPerObject(state, document.leaves);
+}
+
+// Nanoseconds per object of each walk and size, as measured.
+std::map<std::string, std::map<std::int64_t, double>>& perObject()
+{
+    static std::map<std::string, std::map<std::int64_t, double>> figures;
+    return figures;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(std::vector<Run> const& runs) override
+    {
+        for (Run const& run : runs) {
+            auto const counter = run.counters.find("ns_per_object");
+            if (counter == run.counters.end() || run.error_occurred) continue;
+            std::string const name = run.benchmark_name();
+            std::size_t const slash = name.find('/');
+            perObject()[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = counter->second.value * 1e9;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        auto& plain = perObject()["PlainWalk"];
+        std::printf("\n%-34s %8s %12s %10s %12s\n", "walk", "objects", "ns/object", "x plain", "x smallest");
+        for (auto& [walk, sizes] : perObject()) {
+            double const smallest = sizes.begin()->second;
+            for (auto const& [objects, nanoseconds] : sizes)
+                std::printf("%-34s %8lld %12.1f %10.2f %12.2f\n", walk.c_str(), static_cast<long long>(objects),
+                            nanoseconds, plain.count(objects) != 0 ? nanoseconds / plain[objects] : 0.0,
+                            nanoseconds / smallest);
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (std::int64_t const objects : kSizes)
+        for (auto const& [name, make] : walks())
+            benchmark::RegisterBenchmark((name + "/" + std::to_string(objects)).c_str(),
+                                         [make = make, objects](benchmark::State& state) { walkWith(state, make, objects); })
+                ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
