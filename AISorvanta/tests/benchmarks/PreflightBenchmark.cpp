@@ -5,8 +5,9 @@
 // die-line; the cost is reported per object of the whole document (die-line included).
 // Baseline: PlainWalk, a check-and-act walk whose checker accepts nothing, over the same document in the same
 // run. At the end every walk is printed as ns per object, as a ratio to PlainWalk at the same size, and as a
-// ratio to its own cost per object at the smallest size (near 1 for linear growth). OverlapRecursive is the
-// overlap check with the recursive test of the nested bounds in place of the index, for comparison.
+// ratio to its own cost per object at 10,000 objects (near 1 for linear growth). OverlapRecursive is the
+// overlap check with the recursive test of the nested bounds in place of the index, for comparison; Preflight
+// is the whole processing-step rule.
 #include "AIPluginCore/CheckAndActArtVisitor.h"
 #include "AIPluginCore/Document.h"
 #include "AIPluginCore/GetArtBoundingBox.h"
@@ -15,6 +16,8 @@
 #include "AIPluginCore/Plugin.h"
 #include "AIPluginCore/ProcessingStepsLayersVisitorFilter.h"
 #include "AIPluginCore/SuitesManager.h"
+#include "AISorvanta/ProcessingStepsCompliant.h"
+#include "AISorvanta/TrevalisDocument.h"
 #include "AISorvanta/Visitors/Checkers.h"
 #include "AISorvanta/tests/Visitors/RecursiveOverlapChecker.h"
 #include "ArtMetadata/InfoSet.h"
@@ -51,6 +54,9 @@ using nlohmann::json;
 namespace {
 
 std::vector<std::int64_t> const kSizes{1000, 10000, 100000};
+// The size whose cost per object the others are compared with; at 1,000 objects the die-line is two thirds of
+// the document, so the smallest size is no fair measure of growth.
+constexpr std::int64_t kGrowthBaseline = 10000;
 constexpr int kDieLinePaths = 2000;
 constexpr double kPage = 2000;
 
@@ -303,6 +309,21 @@ void walkWith(benchmark::State& state, MakeChecker const& make, std::int64_t obj
     reportPerObject(state, document.leaves);
 }
 
+// The whole preflight: the processing-step rule's fifteen passes and its preparing walks.
+void preflight(benchmark::State& state, std::int64_t objects)
+{
+    Packaging& document = packaging(objects);
+    AISorvanta::Trevalis::Rules::ProcessingStepsCompliant rule;
+    SystemCore::TaskFace const taskFace;
+    std::size_t alerts = 0;
+    for (auto _ : state) {
+        AISorvanta::Trevalis::Document rules(document.document);
+        alerts = rule.check(rules, taskFace).size();
+    }
+    state.counters["alerts"] = static_cast<double>(alerts);
+    reportPerObject(state, document.leaves);
+}
+
 // Nanoseconds per object of each walk and size, as measured.
 std::map<std::string, std::map<std::int64_t, double>>& perObject()
 {
@@ -327,13 +348,13 @@ public:
     {
         ConsoleReporter::Finalize();
         auto& plain = perObject()["PlainWalk"];
-        std::printf("\n%-34s %8s %12s %10s %12s\n", "walk", "objects", "ns/object", "x plain", "x smallest");
+        std::printf("\n%-34s %8s %12s %10s %10s\n", "walk", "objects", "ns/object", "x plain", "x 10000");
         for (auto& [walk, sizes] : perObject()) {
-            double const smallest = sizes.begin()->second;
+            double const baseline = sizes.count(kGrowthBaseline) != 0 ? sizes[kGrowthBaseline] : 0.0;
             for (auto const& [objects, nanoseconds] : sizes)
-                std::printf("%-34s %8lld %12.1f %10.2f %12.2f\n", walk.c_str(), static_cast<long long>(objects),
+                std::printf("%-34s %8lld %12.1f %10.2f %10.2f\n", walk.c_str(), static_cast<long long>(objects),
                             nanoseconds, plain.count(objects) != 0 ? nanoseconds / plain[objects] : 0.0,
-                            nanoseconds / smallest);
+                            baseline > 0 ? nanoseconds / baseline : 0.0);
         }
     }
 };
@@ -342,11 +363,15 @@ public:
 
 int main(int argc, char** argv)
 {
-    for (std::int64_t const objects : kSizes)
+    for (std::int64_t const objects : kSizes) {
         for (auto const& [name, make] : walks())
             benchmark::RegisterBenchmark((name + "/" + std::to_string(objects)).c_str(),
                                          [make = make, objects](benchmark::State& state) { walkWith(state, make, objects); })
                 ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Preflight/" + std::to_string(objects)).c_str(),
+                                     [objects](benchmark::State& state) { preflight(state, objects); })
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
