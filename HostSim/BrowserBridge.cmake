@@ -51,7 +51,7 @@ if(NIMBREL_TESTS)
         set(NIMBREL_HOST_BROWSER_TEST_ENVIRONMENT
             NIMBREL_HOSTSIM=$<TARGET_FILE:hostsim>
             NIMBREL_SORVANTA_BUNDLE=${CMAKE_BINARY_DIR}/Sorvanta.aip
-            NIMBREL_SAMPLES=${PROJECT_SOURCE_DIR}/Resources/Samples
+            NIMBREL_SAMPLES=${CMAKE_CURRENT_LIST_DIR}/samples
             NIMBREL_SCREENSHOTS=${CMAKE_CURRENT_BINARY_DIR}/panel-screenshots)
         foreach(scenario layer-steps preflight objects two-panels markup token)
             add_test(NAME PanelBrowserOnPlugin.${scenario}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The main job on the plug-in: hostsim runs the sample carton (Resources/Samples) through the Sorvanta plug-in
+# The main job on the plug-in: hostsim runs the sample carton (HostSim/samples) through the Sorvanta plug-in
 # in the simulated host, as a designer would: marks the layers with processing steps in the layer panel, runs
 # the preflight (its alerts are shown), fixes all, runs the preflight again, and saves the carton as a PDF,
 # which the plug-in hands to its Kelvorn. Then the layers of the saved PDF are printed with the processing steps
@@ -10,7 +10,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 hostsim=${1:?usage: demo-carton.sh HOSTSIM_PROGRAM [OUTPUT_FOLDER]}
 out=${2:-$(mktemp -d)}
 mkdir -p "$out"
-cp "$root/Resources/Samples/carton.json" "$root/Resources/Samples/carton-demo.json" "$out/"
+cp "$root/HostSim/samples/carton.json" "$root/HostSim/samples/carton-demo.json" "$out/"
 chmod u+w "$out/carton.json" "$out/carton-demo.json"
 rm -f "$out/carton.pdf"
 

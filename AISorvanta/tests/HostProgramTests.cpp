@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 std::string const kCarton = std::string(AISORVANTA_TEST_DATA) + "/carton-with-steps.json";
-fs::path const kSamples = fs::path(NIMBREL_SOURCE_RESOURCES) / "Samples";
+fs::path const kSamples = fs::path(NIMBREL_SOURCE_RESOURCES).parent_path() / "HostSim" / "samples";
 std::string const kUsage = "usage: hostsim [--plugin BUNDLE] SCRIPT.json\n"
                            "       hostsim --serve [--plugin BUNDLE] [SCRIPT.json]\n";
 
@@ -339,8 +339,8 @@ TEST(HostProgram, ServesThePanelPagesAndTakesStepsFromItsInputAfterTheScript)
     writeFileBytes(folder / "script.json", json{{{"open", kCarton}}}.dump());
     writeFileBytes(folder / "input.txt", "{\"selectArt\": [\"white\"]}\n\n  \nnot json\n{\"dump\": \"served.json\"}\n");
     CommandOutput const served =
-        runCommand("cd " + quoted(folder.path()) + " && XDG_RUNTIME_DIR=" + quoted(runtime.path()) + " " + HOSTSIM_PROGRAM +
-                   " --serve script.json < input.txt");
+        runCommand("cd " + quoted(folder.path()) + " && XDG_RUNTIME_DIR=" + quoted(runtime.path()) + " " +
+                   HOSTSIM_PROGRAM + " --serve script.json < input.txt");
     EXPECT_EQ(served.status, HostSim::ScriptRunner::kStepFailed) << served.text;
     std::vector<json> lines;
     std::istringstream text(served.text);
@@ -358,7 +358,8 @@ TEST(HostProgram, ServesThePanelPagesAndTakesStepsFromItsInputAfterTheScript)
         EXPECT_EQ(url.get<std::string>().rfind(origin + "/", 0), 0u) << url;
         EXPECT_NE(url.get<std::string>().find("?token=" + token), std::string::npos) << url;
     }
-    EXPECT_EQ(pages, (std::set<std::string>{HostSim::ScriptRunner::kLayersPanel, HostSim::ScriptRunner::kObjectsPanel}));
+    EXPECT_EQ(pages,
+              (std::set<std::string>{HostSim::ScriptRunner::kLayersPanel, HostSim::ScriptRunner::kObjectsPanel}));
 
     EXPECT_EQ(lines[1].value("step", 0), 1);
     EXPECT_TRUE(lines[1].contains("layers")) << lines[1];

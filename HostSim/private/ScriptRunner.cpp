@@ -174,7 +174,10 @@ std::string ScriptRunner::Impl::placeholder(std::string const& name) const
     if (name == "documentID")
         found = lastPush(*layers, "layers").value("model", json::object()).value("documentID", json());
     else if (name == "reportID")
-        found = lastPush(*layers, "layers").value("model", json::object()).value("preflight", json::object()).value("reportID", json());
+        found = lastPush(*layers, "layers")
+                    .value("model", json::object())
+                    .value("preflight", json::object())
+                    .value("reportID", json());
     else if (name == "dialogID:layers")
         found = lastPush(*layers, "layers").value("dialogID", json());
     else if (name == "dialogID:objects")

@@ -108,7 +108,8 @@ json ScriptRunner::Impl::setStep(json const& value)
     for (auto const& [change, parameters] : changes)
         mustCall(*layers, "dialog.changeModel", {{"dialogID", dialog}, {"change", change}, {"parameters", parameters}});
     for (json const& entry : readModel(*layers, "layers").value("layers", json::array()))
-        if (entry.value("name", "") == layer) return {{"processingSteps", entry.value("processingSteps", json::object())}};
+        if (entry.value("name", "") == layer)
+            return {{"processingSteps", entry.value("processingSteps", json::object())}};
     throw StepError("the layers panel shows no layer " + quotedText(layer));
 }
 
@@ -187,7 +188,8 @@ json ScriptRunner::Impl::setObjects(json const& value)
     if (model.value("linkChangeToCurrent", false)) change("setLinkChangeToCurrent", {{"link", false}});
     if (value.contains("group")) change("setChangeGroup", {{"group", textMember(value, "group", "objects")}});
     if (value.contains("type")) change("setChangeType", {{"type", textMember(value, "type", "objects")}});
-    if (value.contains("colorant")) change("setChangeColorant", {{"colorant", textMember(value, "colorant", "objects")}});
+    if (value.contains("colorant"))
+        change("setChangeColorant", {{"colorant", textMember(value, "colorant", "objects")}});
     json const applied = readModel(*objects, "objects").value("change", json::object());
     mustCall(*objects, "dialog.doAction", {{"dialogID", dialog}, {"action", action}, {"parameters", json::object()}});
     return {{"change", applied}};

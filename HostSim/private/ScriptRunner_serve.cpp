@@ -17,9 +17,9 @@ int ScriptRunner::serve(std::optional<std::filesystem::path> const& script, std:
 {
     std::filesystem::path const panels = mImpl->plugin->getBundle() / "Contents" / "Resources" / "Panels";
     BrowserBridge bridge(BrowserBridge::optionsForPanels(panels));
-    out << compactJSON({{"listening",
-                         {{"origin", bridge.getOrigin()}, {"token", bridge.getToken()}, {"pages", bridge.getPageURLs()}}}})
-        << std::endl;
+    json const listening = {
+        {"origin", bridge.getOrigin()}, {"token", bridge.getToken()}, {"pages", bridge.getPageURLs()}};
+    out << compactJSON({{"listening", listening}}) << std::endl;
 
     int exitCode = kSucceeded;
     int number = 1;

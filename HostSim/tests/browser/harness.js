@@ -72,7 +72,8 @@ async function startHost(steps = []) {
     if (sent > 0) {
         const last = await stepLine(sent);
         const failed = lines.filter((line) => line.error);
-        if (typeof last === 'string' || failed.length > 0) throw new Error('the script failed: ' + JSON.stringify(failed));
+        if (typeof last === 'string' || failed.length > 0)
+            throw new Error('the script failed: ' + JSON.stringify(failed));
     }
     return {
         ...listening,

@@ -39,7 +39,8 @@ describe('layer panel on the plug-in', { skip: kSkip || false }, () => {
     test('a group brings its default type and colorant, and the layer holds the step', async () => {
         const rows = [
             // The group's default definition has a type and a colorant.
-            ['Varnish', 'GWG__PlateMaking', { group: 'GWG__PlateMaking', type: 'GWG__StationInfo', colorant: 'GWG__Default' }],
+            ['Varnish', 'GWG__PlateMaking',
+                { group: 'GWG__PlateMaking', type: 'GWG__StationInfo', colorant: 'GWG__Default' }],
             // One with a type and no colorant.
             ['Die line', 'Structural', { group: 'Structural', type: 'Cutting' }],
         ];
