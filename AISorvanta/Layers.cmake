@@ -5,6 +5,7 @@ target_sources(AISorvanta PRIVATE
     private/UpdatePaintStyleForProcessingStep.cpp
     private/Visitors/Actors.cpp
     private/Visitors/ProcessingStepVisitors.cpp
+    private/Suites/LayerMetadataImplementation.cpp
 )
 
 nimbrel_test(AISorvantaLayerTests
@@ -13,3 +14,13 @@ nimbrel_test(AISorvantaLayerTests
         ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/PluginTestSupport.cpp
         ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/DocumentTestSupport.cpp
     LIBS AISorvanta HostSim)
+
+# The exported suite, called by a second plug-in beside the built bundle.
+nimbrel_test(AISorvantaLayerSuiteTests
+    SOURCES tests/LayerMetadataSuiteTests.cpp tests/BundleInHost.cpp
+    LIBS HostSimScript HostSim NimbrelPlugPlug
+    PROPERTIES TIMEOUT 120)
+if(TARGET AISorvantaLayerSuiteTests)
+    add_dependencies(AISorvantaLayerSuiteTests Sorvanta)
+    target_compile_definitions(AISorvantaLayerSuiteTests PRIVATE SORVANTA_BUNDLE="${SORVANTA_BUNDLE}")
+endif()

@@ -13,6 +13,7 @@
 #include "AIPluginCore/MenuItem.h"
 #include "AIPluginCore/Plugin.h"
 #include "AISorvanta/PostProcessPDF.h"
+#include "AISorvanta/Suites/LayerMetadataImplementation.h"
 
 #include <memory>
 #include <vector>
@@ -35,6 +36,9 @@ public:
 
     ASErr startupPlugin(SPInterfaceMessage const& message) override;
     ASErr shutdownPlugin(SPInterfaceMessage const& message) override;
+    // Adds the suite "Nimbrel LayerMetadata Suite" for other plug-ins. Answers 0, also when the host refuses it
+    // (then logged).
+    ASErr fillSuiteTables() override;
 
     // Makes the menu items "Layer Metadata", "Processing Steps For Objects" and "Create Erasor Objects", in
     // this order, and keeps them until the plug-in is deleted. Answers 0.
@@ -61,6 +65,8 @@ private:
     std::shared_ptr<ProcessingStepsForObjectsWindow> mProcessingStepsForObjectsWindow;
     std::vector<std::shared_ptr<AIPluginCore::MenuItem>> mMenuItems;
     PostProcessPDF mPostProcessPDF;
+    // The host keeps the table's address while the plug-in lives.
+    Suites::LayerMetadataImplementation mLayerMetadataSuite;
 };
 
 } // namespace Nimbrel::AISorvanta

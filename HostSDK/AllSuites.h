@@ -43,4 +43,5 @@
 #include "HostSDK/SPBasicSuite.h"
 #include "HostSDK/SPBlocksSuite.h"
 #include "HostSDK/SPPluginsSuite.h"
+#include "HostSDK/SPSuites.h"
 #include "HostSDK/ATESuites.h"

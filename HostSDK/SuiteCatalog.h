@@ -55,6 +55,10 @@
     X(AIUnicodeStringSuite, sAIUnicodeString, "AI Unicode String Suite", 1009)                           \
     X(SPBlocksSuite, sSPBlocks, "SP Blocks Suite", 2)
 
+// Suites a plug-in acquires only for a moment, outside its start-up set (no stub stands in for them).
+#define HOSTSDK_ON_DEMAND_SUITES(X)                                                                      \
+    X(SPSuitesSuite, sSPSuites, "SP Suites Suite", 2)
+
 // The text-engine suites: X(name, version) stands for the struct ATE<name>Suite, the pointer s<name> and the
 // suite name "ATE <name> Suite".
 #define HOSTSDK_ATE_SUITES(X)                                                                            \
@@ -92,6 +96,7 @@
 
 HOSTSDK_BASIC_SUITES(HOSTSDK_DECLARE_SUITE)
 HOSTSDK_AI_SUITES(HOSTSDK_DECLARE_SUITE)
+HOSTSDK_ON_DEMAND_SUITES(HOSTSDK_DECLARE_SUITE)
 HOSTSDK_ATE_SUITES(HOSTSDK_DECLARE_ATE_SUITE)
 
 #undef HOSTSDK_DECLARE_ATE_SUITE

@@ -22,6 +22,10 @@ namespace Suites {
 struct LayerMetadataImplementation : NimbrelLayerMetadataSuite {
     // Both slots filled with the functions above.
     LayerMetadataImplementation();
+    // Forgets the plug-in.
+    ~LayerMetadataImplementation();
+    LayerMetadataImplementation(LayerMetadataImplementation const&) = delete;
+    LayerMetadataImplementation& operator=(LayerMetadataImplementation const&) = delete;
 
     // Remembers `plugin` (a SorvantaPlugin) for the functions and registers this table with the host's suites
     // suite. False, with an ERROR logged, when the host cannot give the suites suite or refuses the table.

@@ -48,6 +48,12 @@ ASErr SorvantaPlugin::startupPlugin(SPInterfaceMessage const& message)
     return kNoErr;
 }
 
+ASErr SorvantaPlugin::fillSuiteTables()
+{
+    mLayerMetadataSuite.add(*this);
+    return kNoErr;
+}
+
 ASErr SorvantaPlugin::shutdownPlugin(SPInterfaceMessage const& message)
 {
     if (AIPluginCore::HostedAPI* api = getHostedAPI()) {

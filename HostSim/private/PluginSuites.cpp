@@ -1,11 +1,14 @@
-// The suites about plug-ins themselves: access locks ("SP Access Suite") and names and files ("SP Plug-ins
-// Suite").
+// The suites about plug-ins themselves: access locks ("SP Access Suite"), names and files ("SP Plug-ins
+// Suite") and the suites plug-ins add for one another ("SP Suites Suite").
 #include "HostSDK/SPAccessSuite.h"
 #include "HostSDK/SPPluginsSuite.h"
+#include "HostSDK/SPSuites.h"
 #include "HostSim/Host.h"
 #include "HostSim/LoadedPlugin.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace Nimbrel::HostSim {
 namespace {
@@ -74,13 +77,43 @@ ASErr GetPluginFileSpecification(SPPluginRef plugin, SPPlatformFileSpecification
     });
 }
 
+// ---- Suites added by plug-ins: they join the host's own suites, so the basic suite acquires them as well.
+
+struct AddedSuites : Service {
+    HandleTable<SPSuiteRef, std::pair<std::string, ASInt32>> suites;
+};
+
+ASErr AddSuite(SPSuiteListRef suiteList, SPPluginRef plugin, char const* name, ASInt32 apiVersion, ASInt32,
+               void const* suiteProcs, SPSuiteRef* suite)
+{
+    return Host::call(kSPSuitesSuite, "AddSuite", [&](Host& host) -> ASErr {
+        if (suiteList != nullptr || name == nullptr || suiteProcs == nullptr || host.findPlugin(plugin) == nullptr)
+            return kBadParameterErr;
+        if (host.suites().has(name, apiVersion)) return kBadParameterErr;
+        host.suites().add(name, apiVersion, suiteProcs);
+        SPSuiteRef const added = host.service<AddedSuites>().suites.add({name, apiVersion});
+        if (suite != nullptr) *suite = added;
+        return kNoErr;
+    });
+}
+
+ASErr AcquireSuite(SPSuiteListRef suiteList, char const* name, ASInt32 apiVersion, ASInt32, void const** suiteProcs)
+{
+    return Host::call(kSPSuitesSuite, "AcquireSuite", [&](Host& host) -> ASErr {
+        if (suiteList != nullptr) return kBadParameterErr;
+        return host.suites().acquire(name, apiVersion, suiteProcs);
+    });
+}
+
 SPAccessSuite const kAccessTable = {AcquirePlugin, ReleasePlugin};
 SPPluginsSuite const kPluginsTable = {SetPluginName, GetPluginName, GetPluginFileSpecification};
+SPSuitesSuite const kSuitesTable = {AddSuite, AcquireSuite};
 
 void install(Host& host)
 {
     host.suites().add(kSPAccessSuite, kSPAccessSuiteVersion, &kAccessTable);
     host.suites().add(kSPPluginsSuite, kSPPluginsSuiteVersion, &kPluginsTable);
+    host.suites().add(kSPSuitesSuite, kSPSuitesSuiteVersion, &kSuitesTable);
 }
 HOSTSIM_SUITE_PROVIDER(install)
 
