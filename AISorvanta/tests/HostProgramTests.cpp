@@ -246,15 +246,20 @@ TEST(HostProgram, TheSampleCartonIsMarkedPreflightedFixedAndSavedWithItsStepsInT
                                                 "White: White|-|-"}));
 }
 
-TEST(HostProgram, TheSampleCartonWithoutStepsIsSavedAsTheHostWroteItAndStartsNoKelvorn)
+TEST(HostProgram, TheSampleCartonWithoutStepsPassesThePreflightIsSavedAsTheHostWroteItAndStartsNoKelvorn)
 {
     TemporaryFolder folder;
     TemporaryFolder runtime;
     ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
-    ScriptOutput const run = runScript(
-        {{{"open", (kSamples / "carton.json").string()}}, {{"save", "plain.pdf"}}, {{"dump", "plain.json"}}},
-        folder.path());
+    ScriptOutput const run = runScript({{{"open", (kSamples / "carton.json").string()}},
+                                        {{"preflight", json::object()}},
+                                        {{"save", "plain.pdf"}},
+                                        {{"dump", "plain.json"}}},
+                                       folder.path());
     EXPECT_EQ(run.exitCode, HostSim::ScriptRunner::kSucceeded) << run.lines.back();
+    // Without step layers nothing is wrong.
+    EXPECT_EQ(run.lines.at(1), (json{{"step", 2}, {"preflight", json::object()}, {"severity", "Ok"},
+                                     {"layers", json::array()}}));
     EXPECT_EQ(readFileBytes(folder / "plain.pdf"), hostBytesOf(json::parse(readFileBytes(folder / "plain.json"))));
     EXPECT_FALSE(fs::exists(runtime / "Nimbrel" / "commands.json"));
 }
