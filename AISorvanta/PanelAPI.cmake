@@ -14,3 +14,22 @@ nimbrel_test(PanelAPITests
 if(TARGET PanelAPITests)
     target_compile_definitions(PanelAPITests PRIVATE NIMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
+
+# The shipped English texts (Resources/en.lproj): every key the plug-in shows has its own text.
+nimbrel_test(ShippedTextsTests
+    SOURCES tests/ShippedTextsTests.cpp tests/ShippedTexts.cpp
+    LIBS AISorvanta)
+if(TARGET ShippedTextsTests)
+    target_compile_definitions(ShippedTextsTests PRIVATE NIMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()
+
+# The panel API on the built bundle, through the panel runtime: from the preflight to a fix.
+nimbrel_test(PanelAPIBundleTests
+    SOURCES tests/PanelAPIBundleTests.cpp tests/BundleInHost.cpp tests/ShippedTexts.cpp
+    LIBS HostSim NimbrelPlugPlug
+    PROPERTIES TIMEOUT 120)
+if(TARGET PanelAPIBundleTests)
+    add_dependencies(PanelAPIBundleTests Sorvanta)
+    target_compile_definitions(PanelAPIBundleTests PRIVATE
+        SORVANTA_BUNDLE="${SORVANTA_BUNDLE}" NIMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()
