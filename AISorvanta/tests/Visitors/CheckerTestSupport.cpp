@@ -101,6 +101,14 @@ std::string CheckerTest::stepLayer(std::string const& name, std::string const& a
            art + "}";
 }
 
+std::string CheckerTest::named(std::string const& art, std::string const& name)
+{
+    std::string text = art;
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + name.size()))
+        text.replace(at, 1, name);
+    return text;
+}
+
 std::string CheckerTest::fixture(std::vector<std::string> const& layers, std::string const& customColors)
 {
     std::string text = R"({"customColors": )" + customColors + R"(, "layers": [)";

@@ -34,6 +34,8 @@ public:
     // A fixture layer {"name", "step", "art"} with the step of `kind` (see step; the name when empty) and the
     // art given as JSON text.
     static std::string stepLayer(std::string const& name, std::string const& art, std::string const& kind = "");
+    // The art text with every '@' replaced by the name, so that the same art gets other ids in each layer.
+    static std::string named(std::string const& art, std::string const& name);
     // A fixture document with the layers (JSON texts, topmost first) and the custom colours.
     static std::string fixture(std::vector<std::string> const& layers, std::string const& customColors = "[]");
 

@@ -52,19 +52,12 @@ TEST_F(CheckerTest, OverlapMeasuresInMillimetresAndTouchingEdgesOverlap)
         {"type": "placed", "id": "logo-@", "bounds": [100, 300, 110, 290]},
         {"type": "text", "id": "headline-@", "bounds": [80, 10, 90, 0], "lines": [[{"text": "ab"}]]}
     ])";
-    auto artOf = [&](std::string const& layerName) {
-        std::string text = art;
-        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, layerName);
-        return stepLayer(layerName, text);
-    };
+    auto artOf = [&](std::string const& layerName) { return stepLayer(layerName, named(art, layerName)); };
     load(fixture({artOf("outside"), artOf("die"), artOf("varnish"), artOf("undefined"), artOf("none")}));
     Item const page(box(25.4, 0, 50, 50));
-    for (std::string const layer : {"outside", "die"})
-        EXPECT_EQ(walk(std::make_unique<CheckArtOverlapInLayer>(page)),
-                  (Acts{"path touching-outside", "path clipped-near-outside", "raster photo-outside",
-                        "text headline-outside", "path touching-die", "path clipped-near-die", "raster photo-die",
-                        "text headline-die"}))
-            << layer;
+    EXPECT_EQ(walk(std::make_unique<CheckArtOverlapInLayer>(page)),
+              (Acts{"path touching-outside", "path clipped-near-outside", "raster photo-outside", "text headline-outside",
+                    "path touching-die", "path clipped-near-die", "raster photo-die", "text headline-die"}));
 }
 
 TEST_F(CheckerTest, OverlapWithStructuralArtFollowsTheNestedBoxes)

@@ -101,11 +101,7 @@ TEST_F(CheckerTest, ObjectKindChecksFindClippingPathsImagesAndPlacedArt)
         {"type": "raster", "id": "photo-@", "bounds": [0, 1, 1, 0]},
         {"type": "placed", "id": "logo-@", "bounds": [0, 1, 1, 0]}
     ])";
-    auto artOf = [&](std::string const& layerName) {
-        std::string text = art;
-        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, layerName);
-        return stepLayer(layerName, text);
-    };
+    auto artOf = [&](std::string const& layerName) { return stepLayer(layerName, named(art, layerName)); };
     load(fixture({artOf("varnish"), artOf("die"), artOf("gloss"), artOf("undefined"), artOf("none")}));
     EXPECT_EQ(walk(std::make_unique<CheckNoClipPathsInLayer>()), (Acts{"path mask-die", "path mask-gloss"}));
     EXPECT_EQ(walk(std::make_unique<CheckNoImagesInLayer>()), (Acts{"raster photo-die", "raster photo-gloss"}));
