@@ -10,6 +10,7 @@ target_sources(AISorvanta PRIVATE
 
 nimbrel_test(AISorvantaLayerTests
     SOURCES tests/StepLayersTestSupport.cpp tests/ProcessingStepsLayerTests.cpp tests/ActorTests.cpp
+        tests/UpdatePaintStyleForProcessingStepTests.cpp tests/ProcessingStepVisitorsTests.cpp
         ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/TestPlugin/TestPlugin.cpp
         ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/PluginTestSupport.cpp
         ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/DocumentTestSupport.cpp
