@@ -95,7 +95,7 @@ public:
     void actOnColor(AIColor& color, bool& changed) override;
 
 private:
-    // The colour replacing `old`; false when the colorant resolves to no paint.
+    // The colour replacing `old` (which may be `result` itself); false when the colorant resolves to no paint.
     bool replacement(AIPluginCore::Color const& old, AIPluginCore::Color& result);
 
     std::string mColorantName;

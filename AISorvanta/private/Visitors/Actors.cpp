@@ -134,6 +134,44 @@ void keepOnlyOnRun(ATE::IGlyphRun& run, std::vector<PaintStyle> const& replaceme
     }
 }
 
+// Recolours the painted fill and stroke of a path; the style is written back when `recolour` changed either.
+template <typename Recolour>
+void recolourPath(AIArtHandle art, Recolour const& recolour)
+{
+    AIPathStyle style{};
+    if (sAIPathStyle->GetPathStyle(art, &style) != kNoErr) return;
+    bool changed = false;
+    auto update = [&](AIColor& record) {
+        Color color(record);
+        if (!recolour(color)) return;
+        record = color.getAIColor();
+        changed = true;
+    };
+    if (style.fillPaint) update(style.fill.color);
+    if (style.strokePaint) update(style.stroke.color);
+    if (changed) sAIPathStyle->SetPathStyle(art, &style);
+}
+
+// Recolours the fill and stroke of a glyph run where they are on; the change is queued on the walking visitor.
+template <typename Recolour>
+void recolourRun(ATE::IGlyphRun& run, ArtVisitor* visitor, Recolour const& recolour)
+{
+    ATE::ICharFeatures features = run.GetCharFeatures();
+    RunPaint const fill = runFill(features);
+    RunPaint const stroke = runStroke(features);
+    if (!fill.on && !stroke.on) return;
+    AIPathStyle style{};
+    if (!pathStyleOf(features, style)) return;
+    bool changed = false;
+    auto update = [&](AIColor const& record, bool isFill) {
+        Color color(record);
+        if (recolour(color) && setRunColor(features, isFill, color)) changed = true;
+    };
+    if (fill.on) update(style.fill.color, true);
+    if (stroke.on) update(style.stroke.color, false);
+    if (changed) queue(visitor, run, features);
+}
+
 void resetBlend(AIArtHandle art)
 {
     AIBlendingMode mode = kAINormalBlendingMode;
@@ -199,35 +237,12 @@ bool SetColorantsTint::updateColor(Color& color) const
 
 void SetColorantsTint::actOnPath(AIArtHandle& art)
 {
-    AIPathStyle style{};
-    if (sAIPathStyle->GetPathStyle(art, &style) != kNoErr) return;
-    bool changed = false;
-    auto update = [&](AIColor& record) {
-        Color color(record);
-        if (updateColor(color)) changed = true;
-        record = color.getAIColor();
-    };
-    if (style.fillPaint) update(style.fill.color);
-    if (style.strokePaint) update(style.stroke.color);
-    if (changed) sAIPathStyle->SetPathStyle(art, &style);
+    recolourPath(art, [this](Color& color) { return updateColor(color); });
 }
 
 void SetColorantsTint::actOnTextGlyphRun(ATE::IGlyphRun& run)
 {
-    ATE::ICharFeatures features = run.GetCharFeatures();
-    RunPaint const fill = runFill(features);
-    RunPaint const stroke = runStroke(features);
-    if (!fill.on && !stroke.on) return;
-    AIPathStyle style{};
-    if (!pathStyleOf(features, style)) return;
-    bool changed = false;
-    auto update = [&](AIColor const& record, bool isFill) {
-        Color color(record);
-        if (updateColor(color) && setRunColor(features, isFill, color)) changed = true;
-    };
-    if (fill.on) update(style.fill.color, true);
-    if (stroke.on) update(style.stroke.color, false);
-    if (changed) queue(getVisitor(), run, features);
+    recolourRun(run, getVisitor(), [this](Color& color) { return updateColor(color); });
 }
 
 // ---- SetSingleColorant
@@ -259,25 +274,16 @@ bool SetSingleColorant::replacement(Color const& old, Color& result)
                                              "the art keeps its paint");
     }
     if (mResolved->getAIColor().kind == kNoneColor) return false;
+    // Read before `result` is written: both may be the same colour.
+    double const tint = mFullTint ? 1.0 : old.getMaximumTint(Color::kColorantModeRegistrationAsSpot);
     result = *mResolved;
-    if (!mFullTint) result.setTint(mColorantName, old.getMaximumTint(Color::kColorantModeRegistrationAsSpot));
+    if (!mFullTint) result.setTint(mColorantName, tint);
     return true;
 }
 
 void SetSingleColorant::actOnPath(AIArtHandle& art)
 {
-    AIPathStyle style{};
-    if (sAIPathStyle->GetPathStyle(art, &style) != kNoErr) return;
-    bool changed = false;
-    auto update = [&](AIColor& record) {
-        Color color;
-        if (!replacement(Color(record), color)) return;
-        record = color.getAIColor();
-        changed = true;
-    };
-    if (style.fillPaint) update(style.fill.color);
-    if (style.strokePaint) update(style.stroke.color);
-    if (changed) sAIPathStyle->SetPathStyle(art, &style);
+    recolourPath(art, [this](Color& color) { return replacement(color, color); });
 }
 
 void SetSingleColorant::actOnColor(AIColor& color, bool& changed)
@@ -290,20 +296,7 @@ void SetSingleColorant::actOnColor(AIColor& color, bool& changed)
 
 void SetSingleColorant::actOnTextGlyphRun(ATE::IGlyphRun& run)
 {
-    ATE::ICharFeatures features = run.GetCharFeatures();
-    RunPaint const fill = runFill(features);
-    RunPaint const stroke = runStroke(features);
-    if (!fill.on && !stroke.on) return;
-    AIPathStyle style{};
-    if (!pathStyleOf(features, style)) return;
-    bool changed = false;
-    auto update = [&](AIColor const& record, bool isFill) {
-        Color color;
-        if (replacement(Color(record), color) && setRunColor(features, isFill, color)) changed = true;
-    };
-    if (fill.on) update(style.fill.color, true);
-    if (stroke.on) update(style.stroke.color, false);
-    if (changed) queue(getVisitor(), run, features);
+    recolourRun(run, getVisitor(), [this](Color& color) { return replacement(color, color); });
 }
 
 // ---- SetToFillOnly, SetToStrokeOnly
