@@ -5,8 +5,9 @@
 // Made by the preflight's report actors and by the layer operations that the plug-in offers to the panels;
 // held by shared pointer (Nimbrel::Trevalis::Actions::ActionPtr) in an alert or in a document's offered list.
 // perform needs the plug-in's rules document (AISorvanta::Trevalis::Document) over the host's current
-// document: for any other document it adds an error message to the task face's collector and throws
-// AIPluginCore::Exceptions::Exception, changing nothing. Host and walk errors climb unchanged.
+// document: over another host document it adds the error "Document %0 is not the current document" to the
+// task face's collector and throws AIPluginCore::Exceptions::Exception, changing nothing; a rules document of
+// another kind, or one without host document, throws that exception without a message. Host and walk errors climb unchanged.
 // Host main thread only.
 #pragma once
 
@@ -150,9 +151,10 @@ private:
     Direction mDirection;
 };
 
-// Inks below 5 % in the painted fills and strokes of a layer whose step's art types are not "Any" are raised
-// to 5 %. Like SetStandardColorantInLayer, the action does nothing unless the layer exists and its step is
-// defined as "Anywhere" with a standard colorant, which it makes in the document when missing.
+// Paths and glyph runs, in a layer whose step's art types are not "Any", whose painted fill (else stroke) has
+// an ink at zero get every ink below 5 % of their painted fill and stroke raised to 5 %. Like
+// SetStandardColorantInLayer, the action does nothing unless the layer exists and its step is defined as
+// "Anywhere" with a standard colorant, which it makes in the document when missing (and does not use).
 class FixZeroTintColorantsInLayer : public Nimbrel::Trevalis::Actions::LayerAction {
 public:
     explicit FixZeroTintColorantsInLayer(std::string const& layerName);

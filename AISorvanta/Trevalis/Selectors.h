@@ -5,8 +5,9 @@
 // Made by the preflight's report actors and held by shared pointer in their alert
 // (Nimbrel::Trevalis::Selectors::SelectorPtr); perform changes nothing in the selector, so it may run again.
 // perform needs the plug-in's rules document (AISorvanta::Trevalis::Document) over the host's current
-// document: for any other document it adds an error message to the task face's collector and throws
-// AIPluginCore::Exceptions::Exception, selecting nothing. A host that refuses to select throws from the walk;
+// document: over another host document it adds the error "Document %0 is not the current document" to the
+// task face's collector and throws AIPluginCore::Exceptions::Exception, selecting nothing; a rules document of
+// another kind, or one without host document, throws that exception without a message. A host that refuses to select throws from the walk;
 // what was selected so far stays selected. Host main thread only.
 #pragma once
 

@@ -6,12 +6,14 @@
 #include "AISorvanta/Logging.h"
 #include "AISorvanta/Visitors/Actors.h"
 #include "AISorvanta/Visitors/Checkers.h"
+#include "AISorvanta/private/StepLayerPlacement.h"
 #include "AISorvanta/private/Trevalis/LayerWalk.h"
-#include "ArtMetadata/InfoSet.h"
+#include "ArtMetadata/Info.h"
 #include "SystemCore/StatusMessageCollector.h"
 #include "SystemCore/TaskFace.h"
 
 #include <memory>
+#include <optional>
 
 namespace Nimbrel::AISorvanta::Trevalis::Actions {
 namespace {
@@ -19,7 +21,6 @@ namespace {
 namespace Checkers = Visitors::Checkers;
 namespace Actors = Visitors::Actors;
 using ArtMetadata::ProcessingSteps::Info;
-using ArtMetadata::ProcessingSteps::InfoSet;
 using ArtMetadata::ProcessingSteps::ProcessingStep;
 using LayerAction = Nimbrel::Trevalis::Actions::LayerAction;
 
@@ -32,13 +33,6 @@ void repair(LayerAction const& action, Nimbrel::Trevalis::Document& document, Sy
     walkLayersNamed(host, action.getLayerName(), std::move(checker), std::move(actor));
 }
 
-// The definition of the layer's processing step, when the layer has a step that the catalogue defines.
-Info const* definitionOf(AIPluginCore::Layer const& layer, ProcessingStep& step)
-{
-    if (!layer.getProcessingStep(step)) return nullptr;
-    return InfoSet::getInstance().getInfo(step);
-}
-
 // The standard colorant of the (first) layer named `layerName`, made in the document with its standard Lab
 // colour when the document has no colour of that name yet. Empty, with nothing made, when there is no such
 // layer, its step is not defined as "Anywhere", or the definition gives no name.
@@ -46,15 +40,14 @@ std::string standardColorantOf(AIPluginCore::DocumentPtr& host, std::string cons
 {
     AIPluginCore::LayerPtr const layer = AIPluginCore::Layer::getLayerByName(host, layerName);
     if (!layer) return {};
-    ProcessingStep step;
-    Info const* const info = definitionOf(*layer, step);
-    if (info == nullptr || info->getArtPositioning() != Info::ArtPositioning::Anywhere) return {};
-    std::string const name = Info::getDefaultNameForNewColorant(step);
+    std::optional<ProcessingStep> const step = StepLayerPlacement::storedStep(*layer);
+    if (!step || !StepLayerPlacement::isAnywhere(*step)) return {};
+    std::string const name = Info::getDefaultNameForNewColorant(*step);
     if (name.empty()) return {};
     double L = 0.0;
     double a = 0.0;
     double b = 0.0;
-    Info::getDefaultLabForNewColorant(L, a, b, step);
+    Info::getDefaultLabForNewColorant(L, a, b, *step);
     AIPluginCore::Color::createOrFindColorUsingLab(name, L, a, b);
     return name;
 }
@@ -208,14 +201,8 @@ void ReorderProcessingStepLayer::perform(Nimbrel::Trevalis::Document& document, 
             target = layer;
             continue;
         }
-        if (reference) continue;
-        ProcessingStep step;
-        if (!layer->getProcessingStep(step)) {
-            reference = layer;
-            continue;
-        }
-        Info const* const info = InfoSet::getInstance().getInfo(step);
-        if (info != nullptr && info->getArtPositioning() != Info::ArtPositioning::Anywhere) reference = layer;
+        // The first artwork layer: without step, or with a step defined off the "Anywhere" positioning.
+        if (!reference && StepLayerPlacement::isReference(*layer)) reference = layer;
     }
     if (!target || !reference) return;
     if (!target->reOrder(*reference, true))
