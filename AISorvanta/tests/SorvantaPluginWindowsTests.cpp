@@ -59,5 +59,30 @@ TEST_F(SorvantaPluginWindows, AClosedPanelStillFollowsTheDocumentForItsNextOpeni
     EXPECT_EQ(layersPushes().size(), before + 1);
 }
 
+TEST_F(SorvantaPluginWindows, AfterThePanelsClosedMissingModelKeysReadAsEmpty)
+{
+    AIDocumentHandle const document = actions.open(
+        json{{"layers", {{{"name", "Die"}, {"step", {{"group", "Legend"}, {"type", "Text"}}}}}}});
+    json const before = actions.dump(document);
+    openLayersPanel();
+    openObjectsPanel();
+    layersWindow().unloadExtension();
+    objectsWindow().unloadExtension();
+    ASSERT_EQ(layersWindow().getDocument(), currentDocument());
+
+    // The layer window's emptied model has no layer entries: the layer is found, its entry is not.
+    EXPECT_TRUE(layersWindow().changeModel("setProcessingStepsGroup", {{"layerName", "Die"}, {"group", "Structural"}},
+                                           taskFace));
+    EXPECT_EQ(takeMessageTypes(), std::vector<std::string>{"Model Layer not found"});
+    EXPECT_EQ(actions.dump(document), before);
+
+    // The objects window's emptied model has no "current" and no "change": both read as empty texts.
+    EXPECT_TRUE(objectsWindow().changeModel("setChangeGroup", {{"group", "Structural"}}, taskFace));
+    json const change = objectsWindow().getModel()["change"];
+    EXPECT_EQ(change.value("group", ""), "Structural");
+    EXPECT_EQ(change.value("type", ""), "Cutting");
+    EXPECT_EQ(change.value("colorant", ""), "Cutting");
+}
+
 } // namespace
 } // namespace Nimbrel::Testing
