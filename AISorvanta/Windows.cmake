@@ -13,3 +13,13 @@ nimbrel_test(AISorvantaWindowsTests
         ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/TestPlugin/TestPlugin.cpp
         ${PROJECT_SOURCE_DIR}/AIPluginCore/tests/PluginTestSupport.cpp
     LIBS AISorvanta HostSim NimbrelPlugPlug)
+
+# The windows and menu items of the built bundle, driven through the panel runtime and the host's menus.
+nimbrel_test(AISorvantaWindowsBundleTests
+    SOURCES tests/WindowsBundleTests.cpp tests/BundleInHost.cpp
+    LIBS HostSim NimbrelPlugPlug
+    PROPERTIES TIMEOUT 120)
+if(TARGET AISorvantaWindowsBundleTests)
+    add_dependencies(AISorvantaWindowsBundleTests Sorvanta)
+    target_compile_definitions(AISorvantaWindowsBundleTests PRIVATE SORVANTA_BUNDLE="${SORVANTA_BUNDLE}")
+endif()
