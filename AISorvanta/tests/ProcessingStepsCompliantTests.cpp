@@ -155,21 +155,22 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ProcessingStepsCompliantFixture, ::testing::V
 
 class ProcessingStepsCompliantRefusal : public Testing::PreflightTest {
 protected:
-    // Expects the check of `document` to throw the foundation's exception with `text` after adding one error
-    // message of that type whose description holds `text` (untranslated here).
-    void expectRefusal(AIPluginCore::DocumentPtr const& document, std::string const& type, std::string const& text)
+    // The check of `document` throws the foundation's exception with `text`; the messages it added before, as
+    // "type: description" (descriptions are untranslated here).
+    std::vector<std::string> refusalMessages(AIPluginCore::DocumentPtr const& document, std::string const& text)
     {
         auto const collector = std::make_shared<SystemCore::StatusMessageBasicCollector>(
             SystemCore::StatusMessageBasicCollector::kNeverUnite, SystemCore::StatusMessage::kVerbose);
         AISorvanta::Trevalis::Document rules(document);
         EXPECT_THROW_WITH_TEXT(ProcessingStepsCompliant().check(rules, SystemCore::TaskFace(collector)),
                                AIPluginCore::Exceptions::Exception, text);
-        auto const messages = collector->getMessages();
-        ASSERT_EQ(messages.size(), 1u);
-        SystemCore::StatusMessage const& message = messages.front().getStatusMessage();
-        EXPECT_EQ(message.getSeverity(), SystemCore::StatusMessage::kError);
-        EXPECT_EQ(message.getType(), type);
-        EXPECT_THAT(message.getDescription(), ::testing::HasSubstr(text));
+        std::vector<std::string> messages;
+        for (auto const& entry : collector->getMessages()) {
+            SystemCore::StatusMessage const& message = entry.getStatusMessage();
+            EXPECT_EQ(message.getSeverity(), SystemCore::StatusMessage::kError);
+            messages.push_back(message.getType() + ": " + message.getDescription());
+        }
+        return messages;
     }
 };
 
@@ -181,12 +182,18 @@ TEST_F(ProcessingStepsCompliantRefusal, ADocumentBehindTheCurrentOneIsRefusedWit
     ASSERT_NE(behind, nullptr);
     EXPECT_FALSE(preflight(behind).empty());
     ASSERT_NE(open(json::object()), behind);
-    expectRefusal(behind, "Document not current", "Document " + behind->getID() + " is not the current document");
+    std::string const text = "Document " + behind->getID() + " is not the current document";
+    std::vector<std::string> const messages = refusalMessages(behind, text);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages.front(), ::testing::StartsWith("Document not current: "));
+    EXPECT_THAT(messages.front(), ::testing::HasSubstr(text));
 }
 
-TEST_F(ProcessingStepsCompliantRefusal, NoHostDocumentIsRefusedWithAMessage)
+// No user can get here (panels always name a tracked document), so there is nothing to tell the user either.
+TEST_F(ProcessingStepsCompliantRefusal, NoHostDocumentIsRefused)
 {
-    expectRefusal(nullptr, "Document not found", "No document to work on");
+    EXPECT_EQ(refusalMessages(nullptr, "ProcessingStepsCompliant::check: no host document to work on"),
+              std::vector<std::string>{});
 }
 
 } // namespace
