@@ -7,8 +7,8 @@
 // perform needs the plug-in's rules document (AISorvanta::Trevalis::Document) over the host's current
 // document: over another host document it adds the error "Document %0 is not the current document" to the
 // task face's collector and throws AIPluginCore::Exceptions::Exception, changing nothing; a rules document of
-// another kind, or one without host document, throws that exception without a message. Host and walk errors climb unchanged.
-// Host main thread only.
+// another kind, or one without host document, likewise with "No document to work on". Host and walk errors
+// climb unchanged. Host main thread only.
 #pragma once
 
 #include "Trevalis/LayerAction.h"

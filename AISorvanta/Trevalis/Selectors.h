@@ -7,8 +7,8 @@
 // perform needs the plug-in's rules document (AISorvanta::Trevalis::Document) over the host's current
 // document: over another host document it adds the error "Document %0 is not the current document" to the
 // task face's collector and throws AIPluginCore::Exceptions::Exception, selecting nothing; a rules document of
-// another kind, or one without host document, throws that exception without a message. A host that refuses to select throws from the walk;
-// what was selected so far stays selected. Host main thread only.
+// another kind, or one without host document, likewise with "No document to work on". A host that refuses
+// to select throws from the walk; what was selected so far stays selected. Host main thread only.
 #pragma once
 
 #include "AIPluginCore/GetArtBoundingBox.h"

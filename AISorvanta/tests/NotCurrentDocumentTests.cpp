@@ -103,8 +103,7 @@ TEST_F(NotCurrentDocument, EveryFixAndSelectorRefusesWithAMessageAndChangesNothi
 
 TEST_F(NotCurrentDocument, ADocumentOfAnotherKindIsRefusedToo)
 {
-    // A rules document that is not the plug-in's, and one without host document: the caller's mistake, an
-    // exception without a message for the user.
+    // A rules document that is not the plug-in's, and one without host document.
     class Foreign : public Nimbrel::Trevalis::Document {
     public:
         std::shared_ptr<Nimbrel::Trevalis::Report> getReport() override { return nullptr; }
@@ -121,8 +120,9 @@ TEST_F(NotCurrentDocument, ADocumentOfAnotherKindIsRefusedToo)
             SCOPED_TRACE(type);
             collector->clear();
             EXPECT_THROW_WITH_TEXT(operation(*document, taskFace), AIPluginCore::Exceptions::Exception,
-                                   type + ": no host document to work on");
-            EXPECT_EQ(messages(), std::vector<std::string>{});
+                                   "No document to work on");
+            EXPECT_EQ(messages(), std::vector<std::string>{
+                                      "Document not found: com.nimbrel.aisorvanta: No document to work on"});
         }
     }
     EXPECT_EQ(dump(), before);

@@ -14,7 +14,7 @@
 namespace Nimbrel::AISorvanta::Trevalis {
 namespace {
 
-// Adds an error message (in the plug-in's context) with `argument` as "%0" and throws `text`.
+// Adds an error message (in the plug-in's context) with `argument`, when not empty, as "%0" and throws `text`.
 [[noreturn]] void fail(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,
                        std::string const& argument, std::string const& text)
 {
@@ -22,7 +22,7 @@ namespace {
         // The message is added when the last reference to the composed text goes, at the end of this block.
         auto const message = taskFace.getStatusMessageCollector()->addLocalizableMessage(
             SystemCore::StatusMessage::kError, type, key, kLoggerName);
-        message->add(argument);
+        if (!argument.empty()) message->add(argument);
     }
     throw AIPluginCore::Exceptions::Exception(text);
 }
@@ -34,9 +34,8 @@ AIPluginCore::DocumentPtr currentHostDocument(Nimbrel::Trevalis::Document& docum
 {
     auto const* const rules = dynamic_cast<Document const*>(&document);
     AIPluginCore::DocumentPtr host = rules != nullptr ? rules->getHostDocument() : nullptr;
-    // Only a caller that hands over some other kind of rules document gets here: no user's doing.
     if (!host || host->getAIDocumentHandle() == nullptr)
-        throw AIPluginCore::Exceptions::Exception(operation + ": no host document to work on");
+        fail(taskFace, "Document not found", "No document to work on", "", "No document to work on");
     if (!host->checkIfCurrentDocument(operation, true)) {
         std::string const id = host->getID();
         fail(taskFace, "Document not current", "Document %0 is not the current document", id,

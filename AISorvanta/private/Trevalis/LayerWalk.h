@@ -21,11 +21,13 @@ class Document;
 namespace Nimbrel::AISorvanta::Trevalis {
 
 // The host document of `document` (the plug-in's rules document), when it is the host's current document.
-// For another document adds the error message "Document %0 is not the current document" (type "Document not
-// current", context "com.nimbrel.aisorvanta", the document ID as "%0") to the task face's collector and throws
-// AIPluginCore::Exceptions::Exception with the English text. When `document` is not the plug-in's rules
-// document or has no host document, throws that exception without a message. `operation` names the caller in
-// the log and the exception.
+// Otherwise adds an error message to the task face's collector (context "com.nimbrel.aisorvanta") and throws
+// AIPluginCore::Exceptions::Exception with its English text:
+// - type "Document not current", key "Document %0 is not the current document" with the document ID, for
+//   another host document;
+// - type "Document not found", key "No document to work on", when `document` is not the plug-in's rules
+//   document or has no host document.
+// `operation` names the caller in the log.
 AIPluginCore::DocumentPtr currentHostDocument(Nimbrel::Trevalis::Document& document,
                                               SystemCore::TaskFace const& taskFace, std::string const& operation);
 
