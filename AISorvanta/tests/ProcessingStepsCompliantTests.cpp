@@ -189,11 +189,12 @@ TEST_F(ProcessingStepsCompliantRefusal, ADocumentBehindTheCurrentOneIsRefusedWit
     EXPECT_THAT(messages.front(), ::testing::HasSubstr(text));
 }
 
-// No user can get here (panels always name a tracked document), so there is nothing to tell the user either.
-TEST_F(ProcessingStepsCompliantRefusal, NoHostDocumentIsRefused)
+TEST_F(ProcessingStepsCompliantRefusal, NoHostDocumentIsRefusedWithAMessage)
 {
-    EXPECT_EQ(refusalMessages(nullptr, "ProcessingStepsCompliant::check: no host document to work on"),
-              std::vector<std::string>{});
+    std::vector<std::string> const messages = refusalMessages(nullptr, "No document to work on");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages.front(), ::testing::StartsWith("Document not found: "));
+    EXPECT_THAT(messages.front(), ::testing::HasSubstr("No document to work on"));
 }
 
 } // namespace
