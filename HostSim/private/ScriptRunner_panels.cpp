@@ -55,7 +55,7 @@ std::size_t indexMember(json const& value, std::string const& member, std::strin
     return found->get<std::size_t>();
 }
 
-// The entries of `list` at `index`, or a StepError saying how many there are.
+// The entry of `list` at `index`, or a StepError saying how many there are.
 json const& entry(json const& list, std::size_t index, std::string const& what)
 {
     if (!list.is_array() || index >= list.size())
@@ -107,9 +107,9 @@ json ScriptRunner::Impl::setStep(json const& value)
     std::string const dialog = dialogID(*layers, "layers");
     for (auto const& [change, parameters] : changes)
         mustCall(*layers, "dialog.changeModel", {{"dialogID", dialog}, {"change", change}, {"parameters", parameters}});
-    for (json const& entry : readModel(*layers, "layers").value("layers", json::array()))
-        if (entry.value("name", "") == layer)
-            return {{"processingSteps", entry.value("processingSteps", json::object())}};
+    for (json const& shown : readModel(*layers, "layers").value("layers", json::array()))
+        if (shown.value("name", "") == layer)
+            return {{"processingSteps", shown.value("processingSteps", json::object())}};
     throw StepError("the layers panel shows no layer " + quotedText(layer));
 }
 
