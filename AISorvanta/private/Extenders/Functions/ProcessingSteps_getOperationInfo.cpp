@@ -2,10 +2,8 @@
 
 #include "AIPluginCore/DocumentTracker.h"
 #include "AIPluginCore/Plugin.h"
-#include "AISorvanta/Logging.h"
+#include "AISorvanta/private/WindowSupport.h"
 #include "ExtenderCore/Exceptions.h"
-#include "SystemCore/StatusMessage.h"
-#include "SystemCore/StatusMessageCollector.h"
 #include "SystemCore/TaskFace.h"
 
 namespace Nimbrel::AISorvanta::Extenders::Functions {
@@ -19,12 +17,7 @@ ProcessingSteps_getOperationInfo::ProcessingSteps_getOperationInfo(AIPluginCore:
 void ProcessingSteps_getOperationInfo::fail(SystemCore::TaskFace const& taskFace, std::string const& type,
                                             std::string const& key, std::string const& argument)
 {
-    {
-        // The message is added when the last reference to the composed text goes, at the end of this block.
-        auto const message = taskFace.getStatusMessageCollector()->addLocalizableMessage(
-            SystemCore::StatusMessage::kError, type, key, kLoggerName);
-        message->add(argument);
-    }
+    WindowSupport::addError(taskFace, type, key, argument);
     throw ExtenderCore::Exceptions::ExecutionFailure();
 }
 
