@@ -159,6 +159,11 @@ TEST_F(ProcessingStepsLayerTest, ADocumentThatIsNotCurrentIsNeitherSearchedNorCh
                            "ProcessingStepsLayer.getOrCreateForErasorObejcts called when this is not the front "
                            "document");
     EXPECT_THROW(ProcessingStepsLayer::getOrCreateByProcessingStep(nullptr, kLines), AIPluginCore::Exceptions::Exception);
+    // The colour of an Anywhere layer is looked up by a walk, which must not run over another document.
+    AIPluginCore::Color color;
+    EXPECT_THROW_WITH_TEXT(ProcessingStepsLayer(behind, actions.findLayer(behindHandle, "A")).getDefaultColor(color),
+                           AIPluginCore::Exceptions::Exception,
+                           "ProcessingStepsLayer.getDefaultColor called when this is not the front document");
     EXPECT_EQ(actions.dump(behindHandle), before);
     EXPECT_EQ(dump(), front);
 }
