@@ -5,6 +5,7 @@
 #include "AIPluginCore/GetArtColorants.h"
 #include "AIPluginCore/LayerVisitorFilter.h"
 #include "AISorvanta/Logging.h"
+#include "AISorvanta/Visitors/Checkers.h"
 #include "AISorvanta/private/StepLayerPlacement.h"
 #include "ArtMetadata/Info.h"
 #include "ArtMetadata/InfoSet.h"
@@ -12,6 +13,7 @@
 #include "SystemCore/LocalizationManager.h"
 #include "SystemCore/LocalizationSetup.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -167,8 +169,13 @@ void ProcessingStepsLayer::getDefaultColor(AIPluginCore::Color& color) const
     requireCurrent(document, "ProcessingStepsLayer.getDefaultColor");
     AIPluginCore::Visitors::GetArtColorants colorants(std::make_unique<AIPluginCore::Visitors::LayerVisitorFilter>(*this));
     document->acceptArtVisitor(document, colorants);
+    // A process or special ink ("Black", "All", ...) is no colour of its own: making a spot colour of that
+    // name would print on the process plate, so the first other colorant counts, else the step's default.
+    std::set<std::string> const& reserved = Visitors::Checkers::CheckColorantsNotUsedInLayers::kForbiddenColorants;
     std::set<std::string> const used = colorants.getColorants();
-    std::string const name = used.empty() ? Info::getDefaultNameForNewColorant(*step) : *used.begin();
+    auto const own = std::find_if(used.begin(), used.end(),
+                                  [&](std::string const& colorant) { return reserved.count(colorant) == 0; });
+    std::string const name = own == used.end() ? Info::getDefaultNameForNewColorant(*step) : *own;
 
     double L = 0;
     double a = 0;

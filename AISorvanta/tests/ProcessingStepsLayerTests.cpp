@@ -174,7 +174,10 @@ TEST_F(ProcessingStepsLayerTest, OnlyALayerOfAnAnywhereStepHasAColour)
       "layers": [
         {"name": "empty", "step": {"group": "LayerTestDie", "type": "Cut"}, "art": []},
         {"name": "gold", "step": {"group": "LayerTestDie", "type": "Mark"}, "art": [
+          {"type": "path", "id": "k", "fill": {"cmyk": [0, 0, 0, 1]}},
           {"type": "path", "id": "g", "stroke": {"spot": "Gold", "tint": 0.5}}]},
+        {"name": "black", "step": {"group": "LayerTestDie", "type": "Mark", "colorant": "Ink"}, "art": [
+          {"type": "path", "id": "b", "fill": {"cmyk": [0, 0, 0, 1]}}]},
         {"name": "plate", "step": {"group": "LayerTestPrint", "type": "Plate"}, "art": [{"type": "path", "id": "p", "fill": {"gray": 1}}]},
         {"name": "undefined", "step": {"group": "LayerTestNowhere", "type": "None"}, "art": []},
         {"name": "plain", "art": [{"type": "path", "id": "q", "fill": {"gray": 1}}]}]})");
@@ -187,20 +190,28 @@ TEST_F(ProcessingStepsLayerTest, OnlyALayerOfAnAnywhereStepHasAColour)
         EXPECT_EQ(colourOf(name).getAIColor().kind, kNoneColor) << name;
     EXPECT_EQ(dump()["customColors"].size(), 1u) << "a colour was made for a layer that has none";
 
-    // The colorant the layer's art uses, the document's own colour at full tint.
+    // The colorant the layer's art uses, the document's own colour at full tint; a process ink is passed over
+    // (it sorts before "Gold" but is no colour of its own).
     AIPluginCore::Color const gold = colourOf("gold");
     EXPECT_EQ(gold.getAIColor().kind, kCustomColor);
     EXPECT_EQ(gold.getColorants(AIPluginCore::Color::kColorantModeDefault), (std::set<std::string>{"Gold"}));
     EXPECT_EQ(gold.getMaximumTint(AIPluginCore::Color::kColorantModeDefault), 1.0);
     EXPECT_EQ(dump()["customColors"].size(), 1u);
 
-    // Without art: the step's default colorant name, made as a spot colour from the step's default Lab.
-    AIPluginCore::Color const made = colourOf("empty");
-    std::string const name = Info::getDefaultNameForNewColorant(kCut);
-    EXPECT_EQ(made.getColorants(AIPluginCore::Color::kColorantModeDefault), (std::set<std::string>{name}));
-    json const colours = dump()["customColors"];
-    ASSERT_EQ(colours.size(), 2u);
-    EXPECT_EQ(colours[1], (json{{"name", name}, {"flags", "spot"}, {"lab", {50, 0, 0}}}));
+    // Without art, or with art in process inks only: the step's default colorant name, made as a spot colour
+    // from the step's default Lab; never a spot colour named after a process ink.
+    std::vector<std::pair<char const*, ProcessingStep>> const defaults{
+        {"empty", kCut}, {"black", ProcessingStep("LayerTestDie", "Mark", "Ink")}};
+    for (auto const& [layer, step] : defaults) {
+        AIPluginCore::Color const made = colourOf(layer);
+        std::string const name = Info::getDefaultNameForNewColorant(step);
+        EXPECT_EQ(made.getColorants(AIPluginCore::Color::kColorantModeDefault), (std::set<std::string>{name}))
+            << layer;
+        json const colours = dump()["customColors"];
+        EXPECT_EQ(colours.back(), (json{{"name", name}, {"flags", "spot"}, {"lab", {50, 0, 0}}})) << layer;
+        for (json const& colour : colours) EXPECT_NE(colour["name"], "Black") << layer;
+    }
+    EXPECT_EQ(dump()["customColors"].size(), 3u);
 }
 
 } // namespace
