@@ -149,7 +149,7 @@ TEST_F(FixAction, RepairsEveryLayerOfItsNameAndNothingElse)
 }
 
 // The paint each fix gives: its colorant at the old strength, black overprinting replacements 0.1 mm wide,
-// inks raised to 5 %, black for the registration colour.
+// inks raised to 5 %, overprint, black for the registration colour.
 TEST_F(FixAction, RepaintsWithItsOwnColorantTintAndReplacement)
 {
     struct Row {
@@ -171,6 +171,10 @@ TEST_F(FixAction, RepaintsWithItsOwnColorantTintAndReplacement)
         {kLines, std::make_shared<FixZeroTintColorantsInLayer>("Target"),
          R"({"type": "path", "id": "z", "stroke": {"spot": "Spot A", "tint": 0}, "width": 1})",
          R"({"type": "path", "id": "z", "stroke": {"spot": "Spot A", "tint": 0.05}, "width": 1})"},
+        // The overprint fix is offered for a die line too (a step kept off the artwork), and works there.
+        {kDie, std::make_shared<SetObjectsInLayerToOverprint>("Target"),
+         R"({"type": "path", "id": "d", "stroke": {"spot": "Spot A"}, "width": 1})",
+         R"({"type": "path", "id": "d", "stroke": {"spot": "Spot A"}, "strokeOverprint": true, "width": 1})"},
         {kUndefined, std::make_shared<ResetRegistrationColorInLayer>("Target"),
          R"({"type": "path", "id": "r", "fill": {"spot": "Reg"}})",
          R"({"type": "path", "id": "r", "fill": {"cmyk": [0, 0, 0, 1]}})"},

@@ -24,6 +24,17 @@ using ArtMetadata::ProcessingSteps::Info;
 using ArtMetadata::ProcessingSteps::ProcessingStep;
 using LayerAction = Nimbrel::Trevalis::Actions::LayerAction;
 
+// The overprint fix is also offered for layers of steps kept off the artwork (a die line, dimensions), which the
+// preflight's knock-out check passes over as a whole: in the fix, the check looks at every layer of the action's
+// name, so the offered fix does what it says there too.
+class KnockOutObjectsInNamedLayers : public Checkers::CheckNoKnockOutObjectsInLayers {
+public:
+    AIPluginCore::Visitors::ArtVisitor::VisitReply beginVisitLayer(AIPluginCore::Layer& /*layer*/) override
+    {
+        return AIPluginCore::Visitors::ArtVisitor::kVisit;
+    }
+};
+
 // The walk of a fix: every layer named as the action's, the checker choosing what the actor repairs.
 template <typename Checker, typename Actor>
 void repair(LayerAction const& action, Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace,
@@ -86,7 +97,7 @@ SetObjectsInLayerToOverprint::~SetObjectsInLayerToOverprint() = default;
 void SetObjectsInLayerToOverprint::perform(Nimbrel::Trevalis::Document& document,
                                            SystemCore::TaskFace const& taskFace)
 {
-    repair(*this, document, taskFace, std::make_unique<Checkers::CheckNoKnockOutObjectsInLayers>(),
+    repair(*this, document, taskFace, std::make_unique<KnockOutObjectsInNamedLayers>(),
            std::make_unique<Actors::SetToOverprint>());
 }
 
