@@ -51,7 +51,7 @@ TEST(LocalizationManagerInstance, RegistersSelectorThenHookLocalizers)
     LocalizationManager& manager = LocalizationManager::getInstance();
     EXPECT_EQ(&LocalizationManager::getInstance(), &manager);
     EXPECT_EQ(hookCalls, 1);
-    EXPECT_EQ(manager.getSelectedLanguages(), (Strings{"de_CH", "fr"}));
+    EXPECT_EQ(manager.getSelectedLanguages(), (Strings{"de_CH", "fr", "en"}));
     EXPECT_TRUE(manager.hasLocalizer("Test.Files"));
     EXPECT_EQ(manager.getAvailableLanguages(), (Strings{"de", "fr"}));
     EXPECT_EQ(manager.localize("Hello"), "Bonjour");

@@ -123,13 +123,13 @@ TEST(PosixLocalizationSetupSelector, ReadsLocaleEnvironmentInOrder)
         {{{"LANG", "C"}}, {"en"}},
         {{{"LANG", "POSIX"}, {"LANGUAGE", ""}}, {"en"}},
         {{{"LANG", "C.UTF-8"}}, {"en"}},
-        {{{"LANG", "de_CH.UTF-8"}}, {"de_CH"}},
-        {{{"LANG", "fr_FR@euro"}}, {"fr_FR"}},
-        {{{"LANG", "de_DE.ISO-8859-15@euro"}}, {"de_DE"}},
+        {{{"LANG", "de_CH.UTF-8"}}, {"de_CH", "en"}},
+        {{{"LANG", "fr_FR@euro"}}, {"fr_FR", "en"}},
+        {{{"LANG", "de_DE.ISO-8859-15@euro"}}, {"de_DE", "en"}},
         {{{"LANGUAGE", "de_CH:fr::en"}, {"LANG", "it_IT.UTF-8"}}, {"de_CH", "fr", "en", "it_IT"}},
-        {{{"LC_ALL", "pt_BR.UTF-8"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "it_IT"}}, {"pt_BR"}},
-        {{{"LC_ALL", ""}, {"LC_MESSAGES", "es_ES"}, {"LANG", "it_IT"}}, {"es_ES"}},
-        {{{"LANGUAGE", "zh-Hans_CN"}}, {"zh", "zh-Hans_CN"}},
+        {{{"LC_ALL", "pt_BR.UTF-8"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "it_IT"}}, {"pt_BR", "en"}},
+        {{{"LC_ALL", ""}, {"LC_MESSAGES", "es_ES"}, {"LANG", "it_IT"}}, {"es_ES", "en"}},
+        {{{"LANGUAGE", "zh-Hans_CN"}}, {"zh", "zh-Hans_CN", "en"}},
         {{{"LANGUAGE", "C:POSIX"}, {"LANG", "C"}}, {"en"}},
     };
     for (Row const& row : rows) {
@@ -147,7 +147,7 @@ TEST(PosixLocalizationSetupSelector, BuildsListSetupWithoutContext)
             return std::nullopt;
         });
     LocalizationSetup const setup = selector.getSetup();
-    EXPECT_EQ(setup, LocalizationSetup(Strings{"nl_BE"}));
+    EXPECT_EQ(setup, LocalizationSetup(Strings{"nl_BE", "en"}));
     EXPECT_FALSE(setup.isContextDefined());
 }
 
@@ -158,5 +158,5 @@ TEST(LocalizationSetupSelector, DefaultOSSetupReadsProcessEnvironment)
     Nimbrel::Testing::ScopedEnvironment messages("LC_MESSAGES", std::nullopt);
     Nimbrel::Testing::ScopedEnvironment lang("LANG", "fi_FI.UTF-8");
     EXPECT_EQ(Nimbrel::SystemCore::LocalizationSetupSelector::getDefaultOSSetup(),
-              LocalizationSetup(Strings{"sv_SE", "da", "fi_FI"}));
+              LocalizationSetup(Strings{"sv_SE", "da", "fi_FI", "en"}));
 }

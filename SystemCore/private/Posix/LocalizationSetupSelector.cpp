@@ -1,5 +1,6 @@
 #include "SystemCore/private/Posix/LocalizationSetupSelector.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Nimbrel::SystemCore::Posix {
@@ -54,7 +55,8 @@ std::vector<std::string> LocalizationSetupSelector::preferredLanguages(Environme
             break;
         }
     }
-    if (list.empty()) list.push_back("en");
+    // English is the language every text ships in: the last resort for a user whose languages have none.
+    if (std::find(list.begin(), list.end(), "en") == list.end()) list.push_back("en");
     return list;
 }
 

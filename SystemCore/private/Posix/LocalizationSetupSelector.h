@@ -2,7 +2,8 @@
 // The list holds the entries of LANGUAGE (a colon-separated list) in order, then the messages locale: the first
 // non-empty one of LC_ALL, LC_MESSAGES and LANG. Codeset (".UTF-8") and modifier ("@euro") are stripped, empty
 // entries and "C" and "POSIX" are skipped, a code written with "-" ("de-CH") is preceded by its part before the
-// first "-" ("de"); the list is ["en"] when nothing usable is found. Nothing here fails.
+// first "-" ("de"); "en" closes the list when it is not in it already (["en"] when nothing usable is found), since
+// English is the language every text ships in. Nothing here fails.
 #pragma once
 
 #include "SystemCore/LocalizationSetupSelector.h"
