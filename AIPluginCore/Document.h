@@ -61,6 +61,9 @@ public:
     bool fastIsModified() const { return mModified; }
     // Sets the cached flag only.
     void setModified(bool modified) { mModified = modified; }
+    // Marks the document modified: the cached flag, and the host's flag while this is the current document;
+    // false when the host refuses it or this is not the current document (then logged at ERROR).
+    bool markModified();
     // While current: brings the cached path and flag up to date; true when either changed.
     bool syncIfCurrentDocument();
 

@@ -36,7 +36,7 @@ public:
     PostProcessPDF() = default;
 
     // The document tracker's write callback: the document's own file, with a task face whose messages are
-    // discarded. Never throws: a failure is logged at ERROR.
+    // discarded. A failure is logged at ERROR and thrown on to the tracker, which keeps the document modified.
     void execute(AIPluginCore::DocumentPtr& document) const;
     // Post-processes `writtenFile` for `document`.
     void execute(AIPluginCore::DocumentPtr& document, SystemCore::OSFilePath const& writtenFile,

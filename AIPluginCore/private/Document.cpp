@@ -105,6 +105,13 @@ bool Document::isModified() const
     return mModified;
 }
 
+bool Document::markModified()
+{
+    mModified = true;
+    if (!checkIfCurrentDocument("markModified", true)) return false;
+    return sAIDocument->SetDocumentModified(true) == kNoErr;
+}
+
 bool Document::syncIfCurrentDocument()
 {
     if (!checkIfCurrentDocument("syncIfCurrentDocument", false)) return false;

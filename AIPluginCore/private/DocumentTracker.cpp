@@ -3,9 +3,13 @@
 #include "AIPluginCore/Logging.h"
 #include "AIPluginCore/Utilities.h"
 #include "HostSDK/AIDocumentSuite.h"
+#include "SystemCore/Exceptions.h"
 
 #include <log4cxx/logger.h>
 
+#include <exception>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace Nimbrel::AIPluginCore {
@@ -234,7 +238,22 @@ void DocumentTracker::writeOnDiskComplete(ai::FilePath const& path)
     }
     DocumentPtr document = getDocumentByFilePath(written);
     if (!document) return;
-    mWriteOnDiskCompleteCallBack(document);
+    std::optional<std::string> failure;
+    try {
+        mWriteOnDiskCompleteCallBack(document);
+    } catch (SystemCore::Exceptions::BaseException const& error) {
+        failure = error.what();
+    } catch (std::exception const& error) {
+        failure = error.what();
+    }
+    if (failure) {
+        // The host has already counted the save: marking the document again makes the next save retry.
+        document->markModified();
+        LOG4CXX_WARN(getLogger(), written.getOSPath(SystemCore::OSFilePath::kPOSIXPath)
+                                      << ": the written file was not post-processed; the document stays modified ("
+                                      << *failure << ")");
+        return;
+    }
     document->setModified(false);
 }
 

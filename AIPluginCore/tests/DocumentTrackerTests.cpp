@@ -4,12 +4,15 @@
 #include "AIPluginCore/Logging.h"
 #include "AIPluginCore/tests/DocumentTestSupport.h"
 #include "HostSim/Fixture.h"
+#include "SystemCore/Exceptions.h"
 #include "SystemCore/tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,30 @@ TEST_F(DocumentTrackerTest, AWrittenOwnFileMarksTheDocumentUnmodified)
     run({"save A"});
     EXPECT_EQ(announced(), (Strings{"A false", "written A"}));
     EXPECT_FALSE(document->fastIsModified());
+}
+
+TEST_F(DocumentTrackerTest, AWriteCallbackThatFailsLeavesTheDocumentModifiedForTheNextSave)
+{
+    run({"open A"});
+    DocumentPtr const document = current();
+    using Throw = std::function<void()>;
+    std::vector<std::pair<Throw, std::string>> const failures = {
+        {[] { throw SystemCore::Exceptions::Exception("file could not be written"); }, "file could not be written"},
+        {[] { throw std::runtime_error("disk full"); }, "disk full"},
+        {[] { throw std::runtime_error(""); }, ""},
+    };
+    for (auto const& [failure, reason] : failures) {
+        SCOPED_TRACE(reason);
+        tracker->setWriteOnDiskCompleteCallBack([&failure](DocumentPtr&) { failure(); });
+        run({"change A"});
+        Testing::LogCapture log(getLogger());
+        EXPECT_NO_THROW(run({"save A"}));
+        EXPECT_TRUE(document->fastIsModified());
+        EXPECT_EQ(actions.dump(handles.at("A")).value("modified", false), true);
+        EXPECT_EQ(log.lines(), Strings{"WARN " + fileOf("A") +
+                                       ": the written file was not post-processed; the document stays modified (" +
+                                       reason + ")"});
+    }
 }
 
 TEST_F(DocumentTrackerTest, LooksDocumentsUpByHandlePathAndID)

@@ -78,7 +78,8 @@ nlohmann::json PostProcessPDF::makeCommands(AIPluginCore::DocumentPtr& document)
 void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document) const
 {
     OSFilePath const writtenFile = document->getFilePath();
-    // Called inside the host's notification: a failure ends here, and the file stays as the host wrote it.
+    // Called inside the host's notification: the file stays as the host wrote it, and the failure goes back to
+    // the document tracker, which keeps the document modified and lets the host's call answer normally.
     auto const report = [&](std::string const& reason) {
         LOG4CXX_ERROR(getLogger(), writtenFile.getOSPath(kPOSIXPath)
                                        << ": the processing steps were not written into the file: the commands file "
@@ -88,8 +89,10 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document) const
         execute(document, writtenFile, SystemCore::TaskFace());
     } catch (SystemCore::Exceptions::BaseException const& error) {
         report(error.what());
+        throw;
     } catch (std::exception const& error) {
         report(error.what());
+        throw;
     }
 }
 

@@ -125,7 +125,7 @@ TEST_F(BundleInHost, ALinkPlantedAtTheCommandsFileIsReplacedNotFollowed)
     EXPECT_EQ(groupSteps(folder / "carton.pdf"), kTaggedCarton);
 }
 
-TEST_F(BundleInHost, ACommandsFileThatCannotBeWrittenIsLoggedAndReachesNoHost)
+TEST_F(BundleInHost, ACommandsFileThatCannotBeWrittenIsLoggedKeepsTheDocumentModifiedAndReachesNoHost)
 {
     // A folder where the commands file should be: it cannot be replaced.
     fs::create_directories(commandsFile());
@@ -141,8 +141,12 @@ TEST_F(BundleInHost, ACommandsFileThatCannotBeWrittenIsLoggedAndReachesNoHost)
                                   "ERROR " + file.string() +
                                   ": the processing steps were not written into the file: the commands file "
                                   "commands.json cannot be written (file could not be written)"});
-    EXPECT_EQ(foundation.count("ERROR unhandled exception"), 0u);
+    EXPECT_EQ(foundation.lines(), std::vector<std::string>{
+                                      "WARN " + file.string() +
+                                      ": the written file was not post-processed; the document stays modified "
+                                      "(file could not be written)"});
     EXPECT_TRUE(host.escapedExceptions().empty());
+    EXPECT_EQ(actions.dump(document).value("modified", false), true);
     EXPECT_EQ(readFileBytes(file), hostBytes(document));
     EXPECT_TRUE(fs::is_directory(commandsFile()));
     EXPECT_EQ(std::distance(fs::directory_iterator(commandsFile().parent_path()), {}), 1);
