@@ -54,24 +54,32 @@ TEST(ScriptRunner, DrivesThePluginThroughItsInterfacesAndPrintsOneLinePerStep)
                         {{"selectArt", {"white"}}},
                         {{"call", "artMetadata.getProcessingStepTypes"}, {"parameters", {{"group", "Structural"}}}},
                         {{"save", "Carton 1.pdf"}},
+                        {{"menu", "Create Erasor Objects"}},
                         {{"dump", "after.json"}}};
     ScriptOutput const run = runScript(steps, folder.path());
 
-    ASSERT_EQ(run.lines.size(), 5u);
+    ASSERT_EQ(run.lines.size(), 6u);
     EXPECT_EQ(run.exitCode, HostSim::ScriptRunner::kSucceeded);
     EXPECT_EQ(run.lines[0], (json{{"step", 1}, {"open", kCarton}, {"layers", {"Die cut", "Weiß", "Gold only", "Artwork"}}}));
     EXPECT_EQ(run.lines[1], (json{{"step", 2}, {"selectArt", {"white"}}}));
     EXPECT_EQ(run.lines[2].at("result").value("success", false), true) << run.lines[2];
     EXPECT_FALSE(run.lines[2].contains("error"));
     EXPECT_EQ(run.lines[3], (json{{"step", 4}, {"save", "Carton 1.pdf"}}));
-    EXPECT_EQ(run.lines[4], (json{{"step", 5}, {"dump", "after.json"}}));
+    EXPECT_EQ(run.lines[4], (json{{"step", 5}, {"menu", "Create Erasor Objects"}}));
+    EXPECT_EQ(run.lines[5], (json{{"step", 6}, {"dump", "after.json"}}));
 
-    // The save ran the plug-in's post-processing; the dump shows the selection and the saved path.
+    // The save ran the plug-in's post-processing; the dump shows the selection, the saved path and the layer
+    // that the menu item made with a copy of the selected art.
     EXPECT_EQ(groupSteps(folder / "Carton 1.pdf"),
               (std::vector<std::string>{"Die cut: Structural|Cutting|-", "Weiß: White|-|Opaque White",
                                         "Gold only: no metadata", "Artwork: no metadata"}));
     json const dumped = json::parse(readFileBytes(folder / "after.json"));
     EXPECT_EQ(dumped.value("path", ""), (folder / "Carton 1.pdf").string());
+    std::vector<std::string> layerNames;
+    for (json const& layer : dumped["layers"]) layerNames.push_back(layer.value("name", ""));
+    EXPECT_EQ(layerNames, (std::vector<std::string>{"Die cut", "Weiß", "Erasor Objects for Processing Steps",
+                                                    "Gold only", "Artwork"}));
+    EXPECT_EQ(dumped["layers"][2]["art"].size(), 1u);
     EXPECT_EQ(dumped["layers"][1]["art"][0].value("selected", false), true);
     EXPECT_EQ(dumped["layers"][0]["art"][0].value("selected", false), false);
 }

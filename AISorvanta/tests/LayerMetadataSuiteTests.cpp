@@ -183,6 +183,10 @@ TEST_F(LayerMetadataSuiteTest, RefusedCallsAnswerParmAndChangeNothing)
     AIDocumentHandle const other = actions.newDocument(json::parse(R"({"layers": [{"name": "L", "art": [
       {"type": "path", "id": "elsewhere"}]}]})"));
     AIArtHandle const elsewhere = actions.findArt(other, "elsewhere");
+    AIDocumentHandle const closed = actions.newDocument(json::parse(R"({"layers": [{"name": "L", "art": [
+      {"type": "path", "id": "gone"}]}]})"));
+    AIArtHandle const gone = actions.findArt(closed, "gone");
+    actions.close(closed);
     actions.activate(document);
     json const before = actions.dump(document);
     json const otherBefore = actions.dump(other);
@@ -203,6 +207,7 @@ TEST_F(LayerMetadataSuiteTest, RefusedCallsAnswerParmAndChangeNothing)
         {"a handle the host does not know", {a, reinterpret_cast<AIArtHandle>(0x5151)}, 2, layer("Cutting"),
          kBadParameterErr},
         {"art of another document", {a, elsewhere}, 2, layer("Cutting"), kBadParameterErr},
+        {"art of a closed document", {a, gone}, 2, layer("Cutting"), kBadParameterErr},
         {"a null layer", {a}, 1, nullptr, kBadParameterErr},
         {"a layer the host does not know", {a}, 1, reinterpret_cast<AILayerHandle>(0x5152), kBadParameterErr},
     };
