@@ -210,6 +210,38 @@ async function screenshot(page, name) {
     return file;
 }
 
+// Checks that a panel fits widths of 220 and 600 pixels in the light and dark themes (a screenshot of each,
+// named after `name`), that the themes differ, and that the control reached with Tab from `focusFrom` (a
+// locator) shows a visible focus ring.
+async function checkLayout(page, name, focusFrom) {
+    const assert = require('node:assert/strict');
+    for (const scheme of ['light', 'dark']) {
+        await page.emulateMedia({ colorScheme: scheme });
+        for (const width of [220, 600]) {
+            await page.setViewportSize({ width, height: 640 });
+            const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+            assert.ok(overflow <= 0, scheme + ' at ' + width + ' pixels runs over by ' + overflow);
+            await screenshot(page, name + '-' + scheme + '-' + width);
+        }
+    }
+    const background = (scheme) => page.emulateMedia({ colorScheme: scheme })
+        .then(() => page.evaluate(() => getComputedStyle(document.body).backgroundColor));
+    assert.notEqual(await background('dark'), await background('light'));
+
+    await focusFrom.focus();
+    await page.keyboard.press('Tab');
+    const ring = await page.evaluate(() => {
+        const style = getComputedStyle(document.activeElement);
+        return {
+            tag: document.activeElement.tagName,
+            outline: style.outlineStyle,
+            width: parseFloat(style.outlineWidth),
+        };
+    });
+    assert.notEqual(ring.outline, 'none', JSON.stringify(ring));
+    assert.ok(ring.width >= 1, JSON.stringify(ring));
+}
+
 // In the page: opens a socket and answers whether it opened ("opened") or not ("refused").
 function trySocket(page, url) {
     return page.evaluate((address) => new Promise((resolve) => {
@@ -246,6 +278,6 @@ function serveAndBrowse() {
 }
 
 module.exports = {
-    missing, until, startServer, launchBrowser, openPage, screenshot, serveAndBrowse,
+    missing, until, startServer, launchBrowser, openPage, screenshot, checkLayout, serveAndBrowse,
     missingHost, sample, startHost, hostAndBrowse, trySocket, readModels,
 };

@@ -62,4 +62,8 @@ describe('objects panel on the plug-in', { skip: kSkip || false }, () => {
         assert.deepEqual(panel.troubles, []);
         await harness.screenshot(page, 'host-objects-moved');
     });
+
+    test('fits widths from 220 to 600 pixels in both themes, with the focus visible', async () => {
+        await harness.checkLayout(page, 'host-objects', page.locator('#change-group'));
+    });
 });

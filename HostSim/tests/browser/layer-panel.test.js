@@ -161,30 +161,6 @@ describe('layer panel', { skip: kSkip || false }, () => {
     });
 
     test('fits widths from 220 to 600 pixels in both themes, with the focus visible', async () => {
-        for (const scheme of ['light', 'dark']) {
-            await page.emulateMedia({ colorScheme: scheme });
-            for (const width of [220, 600]) {
-                await page.setViewportSize({ width, height: 640 });
-                const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-                assert.ok(overflow <= 0, scheme + ' at ' + width + ' pixels runs over by ' + overflow);
-                await harness.screenshot(page, 'layer-panel-' + scheme + '-' + width);
-            }
-        }
-        const background = (scheme) => page.emulateMedia({ colorScheme: scheme })
-            .then(() => page.evaluate(() => getComputedStyle(document.body).backgroundColor));
-        assert.notEqual(await background('dark'), await background('light'));
-
-        await page.getByRole('button', { name: 'Preflight' }).focus();
-        await page.keyboard.press('Tab');
-        const ring = await page.evaluate(() => {
-            const style = getComputedStyle(document.activeElement);
-            return {
-                tag: document.activeElement.tagName,
-                outline: style.outlineStyle,
-                width: parseFloat(style.outlineWidth),
-            };
-        });
-        assert.notEqual(ring.outline, 'none', JSON.stringify(ring));
-        assert.ok(ring.width >= 1, JSON.stringify(ring));
+        await harness.checkLayout(page, 'layer-panel', page.getByRole('button', { name: 'Preflight' }));
     });
 });
