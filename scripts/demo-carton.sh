@@ -52,6 +52,14 @@ echo "hostsim exit code: $status"
 if [ -f "$out/carton.pdf" ]; then
     echo "Layers of $out/carton.pdf as read back from the file:"
     python3 "$root/scripts/print-pdf-layers.py" "$out/carton.pdf"
-    echo "qpdf --check: $(qpdf --check "$out/carton.pdf" > /dev/null 2>&1 && echo clean || echo PROBLEMS)"
+    if qpdf --check "$out/carton.pdf" > "$out/qpdf-check.txt" 2>&1; then
+        echo "qpdf --check: clean"
+    else
+        echo "qpdf --check: PROBLEMS (see $out/qpdf-check.txt)"
+        status=1
+    fi
+else
+    echo "FAILED: no $out/carton.pdf was written"
+    status=1
 fi
 exit "$status"
