@@ -18,6 +18,7 @@
 #include "HostSim/Documents.h"
 #include "HostSim/Host.h"
 #include "HostSim/LoadedPlugin.h"
+#include "SystemCore/tests/Support/PerObjectReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,12 +93,6 @@ public:
     std::unique_ptr<AIPluginCore::SuitesManager> suites;
 };
 
-// Nanoseconds per object of each benchmark and size, as measured.
-std::map<std::string, std::map<std::int64_t, double>>& perObject()
-{
-    static std::map<std::string, std::map<std::int64_t, double>> figures;
-    return figures;
-}
 
 void WalkWithAllPaintStylesChecker(benchmark::State& state)
 {
@@ -170,24 +165,13 @@ BENCHMARK(HostCallsAlone)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark
 BENCHMARK(WalkWithAllPaintStylesChecker)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Keeps the cost per object of every run, and prints the ratios against the baseline at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public Testing::PerObjectReporter {
 public:
-    void ReportRuns(std::vector<Run> const& runs) override
-    {
-        for (Run const& run : runs) {
-            auto const counter = run.counters.find("ns_per_object");
-            if (counter == run.counters.end() || run.error_occurred) continue;
-            std::string const name = run.benchmark_name();
-            std::size_t const slash = name.find('/');
-            perObject()[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = counter->second.value * 1e9;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        auto& walk = perObject()["WalkWithAllPaintStylesChecker"];
-        auto& host = perObject()["HostCallsAlone"];
+        auto& walk = figures()["WalkWithAllPaintStylesChecker"];
+        auto& host = figures()["HostCallsAlone"];
         if (walk.count(kBaseline) == 0) return;
         for (auto const& [objects, nanoseconds] : walk) {
             std::printf("%lld objects: walk %.1f ns per object, %.2f x that of %lld objects",

@@ -29,6 +29,7 @@
 #include "HostSim/LoadedPlugin.h"
 #include "SystemCore/OSFilePath.h"
 #include "SystemCore/TaskFace.h"
+#include "SystemCore/tests/Support/PerObjectReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -324,32 +325,15 @@ void preflight(benchmark::State& state, std::int64_t objects)
     reportPerObject(state, document.leaves);
 }
 
-// Nanoseconds per object of each walk and size, as measured.
-std::map<std::string, std::map<std::int64_t, double>>& perObject()
-{
-    static std::map<std::string, std::map<std::int64_t, double>> figures;
-    return figures;
-}
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public Testing::PerObjectReporter {
 public:
-    void ReportRuns(std::vector<Run> const& runs) override
-    {
-        for (Run const& run : runs) {
-            auto const counter = run.counters.find("ns_per_object");
-            if (counter == run.counters.end() || run.error_occurred) continue;
-            std::string const name = run.benchmark_name();
-            std::size_t const slash = name.find('/');
-            perObject()[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = counter->second.value * 1e9;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        auto& plain = perObject()["PlainWalk"];
+        auto& plain = figures()["PlainWalk"];
         std::printf("\n%-34s %8s %12s %10s %10s\n", "walk", "objects", "ns/object", "x plain", "x 10000");
-        for (auto& [walk, sizes] : perObject()) {
+        for (auto& [walk, sizes] : figures()) {
             double const baseline = sizes.count(kGrowthBaseline) != 0 ? sizes[kGrowthBaseline] : 0.0;
             for (auto const& [objects, nanoseconds] : sizes)
                 std::printf("%-34s %8lld %12.1f %10.2f %10.2f\n", walk.c_str(), static_cast<long long>(objects),
