@@ -1,5 +1,6 @@
 // On the real plug-in through hostsim --serve: the objects panel shows the step and paint of the selected art
-// of the sample carton and moves it into the layer of the step chosen in the panel.
+// of the sample carton, moves it into the layer of the step chosen in the panel, and says why it moves nothing
+// without a selection.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -61,6 +62,18 @@ describe('objects panel on the plug-in', { skip: kSkip || false }, () => {
         await page.locator('#current-group', { hasText: 'White' }).waitFor();
         assert.deepEqual(panel.troubles, []);
         await harness.screenshot(page, 'host-objects-moved');
+    });
+
+    test('a move with nothing selected says why in the panel, not in a dialog', async () => {
+        await host.step({ selectArt: [] });
+        await page.locator('#current-paint', { hasText: '—' }).waitFor();
+        await page.waitForFunction(() => document.getElementById('set').disabled === false);
+        await page.getByRole('button', { name: 'Move to the step\'s layer' }).click();
+        await page.locator('#messages li').first().waitFor();
+        assert.match(await page.locator('#messages li').first().textContent(), /Nothing was changed/);
+        assert.equal(await page.locator('#done').textContent(), '');
+        assert.deepEqual(panel.troubles, []);
+        await harness.screenshot(page, 'host-objects-nothing-selected');
     });
 
     test('fits widths from 220 to 600 pixels in both themes, with the focus visible', async () => {
