@@ -93,7 +93,6 @@ public:
     std::unique_ptr<AIPluginCore::SuitesManager> suites;
 };
 
-
 void WalkWithAllPaintStylesChecker(benchmark::State& state)
 {
     std::int64_t const objects = state.range(0);
@@ -164,7 +163,7 @@ void HostCallsAlone(benchmark::State& state)
 BENCHMARK(HostCallsAlone)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkWithAllPaintStylesChecker)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Keeps the cost per object of every run, and prints the ratios against the baseline at the end.
+// Prints the ratios against the baseline once every run is done.
 class RatioReporter : public Testing::PerObjectReporter {
 public:
     void Finalize() override

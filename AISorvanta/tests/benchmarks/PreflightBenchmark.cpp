@@ -325,7 +325,7 @@ void preflight(benchmark::State& state, std::int64_t objects)
     reportPerObject(state, document.leaves);
 }
 
-
+// Prints each walk's cost per object against PlainWalk and against its own cost at the growth baseline.
 class RatioReporter : public Testing::PerObjectReporter {
 public:
     void Finalize() override
