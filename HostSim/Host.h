@@ -171,6 +171,11 @@ public:
     // Whether any plug-in has been sent a message.
     bool isStarted() const { return mStarted; }
     int messageDepth() const { return mMessageDepth; }
+    // Whether a plug-in is in a call: handling a message or inside an application context it pushed.
+    bool isInPluginCall() const { return mMessageDepth > 0 || mContextDepth > 0; }
+    // Where the host has control again after a plug-in's call (a message, a panel runtime listener): when that
+    // was the outermost call, sends the notifications posted for its changes (Notifiers::sendPosted).
+    void pluginCallReturned();
     int contextDepth() const { return mContextDepth; }
     void setStrict(bool strict) { mStrict = strict; }
     bool isStrict() const { return mStrict; }

@@ -12,10 +12,12 @@ target_include_directories(NimbrelPlugPlug PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(NimbrelPlugPlug PUBLIC nlohmann_json::nlohmann_json)
 nimbrel_warnings(NimbrelPlugPlug)
 
-target_sources(HostSim PRIVATE ${CMAKE_CURRENT_LIST_DIR}/private/Folders.cpp)
+target_sources(HostSim PRIVATE ${CMAKE_CURRENT_LIST_DIR}/private/Folders.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/private/PanelRuntimeHost.cpp)
 target_compile_definitions(HostSim PRIVATE HOSTSIM_FRAMEWORKS_FOLDER="${NIMBREL_SIM_FRAMEWORKS_FOLDER}")
-# Whoever runs the simulated host finds the runtime where the host names it.
-add_dependencies(HostSim NimbrelPlugPlug)
+# Whoever runs the simulated host finds the runtime where the host names it; the host takes its turn after
+# each of the runtime's listeners.
+target_link_libraries(HostSim PUBLIC NimbrelPlugPlug)
 
 nimbrel_test(PanelRuntimeTests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PanelRuntimeTests.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/SDKPlugPlugTests.cpp

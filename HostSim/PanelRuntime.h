@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -95,6 +96,9 @@ public:
     // from the queue; 0 when called from inside a listener.
     std::size_t pump();
     std::size_t getQueuedEventCount() const { return mQueue.size(); }
+    // Runs after each listener that pump() calls has returned, outside it: the simulated host sends there what
+    // a plug-in's listener left for it to report (Host::pluginCallReturned). Empty: nothing runs. Kept by reset().
+    void setAfterListener(std::function<void()> hook) { mAfterListener = std::move(hook); }
 
     // Every event dispatched since the last reset or clearDispatchLog, in order.
     std::vector<PanelEvent> const& getDispatchLog() const { return mDispatchLog; }
@@ -118,6 +122,7 @@ private:
     PanelRuntime() = default;
     void post(PanelEvent event);
     bool isRegistered(std::string const& type, Listener const& listener) const;
+    void afterListener(std::string const& type);
 
     std::map<std::string, State> mExtensions;
     std::map<std::string, std::vector<Listener>> mListeners;
@@ -125,6 +130,7 @@ private:
     std::vector<PanelEvent> mDispatchLog;
     std::vector<std::string> mFaults;
     bool mPumping = false;
+    std::function<void()> mAfterListener;
 };
 
 } // namespace Nimbrel::HostSim

@@ -3,6 +3,7 @@
 #include "HostSim/private/DocumentSuiteSupport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace Nimbrel::HostSim {
@@ -15,6 +16,21 @@ ArtRecord const& artOf(Host& host, AIArtHandle art)
     ArtRecord const* record = documentsOf(host).art(toModel(art));
     if (record == nullptr) throw HostError(kBadParameterErr);
     return *record;
+}
+
+// The selection state of an object as the host reports it (selected, fully selected); 0 for a stale handle.
+std::int32_t selectionOf(Host& host, Handle art)
+{
+    std::int32_t attributes = 0;
+    if (documentsOf(host).userAttributes(art, attributes) != kNoErr) return 0;
+    return attributes & (kAIArtSelected | kAIArtFullySelected);
+}
+
+// A change to selected art (moved, copied, disposed of) changes the selection as the host reports it.
+ASErr noteSelectionChange(Host& host, bool selected, ASErr result)
+{
+    if (selected && result == kNoErr) postNotification(host, kAIArtSelectionChangedNotifier);
+    return result;
 }
 
 // One of the tree links of an object: the handle, or null when there is none.
@@ -84,13 +100,18 @@ ASErr NewArt(ASInt16 type, ASInt16 paintOrder, AIArtHandle reference, AIArtHandl
 
 ASErr DisposeArt(AIArtHandle art)
 {
-    return Host::call(kSuite, "DisposeArt", [&](Host& host) -> ASErr { return documentsOf(host).disposeArt(toModel(art)); });
+    return Host::call(kSuite, "DisposeArt", [&](Host& host) -> ASErr {
+        bool const selected = selectionOf(host, toModel(art)) != 0;
+        return noteSelectionChange(host, selected, documentsOf(host).disposeArt(toModel(art)));
+    });
 }
 
 ASErr ReorderArt(AIArtHandle art, ASInt16 paintOrder, AIArtHandle reference)
 {
     return Host::call(kSuite, "ReorderArt", [&](Host& host) -> ASErr {
-        return documentsOf(host).reorderArt(toModel(art), paintOrder, toModel(reference));
+        bool const selected = selectionOf(host, toModel(art)) != 0;
+        return noteSelectionChange(host, selected,
+                                   documentsOf(host).reorderArt(toModel(art), paintOrder, toModel(reference)));
     });
 }
 
@@ -102,7 +123,7 @@ ASErr DuplicateArt(AIArtHandle art, ASInt16 paintOrder, AIArtHandle reference, A
         if (Result const result = documentsOf(host).duplicateArt(toModel(art), paintOrder, toModel(reference), created))
             return result;
         *copy = toInterface<AIArtHandle>(created);
-        return kNoErr;
+        return noteSelectionChange(host, selectionOf(host, toModel(art)) != 0, kNoErr);
     });
 }
 
@@ -120,7 +141,9 @@ ASErr GetArtUserAttr(AIArtHandle art, ASInt32 mask, ASInt32* attributes)
 ASErr SetArtUserAttr(AIArtHandle art, ASInt32 mask, ASInt32 attributes)
 {
     return Host::call(kSuite, "SetArtUserAttr", [&](Host& host) -> ASErr {
-        return documentsOf(host).setUserAttributes(toModel(art), mask, attributes);
+        std::int32_t const before = selectionOf(host, toModel(art));
+        ASErr const result = documentsOf(host).setUserAttributes(toModel(art), mask, attributes);
+        return noteSelectionChange(host, selectionOf(host, toModel(art)) != before, result);
     });
 }
 

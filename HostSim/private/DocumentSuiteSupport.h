@@ -4,6 +4,7 @@
 
 #include "HostSim/Documents.h"
 #include "HostSim/Host.h"
+#include "HostSim/Notifiers.h"
 
 namespace Nimbrel::HostSim {
 
@@ -28,6 +29,9 @@ inline Handle currentDocument(Host& host)
     if (current == 0) throw HostError(kNoDocumentErr);
     return current;
 }
+
+// A change that the host reports with a notification of `type` after the plug-in's call (Notifiers::post).
+inline void postNotification(Host& host, char const* type) { host.service<Notifiers>().post(type); }
 
 // Throws HostError(kBadParameterErr) for a null out-parameter.
 template <typename Pointer>

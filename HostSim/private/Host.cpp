@@ -1,6 +1,7 @@
 #include "HostSim/Host.h"
 
 #include "HostSim/LoadedPlugin.h"
+#include "HostSim/Notifiers.h"
 #include "HostSim/private/StubSuites.h"
 
 #include <dlfcn.h>
@@ -91,6 +92,11 @@ std::vector<LoadedPlugin*> Host::plugins() const
     std::vector<LoadedPlugin*> result;
     for (auto const& plugin : mPlugins) result.push_back(plugin.get());
     return result;
+}
+
+void Host::pluginCallReturned()
+{
+    if (!isInPluginCall()) service<Notifiers>().sendPosted(*this);
 }
 
 ASErr Host::answerNotImplemented(char const* suite, char const* function) noexcept

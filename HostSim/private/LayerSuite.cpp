@@ -3,6 +3,9 @@
 #include "HostSim/Strings.h"
 #include "HostSim/private/DocumentSuiteSupport.h"
 
+#include <string>
+#include <utility>
+
 namespace Nimbrel::HostSim {
 namespace {
 
@@ -50,7 +53,9 @@ ASErr SetLayerTitle(AILayerHandle layer, AIUnicodeStringRef title)
 {
     return Host::call(kSuite, "SetLayerTitle", [&](Host& host) -> ASErr {
         LayerRecord& record = layerOf(host, layer);
-        record.name = host.service<Strings>().getUTF8(title);
+        std::string name = host.service<Strings>().getUTF8(title);
+        if (name != record.name) postNotification(host, kAILayerSetNotifier);
+        record.name = std::move(name);
         return kNoErr;
     });
 }
@@ -66,7 +71,9 @@ ASErr GetLayerVisible(AILayerHandle layer, ASBoolean* visible)
 ASErr SetLayerVisible(AILayerHandle layer, ASBoolean visible)
 {
     return Host::call(kSuite, "SetLayerVisible", [&](Host& host) -> ASErr {
-        layerOf(host, layer).visible = visible != 0;
+        LayerRecord& record = layerOf(host, layer);
+        if (record.visible != (visible != 0)) postNotification(host, kAILayerOptionsNotifier);
+        record.visible = visible != 0;
         return kNoErr;
     });
 }
@@ -81,14 +88,18 @@ ASErr InsertLayer(AILayerHandle reference, ASInt16 paintOrder, AILayerHandle* la
         if (Result const result = documentsOf(host).insertLayer(document, toModel(reference), paintOrder, created))
             return result;
         *layer = toInterface<AILayerHandle>(created);
+        postNotification(host, kAILayerSetNotifier);
         return kNoErr;
     });
 }
 
 ASErr DeleteLayer(AILayerHandle layer)
 {
-    return Host::call(kSuite, "DeleteLayer",
-                      [&](Host& host) -> ASErr { return documentsOf(host).deleteLayer(toModel(layer)); });
+    return Host::call(kSuite, "DeleteLayer", [&](Host& host) -> ASErr {
+        if (Result const result = documentsOf(host).deleteLayer(toModel(layer))) return result;
+        postNotification(host, kAILayerDeletionNotifier);
+        return kNoErr;
+    });
 }
 
 ASErr GetLayerEditable(AILayerHandle layer, ASBoolean* editable)
@@ -102,7 +113,9 @@ ASErr GetLayerEditable(AILayerHandle layer, ASBoolean* editable)
 ASErr SetLayerEditable(AILayerHandle layer, ASBoolean editable)
 {
     return Host::call(kSuite, "SetLayerEditable", [&](Host& host) -> ASErr {
-        layerOf(host, layer).locked = editable == 0;
+        LayerRecord& record = layerOf(host, layer);
+        if (record.locked != (editable == 0)) postNotification(host, kAILayerOptionsNotifier);
+        record.locked = editable == 0;
         return kNoErr;
     });
 }

@@ -45,6 +45,7 @@ ASErr LoadedPlugin::send(char const* caller, char const* selector, void* message
         }
     }
     mGlobals = data->globals;
+    mHost.pluginCallReturned();
     return result;
 }
 

@@ -4,6 +4,9 @@
 #include "HostSim/LoadedPlugin.h"
 #include "HostSim/private/RegistrationSupport.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace Nimbrel::HostSim {
 
 ASErr Notifiers::notify(Host& host, std::string const& type, void* data)
@@ -35,6 +38,27 @@ std::vector<Notifiers::Entry> Notifiers::getNotifiers(std::string const& type) c
         if (type.empty() || entry.type == type) result.push_back(entry);
     });
     return result;
+}
+
+void Notifiers::post(std::string const& type)
+{
+    if (std::find(mPosted.begin(), mPosted.end(), type) == mPosted.end()) mPosted.push_back(type);
+}
+
+void Notifiers::sendPosted(Host& host)
+{
+    // A plug-in that answers every notification with another change would keep the host sending for ever.
+    constexpr int kRounds = 8;
+    if (mSending) return;
+    struct Sending {
+        bool& flag;
+        explicit Sending(bool& sending) : flag(sending) { flag = true; }
+        ~Sending() { flag = false; }
+    } const sending(mSending);
+    for (int round = 0; round < kRounds && !mPosted.empty(); ++round) {
+        std::vector<std::string> const types = std::exchange(mPosted, {});
+        for (std::string const& type : types) notify(host, type, nullptr);
+    }
 }
 
 namespace {

@@ -216,6 +216,16 @@ bool PanelRuntime::isRegistered(std::string const& type, Listener const& listene
            std::find(found->second.begin(), found->second.end(), listener) != found->second.end();
 }
 
+void PanelRuntime::afterListener(std::string const& type)
+{
+    if (!mAfterListener) return;
+    try {
+        mAfterListener();
+    } catch (...) {
+        mFaults.push_back(type + ": the host failed after a listener");
+    }
+}
+
 std::size_t PanelRuntime::pump()
 {
     if (mPumping) return 0;
@@ -244,6 +254,7 @@ std::size_t PanelRuntime::pump()
             } catch (...) {
                 mFaults.push_back(*event.type + ": a listener threw");
             }
+            afterListener(*event.type);
         }
     }
     return delivered;

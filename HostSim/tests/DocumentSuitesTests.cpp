@@ -1,6 +1,7 @@
 #include "HostSDK/AIArraySuite.h"
 #include "HostSDK/AIArtSuite.h"
 #include "HostSDK/AIArtboardSuite.h"
+#include "HostSDK/AIContextSuite.h"
 #include "HostSDK/AIDictionaryIteratorSuite.h"
 #include "HostSDK/AIDictionarySuite.h"
 #include "HostSDK/AIDocumentListSuite.h"
@@ -13,6 +14,7 @@
 #include "HostSim/Documents.h"
 #include "HostSim/FilePaths.h"
 #include "HostSim/LoadedPlugin.h"
+#include "HostSim/PanelRuntime.h"
 #include "HostSim/Strings.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Nimbrel::HostSim {
@@ -31,9 +34,15 @@ using nlohmann::json;
 
 // What the fake plug-in was told: "type" or "type <data>" where data names the document or the written path.
 std::function<void(AINotifierMessage const&)> sNotified;
+// What it does with any other message.
+std::function<void()> sCalled;
 ASErr fakeMain(char*, char* selector, void* message)
 {
-    if (std::strcmp(selector, kSelectorAINotify) == 0 && sNotified) sNotified(*static_cast<AINotifierMessage*>(message));
+    if (std::strcmp(selector, kSelectorAINotify) == 0) {
+        if (sNotified) sNotified(*static_cast<AINotifierMessage*>(message));
+    } else if (sCalled) {
+        sCalled();
+    }
     return kNoErr;
 }
 
@@ -323,6 +332,124 @@ TEST_F(DocumentSuites, ScriptedActionsSendTheirNotificationsWithTheirData)
                         }));
     EXPECT_EQ(documents.current(), reinterpret_cast<Handle>(second));
     EXPECT_EQ(host.service<FilePaths>().getLiveCount(), 0u);
+}
+
+// What a plug-in changes through the layer and art suites, the host reports after the plug-in's call returns:
+// each kind once, none while the call (and a call nested in it) is under way. A plug-in is called with a
+// message, or from a panel runtime listener inside an application context it pushes.
+TEST(PluginChanges, AreNotifiedOnceEachAfterTheOutermostCallReturns)
+{
+    Host host;
+    LoadedPlugin& plugin = host.loadPlugin("Fake", fakeMain, "/plugins/Fake.aip");
+    DocumentActions actions{host};
+    auto suite = [&](char const* name, ASInt32 version) {
+        void const* table = nullptr;
+        EXPECT_EQ(host.basicSuite()->AcquireSuite(name, version, &table), kNoErr) << name;
+        return table;
+    };
+    std::vector<std::string> received;
+    AIDocumentHandle doc = nullptr;
+    {
+        Host::MessageScope const registering(host);
+        auto const* notifier = static_cast<AINotifierSuite const*>(suite(kAINotifierSuite, kAINotifierSuiteVersion));
+        for (char const* type :
+             {kAIArtSelectionChangedNotifier, kAILayerSetNotifier, kAILayerDeletionNotifier, kAILayerOptionsNotifier}) {
+            AINotifierHandle handle = nullptr;
+            ASSERT_EQ(notifier->AddNotifier(plugin.getRef(), type, type, &handle), kNoErr);
+        }
+    }
+    auto const& layers = *static_cast<AILayerSuite const*>(suite(kAILayerSuite, kAILayerSuiteVersion));
+    auto const& art = *static_cast<AIArtSuite const*>(suite(kAIArtSuite, kAIArtSuiteVersion));
+    auto const& contexts = *static_cast<AIContextSuite const*>(suite(kAIContextSuite, kAIContextSuiteVersion));
+    auto const& strings =
+        *static_cast<AIUnicodeStringSuite const*>(suite(kAIUnicodeStringSuite, kAIUnicodeStringSuiteVersion));
+    auto rename = [&](AILayerHandle layer, char const* name) {
+        AIUnicodeStringRef title = nullptr;
+        ASSERT_EQ(strings.NewString(name, -1, kAIUTF8CharacterEncoding, &title), kNoErr);
+        EXPECT_EQ(layers.SetLayerTitle(layer, title), kNoErr);
+        strings.DisposeString(title);
+    };
+    sNotified = [&](AINotifierMessage const& message) { received.push_back(message.type); };
+
+    struct Row {
+        char const* what;
+        std::function<void()> changes;
+        std::vector<std::string> notified;
+    };
+    std::vector<Row> const rows = {
+        {"layers inserted and renamed, selected art moved, and a nested call",
+         [&] {
+             AILayerHandle added = nullptr;
+             EXPECT_EQ(layers.InsertLayer(actions.findLayer(doc, "Top"), kAIPlaceAbove, &added), kNoErr);
+             rename(added, "Added");
+             EXPECT_EQ(art.ReorderArt(actions.findArt(doc, "a"), kAIPlaceInsideOnTop, actions.findArt(doc, "g")),
+                       kNoErr);
+             // The host calls the plug-in again before this call is over: nothing is sent after that inner call.
+             std::function<void()> const outer = std::exchange(sCalled, [&] { rename(added, "Inner"); });
+             SPMessageData inner{};
+             plugin.send("Test", "Inner", &inner);
+             sCalled = outer;
+         },
+         {kAILayerSetNotifier, kAIArtSelectionChangedNotifier}},
+        {"nothing that the host reports: the same title, unselected art moved, selected art selected again",
+         [&] {
+             rename(actions.findLayer(doc, "Top"), "Top");
+             EXPECT_EQ(art.ReorderArt(actions.findArt(doc, "b"), kAIPlaceInsideOnTop, actions.findArt(doc, "g")),
+                       kNoErr);
+             EXPECT_EQ(art.SetArtUserAttr(actions.findArt(doc, "a"), kAIArtSelected, kAIArtSelected), kNoErr);
+         },
+         {}},
+        {"a layer hidden, the selection set and a layer deleted",
+         [&] {
+             EXPECT_EQ(layers.SetLayerVisible(actions.findLayer(doc, "Top"), false), kNoErr);
+             EXPECT_EQ(art.SetArtUserAttr(actions.findArt(doc, "b"), kAIArtSelected, kAIArtSelected), kNoErr);
+             EXPECT_EQ(layers.DeleteLayer(actions.findLayer(doc, "Inner")), kNoErr);
+         },
+         {kAILayerOptionsNotifier, kAIArtSelectionChangedNotifier, kAILayerDeletionNotifier}},
+    };
+    // The plug-in's call: a message, or a runtime listener that pushes the application context.
+    auto byMessage = [&] {
+        SPMessageData message{};
+        plugin.send("Test", "Change", &message);
+    };
+    auto byListener = [&] {
+        PanelRuntime& runtime = PanelRuntime::get();
+        runtime.reset();
+        struct Context {
+            AIContextSuite const& contexts;
+            SPPluginRef plugin;
+        } context{contexts, plugin.getRef()};
+        auto const listener = [](csxs::event::Event const*, void* data) {
+            auto const& call = *static_cast<Context*>(data);
+            AIAppContextHandle pushed = nullptr;
+            if (call.contexts.PushAppContext(call.plugin, &pushed) != kNoErr) return;
+            sCalled();
+            call.contexts.PopAppContext(pushed);
+        };
+        ASSERT_EQ(runtime.addEventListener("test.change", listener, &context), kPlugPlugErrorCode_success);
+        csxs::event::Event const event{"test.change", csxs::event::kEventScope_Application, "ILST", "", ""};
+        runtime.dispatchEvent(&event);
+        runtime.pump();
+        runtime.reset();
+    };
+    for (auto const& [how, call] : {std::pair{"message", std::function<void()>(byMessage)},
+                                    std::pair{"listener", std::function<void()>(byListener)}}) {
+        doc = actions.open(kTwoLayers);
+        actions.selectArt(doc, {"a"});
+        for (Row const& row : rows) {
+            SCOPED_TRACE(std::string(how) + ": " + row.what);
+            received.clear();
+            sCalled = [&] {
+                row.changes();
+                EXPECT_EQ(received, std::vector<std::string>{}) << "sent during the call";
+            };
+            call();
+            EXPECT_EQ(received, row.notified);
+        }
+        sCalled = nullptr;
+        actions.close(doc);
+    }
+    sNotified = nullptr;
 }
 
 } // namespace
