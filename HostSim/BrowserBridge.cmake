@@ -53,7 +53,7 @@ if(NIMBREL_TESTS)
             NIMBREL_SORVANTA_BUNDLE=${CMAKE_BINARY_DIR}/Sorvanta.aip
             NIMBREL_SAMPLES=${CMAKE_CURRENT_LIST_DIR}/samples
             NIMBREL_SCREENSHOTS=${CMAKE_CURRENT_BINARY_DIR}/panel-screenshots)
-        foreach(scenario layer-steps preflight objects two-panels markup token)
+        foreach(scenario layer-steps preflight objects two-panels markup token follow-document)
             add_test(NAME PanelBrowserOnPlugin.${scenario}
                 COMMAND ${NIMBREL_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/tests/browser/host-${scenario}.test.js)
             set_tests_properties(PanelBrowserOnPlugin.${scenario} PROPERTIES

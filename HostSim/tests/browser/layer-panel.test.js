@@ -96,7 +96,7 @@ describe('layer panel', { skip: kSkip || false }, () => {
         assert.equal((await server.waitForCall('dialog.doAction')).parameters.action, 'preflight');
         await page.locator('#severity', { hasText: 'Error' }).waitFor();
         assert.deepEqual((await layerRows(page)).map((layer) => layer.severity),
-            ['Error', null, null, 'Warning', null]);
+            ['Error', 'Ok', 'Ok', 'Warning', 'Ok']);
 
         await page.getByRole('button', { name: 'Die line', exact: true }).click();
         await page.locator('.alert').nth(1).waitFor();
@@ -125,7 +125,8 @@ describe('layer panel', { skip: kSkip || false }, () => {
         assert.deepEqual((await server.waitForCall('trevalis.performSelector')).parameters,
             { documentID: 'doc-carton', selectorInstanceID: 'selector-gone' });
         await page.locator('#messages').waitFor();
-        assert.match(await page.locator('#messages li').first().textContent(), /Selector selector-gone not found/);
+        // The plug-in no longer knows the selector: the report changed, which the panel says in words.
+        assert.match(await page.locator('#messages li').first().textContent(), /report has changed/);
         assert.deepEqual(panel.troubles, []);
         await harness.screenshot(page, 'layer-panel-failed-call');
         await page.locator('#messages').getByRole('button', { name: 'Dismiss' }).click();

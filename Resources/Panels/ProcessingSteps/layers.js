@@ -2,7 +2,8 @@
 // with the overall and per-layer severity, and for a selected layer its alerts with their fixes and selectors
 // and the fixes the plug-in offers for the layer itself.
 // Step changes and the panel's actions go to the layer window, which pushes its new model; the fixes and
-// selectors change the document without a push, so the model is read again after them.
+// selectors change the document without a push, so the model is read again after them. A layer's entry is
+// kept from model to model and updated in place, so that the keyboard stays on the control it is on.
 (function () {
     'use strict';
 
@@ -13,6 +14,11 @@
     var sSelected = null; // the layer whose alerts are shown
     var sDetailsRequest = 0; // an answer for an older selection or model is dropped
     var sFocusAfterFix = null; // where the keyboard goes when a fix or selector button has gone
+    var sEntries = new Map(); // layer name to its entry in the list: {item, update(layer)}
+    var sFixingAll = false; // from a click on "Fix all" until the model is read again after it
+    var sStaleReport = null; // the report ID that the plug-in no longer knew when the alerts were read
+    var kStaleTypes = ['Action not found', 'Selector not found', 'Report not found'];
+    var kReportChanged = 'The preflight report has changed since it was shown. It is shown again as it is now.';
 
     function stepOf(pLayer) {
         var tStep = pLayer.processingSteps || {};
@@ -52,94 +58,162 @@
         if (tPreflight) {
             tSeverity.appendChild(Panel.severityBadge(tPreflight.severity));
         }
-        document.getElementById('fix-all').disabled = !tPreflight || tPreflight.severity === 'Ok';
+        var tFixAll = document.getElementById('fix-all');
+        var tActive = document.activeElement;
+        var tFixAllHasKeyboard = tActive === tFixAll || (sFixingAll && (!tActive || tActive === document.body));
+        tFixAll.disabled = !tPreflight || tPreflight.severity === 'Ok';
+        if (tFixAll.disabled && tFixAllHasKeyboard) {
+            // Nothing left to fix: the keyboard goes on to the preflight that checks the fixed document.
+            sFixingAll = false;
+            document.getElementById('preflight').focus();
+        }
 
         var tFocus = focusedControl();
         var tList = document.getElementById('layers');
-        // The selected layer's alerts and fixes are shown in its own entry.
-        var tDetails = document.getElementById('details');
-        document.getElementById('document').appendChild(tDetails);
-        tList.textContent = '';
         if (!layers().some(function (pLayer) { return pLayer.name === sSelected; })) {
             sSelected = null;
         }
-        layers().forEach(function (pLayer) {
-            var tItem = layerItem(pLayer);
-            tList.appendChild(tItem);
-            if (pLayer.name === sSelected) {
-                tItem.appendChild(tDetails);
+        // The entries in the model's order: kept ones are moved only where they are out of place.
+        var tNames = new Set();
+        layers().forEach(function (pLayer, pIndex) {
+            tNames.add(pLayer.name);
+            var tEntry = sEntries.get(pLayer.name);
+            if (!tEntry) {
+                tEntry = layerEntry(pLayer.name);
+                sEntries.set(pLayer.name, tEntry);
+            }
+            tEntry.update(pLayer);
+            var tAt = tList.children[pIndex];
+            if (tAt !== tEntry.item) {
+                tList.insertBefore(tEntry.item, tAt || null);
             }
         });
+        sEntries.forEach(function (pEntry, pName) {
+            if (!tNames.has(pName)) {
+                pEntry.item.remove();
+                sEntries.delete(pName);
+            }
+        });
+        // The selected layer's alerts and fixes are shown in its own entry.
+        var tDetails = document.getElementById('details');
+        var tHolder = sSelected === null ? document.getElementById('document') : sEntries.get(sSelected).item;
+        if (tDetails.parentNode !== tHolder) {
+            tHolder.appendChild(tDetails);
+        }
         restoreFocus(tFocus);
         renderDetails();
     }
 
-    function chooser(pFields, pLabel, pRole, pLayerName) {
+    // A labelled chooser of a layer's step; its accessible name says the layer ("Die line: group").
+    function chooser(pLabel, pRole, pLayerName) {
         var tLabel = element('label', null, pLabel);
         var tSelect = element('select');
         tSelect.dataset.role = pRole;
         tSelect.layerName = pLayerName;
+        tSelect.setAttribute('aria-label', pLayerName + ': ' + pLabel.toLowerCase());
         tLabel.appendChild(tSelect);
-        pFields.appendChild(tLabel);
         return tSelect;
     }
 
-    function layerItem(pLayer) {
-        var tStep = stepOf(pLayer);
-        var tSelected = pLayer.name === sSelected;
-        var tItem = element('li', tSelected ? 'layer selected' : 'layer');
+    function modelLayer(pName) {
+        return layers().filter(function (pLayer) { return pLayer.name === pName; })[0] || null;
+    }
 
+    // The entry of one layer: its name, which opens its alerts and fixes, its severity in the last preflight
+    // ("Ok" for a layer that passed it) and the choosers of its step. update(layer) shows a model's layer.
+    function layerEntry(pName) {
+        var tItem = element('li', 'layer');
         var tHead = element('div', 'layer-head');
-        var tName = element('button', 'name', pLayer.name);
+        var tName = element('button', 'name', pName);
         tName.type = 'button';
         tName.dataset.role = 'name';
-        tName.layerName = pLayer.name;
-        tName.setAttribute('aria-pressed', String(tSelected));
+        tName.layerName = pName;
+        tName.setAttribute('aria-controls', 'details');
         tName.title = 'Show the alerts and fixes of this layer';
         tName.addEventListener('click', function () {
-            sSelected = tSelected ? null : pLayer.name;
+            sSelected = sSelected === pName ? null : pName;
             render();
         });
         tHead.appendChild(tName);
-        if (pLayer.preflight) {
-            tHead.appendChild(Panel.severityBadge(pLayer.preflight.severity));
-        }
+        var tBadge = null;
         tItem.appendChild(tHead);
 
         var tFields = element('div', 'fields');
-        var tGroup = chooser(tFields, 'Group', 'group', pLayer.name);
-        Panel.fillChooser(tGroup, sPanel.groupChoices(), tStep.group);
+        var tGroup = chooser('Group', 'group', pName);
+        tFields.appendChild(tGroup.parentNode);
         tGroup.addEventListener('change', function () {
-            change('setProcessingStepsGroup', { layerName: pLayer.name, group: tGroup.value });
+            change('setProcessingStepsGroup', { layerName: pName, group: tGroup.value });
         });
-
-        var tType = chooser(tFields, 'Type', 'type', pLayer.name);
-        var tTypes = sPanel.typeChoices(tStep.group);
-        Panel.fillChooser(tType, tTypes, tStep.type);
-        // Nothing to choose: no group, or a group whose only type is the layer's.
-        tType.disabled = tStep.group === '' || tTypes.length === 0 ||
-            (tTypes.length === 1 && tTypes[0][0] === tStep.type);
+        var tType = chooser('Type', 'type', pName);
+        tFields.appendChild(tType.parentNode);
         tType.addEventListener('change', function () {
-            change('setProcessingStepsType', { layerName: pLayer.name, type: tType.value });
+            change('setProcessingStepsType', { layerName: pName, type: tType.value });
         });
-
-        // A colorant only for a step whose definition has one, or for a layer that has one already.
-        var tTakesColorant = sPanel.takesColorant(tStep.group, tStep.type);
-        if (tTakesColorant || tStep.colorant !== '') {
-            var tColorant = chooser(tFields, 'Colorant', 'colorant', pLayer.name);
-            Panel.fillChooser(tColorant, sPanel.colorantChoices(tStep.group, tStep.type), tStep.colorant);
-            tColorant.disabled = !tTakesColorant;
-            tColorant.addEventListener('change', function () {
-                change('setProcessingStepsColorant', { layerName: pLayer.name, colorant: tColorant.value });
-            });
-        }
+        var tColorant = chooser('Colorant', 'colorant', pName);
+        tColorant.addEventListener('change', function () {
+            change('setProcessingStepsColorant', { layerName: pName, colorant: tColorant.value });
+        });
         tItem.appendChild(tFields);
-        return tItem;
+
+        function update(pLayer) {
+            var tStep = stepOf(pLayer);
+            var tSelected = pName === sSelected;
+            tItem.className = tSelected ? 'layer selected' : 'layer';
+            tName.setAttribute('aria-expanded', String(tSelected));
+
+            var tSeverity = pLayer.preflight ? pLayer.preflight.severity : (sPanel.model.preflight ? 'Ok' : null);
+            if (!tBadge || tBadge.textContent !== tSeverity) {
+                if (tBadge) {
+                    tBadge.remove();
+                }
+                tBadge = tSeverity === null ? null : Panel.severityBadge(tSeverity);
+                if (tBadge) {
+                    tHead.appendChild(tBadge);
+                }
+            }
+
+            Panel.fillChooser(tGroup, sPanel.groupChoices(), tStep.group);
+            var tTypes = sPanel.typeChoices(tStep.group);
+            if (Panel.fillChooser(tType, tTypes, tStep.type)) {
+                // Nothing to choose: no group, or a group whose only type is the layer's.
+                tType.disabled = tStep.group === '' || tTypes.length === 0 ||
+                    (tTypes.length === 1 && tTypes[0][0] === tStep.type);
+            }
+            // A colorant only for a step whose definition has one, or for a layer that has one already.
+            var tTakesColorant = sPanel.takesColorant(tStep.group, tStep.type);
+            if (tTakesColorant || tStep.colorant !== '') {
+                if (!tColorant.parentNode.parentNode) {
+                    tFields.appendChild(tColorant.parentNode);
+                }
+                if (Panel.fillChooser(tColorant, sPanel.colorantChoices(tStep.group, tStep.type), tStep.colorant)) {
+                    tColorant.disabled = !tTakesColorant;
+                }
+            } else if (tColorant.parentNode.parentNode) {
+                tColorant.parentNode.remove();
+            }
+        }
+
+        // A chooser left alone while it had the keyboard shows the model again when it loses it.
+        [tGroup, tType, tColorant].forEach(function (pSelect) {
+            pSelect.addEventListener('blur', function () {
+                var tLayer = modelLayer(pName);
+                if (tLayer && sEntries.get(pName) === tEntry) {
+                    update(tLayer);
+                }
+            });
+        });
+        var tEntry = { item: tItem, update: update };
+        return tEntry;
     }
 
-    // The window pushes the changed model; a refused change shows the model as it was.
+    // The window pushes the changed model; a refused change shows the model as it was. A change for a layer
+    // that the window no longer has succeeds with a message: the list is read again.
     function change(pChange, pParameters) {
-        sPanel.changeModel(pChange, pParameters).fail(render);
+        sPanel.changeModel(pChange, pParameters).done(function (pResult) {
+            if (pResult && Array.isArray(pResult.messages) && pResult.messages.length > 0) {
+                readModel();
+            }
+        }).fail(render);
     }
 
     // The layers' controls are made anew for every model: the keyboard stays on the same control.
@@ -186,10 +260,12 @@
         var tPreflight = sPanel.model.preflight;
         tStatus.textContent = tPreflight ? 'Reading the alerts…'
             : 'Run the preflight to see the alerts of this layer.';
-        if (tPreflight) {
-            sPanel.call(window.nimbrel.trevalis.layer.getAlertInfo({
+        if (tPreflight && tPreflight.reportID === sStaleReport) {
+            tStatus.textContent = 'The preflight report has changed: run the preflight again.';
+        } else if (tPreflight) {
+            reportCall(window.nimbrel.trevalis.layer.getAlertInfo({
                 reportID: tPreflight.reportID, layerName: tLayerName
-            })).done(function (pResult) {
+            }), tPreflight.reportID).done(function (pResult) {
                 if (tRequest !== sDetailsRequest) {
                     return;
                 }
@@ -235,7 +311,7 @@
         });
         (pAlert.selectors || []).forEach(function (pSelector) {
             var tSelect = button(pSelector.description, function () {
-                sPanel.call(window.nimbrel.trevalis.performSelector({
+                reportCall(window.nimbrel.trevalis.performSelector({
                     documentID: documentID(), selectorInstanceID: pSelector.instanceID
                 })).always(readModel);
             });
@@ -247,12 +323,33 @@
     }
 
     function perform(pInstanceID) {
-        sPanel.call(window.nimbrel.trevalis.performAction({ documentID: documentID(), actionInstanceID: pInstanceID }))
+        reportCall(window.nimbrel.trevalis.performAction({ documentID: documentID(), actionInstanceID: pInstanceID }))
             .always(readModel);
     }
 
     function readModel() {
-        sPanel.readModel();
+        return sPanel.readModel();
+    }
+
+    // A call on the report's alerts, fixes and selectors. When the plug-in no longer knows the one asked for
+    // (the report was made again or fixed elsewhere), the panel says so in words, without the identifier, and
+    // reads the report again; a report that is still unknown then is not asked for again (`pReportID`).
+    function reportCall(pDeferred, pReportID) {
+        return sPanel.call(pDeferred, function (pResult) {
+            var tMessages = pResult && Array.isArray(pResult.messages) ? pResult.messages : [];
+            var tStale = tMessages.length > 0 && tMessages.every(function (pMessage) {
+                return pMessage && kStaleTypes.indexOf(pMessage.type) >= 0;
+            });
+            if (!tStale) {
+                return false;
+            }
+            sPanel.showMessages([{ severity: 'warning', description: kReportChanged }]);
+            if (pReportID !== undefined) {
+                sStaleReport = pReportID;
+            }
+            readModel();
+            return true;
+        });
     }
 
     // ---- The panel's own buttons
@@ -267,7 +364,10 @@
             sPanel.doAction('setStandardColorants');
         });
         document.getElementById('fix-all').addEventListener('click', function () {
-            sPanel.call(window.nimbrel.trevalis.performAllActions({ documentID: documentID() })).always(readModel);
+            sFixingAll = true;
+            reportCall(window.nimbrel.trevalis.performAllActions({ documentID: documentID() })).always(function () {
+                readModel().always(function () { sFixingAll = false; });
+            });
         });
         sPanel.start();
     }

@@ -66,18 +66,18 @@
 
     function apply(pAction, pDoneText) {
         byID('done').textContent = '';
-        window.nimbrel.dialog.doAction({ dialogID: sPanel.dialogID, action: pAction, parameters: {} })
-            .done(function () {
-                byID('done').textContent = pDoneText;
-            })
-            .fail(function (pResult) {
+        sPanel.call(window.nimbrel.dialog.doAction({ dialogID: sPanel.dialogID, action: pAction, parameters: {} }),
+            function (pResult) {
                 // The window refuses without a message of its own when there is nothing to move.
                 if (pResult && Array.isArray(pResult.messages) && pResult.messages.length > 0) {
-                    sPanel.showFailure(pResult);
-                } else {
-                    sPanel.showFailure({ messages: [{ severity: 'error',
-                        description: 'Nothing was changed: select objects and a step that has a definition.' }] });
+                    return false;
                 }
+                sPanel.showFailure({ messages: [{ severity: 'error',
+                    description: 'Nothing was changed: select objects and a step that has a definition.' }] });
+                return true;
+            })
+            .done(function () {
+                byID('done').textContent = pDoneText;
             })
             .always(function () { sPanel.readModel(); });
     }
@@ -94,6 +94,14 @@
         });
         byID('change-colorant').addEventListener('change', function () {
             change('setChangeColorant', { colorant: byID('change-colorant').value });
+        });
+        // A chooser left alone while it had the keyboard shows the model again when it loses it.
+        ['change-group', 'change-type', 'change-colorant'].forEach(function (pID) {
+            byID(pID).addEventListener('blur', function () {
+                if (sPanel.model) {
+                    render();
+                }
+            });
         });
         byID('link').addEventListener('change', function () {
             change('setLinkChangeToCurrent', { link: byID('link').checked });

@@ -1,6 +1,6 @@
 // What the plug-in's panel pages share: the start of a page's connection to the plug-in, the model that the
-// plug-in pushes to the page, calls with their failures shown in the panel, translated names, and small
-// helpers that build the page's elements. Every text that comes from the plug-in (names from the document,
+// plug-in pushes to the page, calls with their failures and warnings shown in the panel, translated names, and
+// small helpers that build the page's elements. Every text that comes from the plug-in (names from the document,
 // translations, messages) is set as text, never as markup.
 // Needs jQuery ($.Deferred) and the runtime's page object window.__adobe_cep__.
 (function () {
@@ -47,20 +47,32 @@
         return tElement;
     }
 
-    // Fills a chooser with [value, label] pairs and selects `pValue`, which is added when it is missing.
+    // Fills a chooser with [value, label] pairs and selects `pValue`, which is added when it is missing. A
+    // chooser that has the keyboard is left as it is: rebuilding it under the user would end a type-ahead or a
+    // held arrow key. The page fills it again when it loses the keyboard. Answers whether it was filled.
     function fillChooser(pSelect, pChoices, pValue) {
+        if (pSelect === document.activeElement) {
+            return false;
+        }
         var tChoices = pChoices.slice();
         var tKnown = tChoices.some(function (pChoice) { return pChoice[0] === pValue; });
         if (!tKnown && pValue !== undefined && pValue !== null) {
             tChoices.push([pValue, pValue]);
         }
-        pSelect.textContent = '';
-        tChoices.forEach(function (pChoice) {
-            var tOption = element('option', null, pChoice[1]);
-            tOption.value = pChoice[0];
-            pSelect.appendChild(tOption);
+        var tOptions = pSelect.options;
+        var tSame = tOptions.length === tChoices.length && tChoices.every(function (pChoice, pIndex) {
+            return tOptions[pIndex].value === pChoice[0] && tOptions[pIndex].textContent === pChoice[1];
         });
+        if (!tSame) {
+            pSelect.textContent = '';
+            tChoices.forEach(function (pChoice) {
+                var tOption = element('option', null, pChoice[1]);
+                tOption.value = pChoice[0];
+                pSelect.appendChild(tOption);
+            });
+        }
         pSelect.value = pValue === undefined || pValue === null ? '' : pValue;
+        return true;
     }
 
     function severityBadge(pSeverity) {
@@ -69,9 +81,12 @@
 
     // ---- The panel
 
+    // The severities of messages that a successful call shows too.
+    var kShownOnSuccess = ['fatal', 'severe', 'error', 'warning'];
+
     // One panel page. pOptions: extensionID, and onModel(model), called with every model the plug-in pushes or
-    // the page reads. Adds to the top of the page's <main> the messages of failed calls (#messages) and what
-    // the page waits for (#status).
+    // the page reads. Adds to the top of the page's <main> the messages of calls (#messages), those of failed
+    // calls and the errors and warnings of successful ones, and what the page waits for (#status).
     function Panel(pOptions) {
         this.extensionID = pOptions.extensionID;
         this.onModel = pOptions.onModel;
@@ -90,9 +105,10 @@
         this.messagesElement.setAttribute('role', 'alert');
         this.messagesElement.hidden = true;
         this.messagesElement.appendChild(element('ul'));
+        this.messagesSource = null; // the control that raised the messages shown
         var tDismiss = element('button', null, 'Dismiss');
         tDismiss.type = 'button';
-        tDismiss.addEventListener('click', function () { tSelf.messagesElement.hidden = true; });
+        tDismiss.addEventListener('click', function () { tSelf.dismissMessages(); });
         this.messagesElement.appendChild(tDismiss);
         tMain.insertBefore(this.messagesElement, tMain.firstChild);
     }
@@ -144,10 +160,25 @@
         this.onModel(pModel);
     };
 
-    // A call through the plug-in's script: its failure is shown in the panel. Answers the deferred's promise.
-    Panel.prototype.call = function (pDeferred) {
+    // A call through the plug-in's script: its failure, and the errors and warnings that come back with its
+    // success, are shown in the panel. `pOwnFailure(result)`, when given, may take a failure on itself by
+    // answering true; nothing is shown for it then. Answers the deferred's promise.
+    Panel.prototype.call = function (pDeferred, pOwnFailure) {
         var tSelf = this;
-        return pDeferred.fail(function (pResult) { tSelf.showFailure(pResult); }).promise();
+        var tSource = document.activeElement;
+        return pDeferred.done(function (pResult) {
+            var tMessages = pResult && Array.isArray(pResult.messages) ? pResult.messages : [];
+            tMessages = tMessages.filter(function (pMessage) {
+                return pMessage && kShownOnSuccess.indexOf(pMessage.severity) >= 0;
+            });
+            if (tMessages.length > 0) {
+                tSelf.showMessages(tMessages, tSource);
+            }
+        }).fail(function (pResult) {
+            if (!pOwnFailure || !pOwnFailure(pResult)) {
+                tSelf.showFailure(pResult, tSource);
+            }
+        }).promise();
     };
 
     Panel.prototype.changeModel = function (pChange, pParameters) {
@@ -168,12 +199,22 @@
         });
     };
 
-    // Shows the messages of a failed call (or its error when it has none), as text.
-    Panel.prototype.showFailure = function (pResult) {
+    // Shows the messages of a failed call (or its error when it has none), as text. `pSource`: the control
+    // that raised them, where the keyboard goes back when they are dismissed (the focused one when not given).
+    Panel.prototype.showFailure = function (pResult, pSource) {
+        var tMessages = pResult && Array.isArray(pResult.messages) ? pResult.messages : [];
+        if (tMessages.length === 0) {
+            var tError = pResult && typeof pResult === 'object' ? pResult.error : pResult;
+            tMessages = [{ description: tError || 'The call failed.' }];
+        }
+        this.showMessages(tMessages, pSource);
+    };
+
+    // Shows messages ({severity, description or type}) in place of those shown, as text.
+    Panel.prototype.showMessages = function (pMessages, pSource) {
         var tList = this.messagesElement.querySelector('ul');
         tList.textContent = '';
-        var tMessages = pResult && Array.isArray(pResult.messages) ? pResult.messages : [];
-        tMessages.forEach(function (pMessage) {
+        pMessages.forEach(function (pMessage) {
             var tItem = element('li');
             if (pMessage.severity) {
                 tItem.appendChild(severityBadge(pMessage.severity));
@@ -182,12 +223,30 @@
             tItem.appendChild(document.createTextNode(pMessage.description || pMessage.type || ''));
             tList.appendChild(tItem);
         });
-        if (tMessages.length === 0) {
-            var tError = pResult && typeof pResult === 'object' ? pResult.error : pResult;
-            tList.appendChild(element('li', null, tError || 'The call failed.'));
-        }
+        var tSource = pSource === undefined ? document.activeElement : pSource;
+        this.messagesSource = tSource && tSource !== document.body ? tSource : null;
         this.messagesElement.hidden = false;
     };
+
+    // Hides the messages; the keyboard goes back to the control that raised them or, when that is gone or
+    // disabled, to the first control of the page that takes it.
+    Panel.prototype.dismissMessages = function () {
+        var tSource = this.messagesSource;
+        this.messagesSource = null;
+        this.messagesElement.hidden = true;
+        if (!usable(tSource)) {
+            tSource = Array.prototype.filter.call(
+                document.querySelectorAll('main button, main select, main input'), usable)[0];
+        }
+        if (tSource) {
+            tSource.focus();
+        }
+    };
+
+    // Whether a control is in the page, shown and enabled.
+    function usable(pControl) {
+        return Boolean(pControl && pControl.isConnected && !pControl.disabled && pControl.getClientRects().length > 0);
+    }
 
     // ---- Processing-step choices
     // Groups and their types are read once per page, definitions once per step, colorants once per document;
