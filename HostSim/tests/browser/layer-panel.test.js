@@ -147,7 +147,7 @@ describe('layer panel', { skip: kSkip || false }, () => {
         assert.deepEqual((await server.waitForCall('trevalis.performAllActions')).parameters,
             { documentID: 'doc-carton' });
         await page.locator('#severity', { hasText: 'Ok' }).waitFor();
-        assert.deepEqual((await layerRows(page)).map((layer) => layer.severity), [null, null, null, null, null]);
+        assert.deepEqual((await layerRows(page)).map((layer) => layer.severity), ['Ok', 'Ok', 'Ok', 'Ok', 'Ok']);
         assert.equal(await page.getByRole('button', { name: 'Fix all' }).isDisabled(), true);
         await harness.screenshot(page, 'layer-panel-fixed');
     });
