@@ -85,6 +85,36 @@ describe('panels that follow the document on the plug-in', { skip: kSkip || fals
         await harness.screenshot(page, 'host-follow-standard-names');
     });
 
+    test('an out-of-date fix says that the report changed, without its identifier, and shows it again', async () => {
+        await page.getByRole('button', { name: 'Preflight' }).click();
+        await page.getByRole('button', { name: 'Cutting', exact: true }).click();
+        assert.equal(await page.getByRole('button', { name: 'Cutting', exact: true }).getAttribute('aria-expanded'),
+            'true');
+        assert.equal(await page.getByRole('button', { name: 'Cutting', exact: true }).getAttribute('aria-controls'),
+            'details');
+        const fixes = page.locator('#details .alert button:not([title])');
+        await fixes.first().waitFor();
+        const shown = await page.locator('#details .alert').count();
+        const description = await fixes.first().textContent();
+        // The same fix, performed from elsewhere: the panel's button is out of date.
+        const performed = await host.step({ perform: { layer: 'Cutting', alert: 0, action: 0 } });
+        assert.equal(performed.description, description);
+        await fixes.first().click();
+        await page.locator('#messages li', { hasText: 'report has changed' }).waitFor();
+        const text = await page.locator('#messages').textContent();
+        assert.doesNotMatch(text, /[0-9a-f]{8}-[0-9a-f]{4}-|not found/);
+        // Read again: the fix performed elsewhere is gone from the alerts.
+        await page.waitForFunction((count) => document.querySelectorAll('#details .alert').length === count - 1,
+            shown);
+        assert.deepEqual(layers.troubles, []);
+        await harness.screenshot(page, 'host-follow-out-of-date-fix');
+
+        // Dismissed, the messages give the keyboard back to a control of the panel.
+        await page.locator('#messages').getByRole('button', { name: 'Dismiss' }).click();
+        assert.equal(await page.locator('#messages').isVisible(), false);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'preflight');
+    });
+
     test('after "Fix all" the list has the document\'s order, every layer is Ok and the keyboard is on Preflight',
         async () => {
             await page.getByRole('button', { name: 'Preflight' }).click();
@@ -119,35 +149,5 @@ describe('panels that follow the document on the plug-in', { skip: kSkip || fals
         assert.deepEqual(objects.troubles, []);
         assert.deepEqual(layers.troubles, []);
         await objects.page.close();
-    });
-
-    test('an out-of-date fix says that the report changed, without its identifier, and shows it again', async () => {
-        await page.getByRole('button', { name: 'Preflight' }).click();
-        await page.getByRole('button', { name: 'Cutting', exact: true }).click();
-        assert.equal(await page.getByRole('button', { name: 'Cutting', exact: true }).getAttribute('aria-expanded'),
-            'true');
-        assert.equal(await page.getByRole('button', { name: 'Cutting', exact: true }).getAttribute('aria-controls'),
-            'details');
-        const fixes = page.locator('#details .alert button:not([title])');
-        await fixes.first().waitFor();
-        const shown = await page.locator('#details .alert').count();
-        const description = await fixes.first().textContent();
-        // The same fix, performed from elsewhere: the panel's button is out of date.
-        const performed = await host.step({ perform: { layer: 'Cutting', alert: 0, action: 0 } });
-        assert.equal(performed.description, description);
-        await fixes.first().click();
-        await page.locator('#messages li', { hasText: 'report has changed' }).waitFor();
-        const text = await page.locator('#messages').textContent();
-        assert.doesNotMatch(text, /[0-9a-f]{8}-[0-9a-f]{4}-|not found/);
-        // Read again: the fix performed elsewhere is gone from the alerts.
-        await page.waitForFunction((count) => document.querySelectorAll('#details .alert').length === count - 1,
-            shown);
-        assert.deepEqual(layers.troubles, []);
-        await harness.screenshot(page, 'host-follow-out-of-date-fix');
-
-        // Dismissed, the messages give the keyboard back to a control of the panel.
-        await page.locator('#messages').getByRole('button', { name: 'Dismiss' }).click();
-        assert.equal(await page.locator('#messages').isVisible(), false);
-        assert.equal(await page.evaluate(() => document.activeElement.id), 'preflight');
     });
 });
