@@ -47,7 +47,8 @@ describe('preflight on the plug-in', { skip: kSkip || false }, () => {
             const badge = item.querySelector('.severity');
             return [item.querySelector('.name').textContent, badge ? badge.textContent : null];
         }));
-        const rated = Object.fromEntries(severities.filter(([, severity]) => severity));
+        // The layers that passed say "Ok".
+        const rated = Object.fromEntries(severities.filter(([, severity]) => severity !== 'Ok'));
         assert.deepEqual(Object.keys(rated).sort(), ['Die line', 'Varnish', 'White']);
 
         await page.getByRole('button', { name: 'Die line', exact: true }).click();
