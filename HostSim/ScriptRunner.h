@@ -36,9 +36,11 @@
 //                                   the selected art; prints the "change" the panel applied
 //
 // Output: one compact JSON line per step, {"step": n, <step name>: <its value>, ...}, with the step's result
-// ("layers" of an opened document; a call's "result" and the "parameters" it sent, filled in) or its "error".
-// A failed step makes the exit code 1; a failed "open" also ends the script, as the steps after it would act
-// on another document. A script that is not a JSON array of objects is one error line and exit code 2.
+// ("layers" of an opened document; a call's "result" and the "parameters" it sent, filled in) or its "error",
+// and "hostAlerts": [{"severity": "error" | "warning", "text"}] when the plug-in showed host alerts during the
+// step. A save during which the plug-in showed an error (the processing steps were not written into the file)
+// fails. A failed step makes the exit code 1; a failed "open" also ends the script, as the steps after it
+// would act on another document. A script that is not a JSON array of objects is one error line and exit code 2.
 //
 // Serving (serve()): the bundle's panel pages are served to a web browser on 127.0.0.1 (BrowserBridge.h), so a
 // person can work with both panels while the script and then the prompt, one step object per line, drive

@@ -4,7 +4,8 @@
 // Exit codes: 0 when nothing went wrong; 2 when the commands ran but one reported a failure (a file not
 // found or not updated, a missing commands file, ...); 1 when an exception left a command (the commands
 // after it do not run) or the set-up. Problems the user should see are printed on standard output.
-// The program never reads standard input.
+// The program never reads standard input. It ignores SIGXFSZ: a PDF that would grow beyond the file-size limit
+// is cut back to its original bytes and reported as not updated.
 #pragma once
 
 #include "CommandLineTools/ArgumentList.h"

@@ -65,6 +65,9 @@ public:
     // 0 until set; the exit status of a child that ended normally; 1 when the start failed, a signal ended
     // the child, or the child was no longer there to wait for.
     int getCallResult();
+    // The signal that ended the child (its call result is then 1); 0 when the child exited, did not start or
+    // still runs.
+    int getEndSignal() const;
     std::shared_ptr<Formattable> getLastError() const;
     // A handle of the child, made once and kept.
     std::shared_ptr<Process> getProcess() const;

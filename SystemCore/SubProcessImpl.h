@@ -39,6 +39,8 @@ public:
     // Writes one character as UTF-8 to the child's input; false when it could not be written.
     virtual bool writeChar(wchar_t character) = 0;
     virtual int getCallResult() = 0;
+    // The signal that ended the child of the last call; 0 when it exited, was not started or still runs.
+    virtual int getEndSignal() const = 0;
     // A handle of the child as it stands now (invalid when no child runs).
     virtual std::shared_ptr<Process> getProcess() const = 0;
 

@@ -1,21 +1,31 @@
 #include "AISorvanta/PostProcessPDF.h"
 
 #include "AIPluginCore/Layer.h"
+#include "AIPluginCore/Plugin.h"
 #include "AISorvanta/Logging.h"
+#include "AISorvanta/private/WindowSupport.h"
 #include "ArtMetadata/ProcessingStep.h"
-#include "SystemCore/Exceptions.h"
 #include "SystemCore/JSONFile.h"
 #include "SystemCore/PackageManager.h"
 #include "SystemCore/PredefinedOSFilePaths.h"
 #include "SystemCore/SubProcess.h"
 #include "SystemCore/TaskFace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <random>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace Nimbrel::AISorvanta {
@@ -25,75 +35,116 @@ namespace {
 using SystemCore::OSFilePath;
 constexpr auto kPOSIXPath = SystemCore::Posix::FilePath::kPOSIXPath;
 
-// A name of the folder that no file has: the commands file's name with a random part.
-std::string freshName()
-{
-    std::random_device random;
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
-    return std::string(".") + PostProcessPDF::kCommandsFileName + "." + suffix + ".new";
-}
+// The commands file of one save: made new, never through an existing file or link, and removed with this
+// object, whatever happened in between.
+class CommandsFile {
+public:
+    CommandsFile(nlohmann::json const& commands, OSFilePath const& folder, OSFilePath const& writtenFile)
+    {
+        std::string text;
+        try {
+            // The layout of JSON::File.
+            text = commands.dump(1, '\t', false, nlohmann::json::error_handler_t::strict);
+        } catch (nlohmann::json::exception const&) {
+            // A name that is not UTF-8 cannot be written as JSON.
+            throw SystemCore::Exceptions::Exception("file could not be written");
+        }
+        // A number of random start makes the name unique in the folder; the name is taken by creating the file.
+        std::string const name = folder.makeUniqueFileName(
+            PostProcessPDF::kCommandsFilePrefix + writtenFile.getFileNameWithoutExtension() + ".json",
+            SystemCore::FilePath::kRandomStart, true);
+        if (name.empty()) throw SystemCore::Exceptions::Exception("file could not be created");
+        mPath = OSFilePath(folder.toFile(name)).getOSPath(kPOSIXPath);
+        int const fd = ::open(mPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) {
+            if (fd >= 0) ::close(fd);
+            throw SystemCore::Exceptions::Exception("file could not be created");
+        }
+        std::FILE* file = ::fdopen(fd, "wb");
+        if (file == nullptr) {
+            ::close(fd);
+            throw SystemCore::Exceptions::Exception("file could not be written");
+        }
+        bool const written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        if (std::fclose(file) != 0 || !written) throw SystemCore::Exceptions::Exception("file could not be written");
+    }
+    ~CommandsFile()
+    {
+        if (!mPath.empty()) ::unlink(mPath.c_str());
+    }
+    CommandsFile(CommandsFile const&) = delete;
+    CommandsFile& operator=(CommandsFile const&) = delete;
 
-// Writes the commands under a new name in `folder` and renames that file over the commands file, so whatever
-// lies at the commands file's name (a link included) is replaced, not written through.
-OSFilePath writeCommandsFile(nlohmann::json const& commands, OSFilePath const& folder)
+    std::string const& path() const { return mPath; }
+
+private:
+    // Set once the file has been created; it is removed from then on.
+    std::string mPath;
+};
+
+// Runs the tool and throws StepsNotWritten when it did not end with exit code 0.
+void runTool(OSFilePath const& tool, std::string const& commandsFile, std::string const& writtenFile)
 {
-    OSFilePath const target(folder.toFile(PostProcessPDF::kCommandsFileName));
-    OSFilePath const fresh(folder.toFile(freshName()));
-    SystemCore::JSON::File file;
-    file.setJSON(commands);
-    try {
-        file.writeToFile(fresh, SystemCore::TaskFace());
-    } catch (nlohmann::json::exception const&) {
-        // A name that is not UTF-8 cannot be written as JSON.
-        throw SystemCore::Exceptions::Exception("file could not be written");
-    }
-    std::string const freshText = fresh.getOSPath(kPOSIXPath);
-    if (std::rename(freshText.c_str(), target.getOSPath(kPOSIXPath).c_str()) != 0) {
-        std::remove(freshText.c_str());
-        throw SystemCore::Exceptions::Exception("file could not be written");
-    }
-    return target;
+    std::string const toolPath = tool.getOSPath(kPOSIXPath);
+    if (toolPath.empty()) throw PostProcessPDF::StepsNotWritten("Kelvorn is not among the plug-in's resources");
+    // Its own messages are replaced by the one the caller gives.
+    SystemCore::SubProcess process(toolPath);
+    if (!process.call(std::vector<std::string>{"SorvantaToPDF", "-commands=" + commandsFile, writtenFile},
+                      SystemCore::TaskFace()))
+        throw PostProcessPDF::StepsNotWritten("Kelvorn (" + toolPath + ") could not be started");
+    if (int const signal = process.getEndSignal(); signal != 0)
+        throw PostProcessPDF::StepsNotWritten("Kelvorn was ended by signal " + std::to_string(signal) + " (" +
+                                              strsignal(signal) + ")");
+    if (int const code = process.getCallResult(); code != 0)
+        throw PostProcessPDF::StepsNotWritten("Kelvorn ended with exit code " + std::to_string(code));
 }
 
 } // namespace
 
-nlohmann::json PostProcessPDF::makeCommands(AIPluginCore::DocumentPtr& document)
+PostProcessPDF::Commands PostProcessPDF::makeCommands(AIPluginCore::DocumentPtr& document)
 {
-    nlohmann::json layers = nlohmann::json::array();
+    // Each layer's entry, null for a layer without a step. Kelvorn tells groups apart by name only, so a name
+    // is unclear when its layers' entries differ.
+    std::vector<std::pair<std::string, nlohmann::json>> entries;
+    std::map<std::string, nlohmann::json const*> firstByName;
+    std::set<std::string> unclear;
     for (AIPluginCore::LayerPtr const& layer : document->getLayers(document)) {
         ArtMetadata::ProcessingSteps::ProcessingStep step;
         layer->getProcessingStep(step);
-        if (step.getGroup().empty() && step.getType().empty()) continue;
-        nlohmann::json entry = {{"name", layer->getName()}};
-        if (!step.getGroup().empty()) entry["group"] = step.getGroup();
-        if (!step.getType().empty()) entry["type"] = step.getType();
-        if (!step.getColorant().empty()) entry["colorant"] = step.getColorant();
-        layers.push_back(entry);
+        nlohmann::json entry;
+        if (!step.getGroup().empty() || !step.getType().empty()) {
+            entry = {{"name", layer->getName()}};
+            if (!step.getGroup().empty()) entry["group"] = step.getGroup();
+            if (!step.getType().empty()) entry["type"] = step.getType();
+            if (!step.getColorant().empty()) entry["colorant"] = step.getColorant();
+        }
+        entries.emplace_back(layer->getName(), std::move(entry));
     }
-    if (layers.empty()) return nullptr;
-    return {{"commands", nlohmann::json::array({{{"id", "processingSteps"}, {"layers", layers}}})}};
+    for (auto const& [name, entry] : entries) {
+        auto const [first, isNew] = firstByName.emplace(name, &entry);
+        if (!isNew && *first->second != entry) unclear.insert(name);
+    }
+
+    Commands result;
+    nlohmann::json layers = nlohmann::json::array();
+    for (auto const& [name, entry] : entries) {
+        if (unclear.count(name) != 0) {
+            if (firstByName.at(name) == &entry) result.unclearNames.push_back(name);
+        } else if (!entry.is_null()) {
+            layers.push_back(entry);
+        }
+    }
+    if (!layers.empty())
+        result.commands = {{"commands", nlohmann::json::array({{{"id", "processingSteps"}, {"layers", layers}}})}};
+    return result;
 }
 
 void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document) const
 {
-    OSFilePath const writtenFile = document->getFilePath();
-    // Called inside the host's notification: the file stays as the host wrote it, and the failure goes back to
-    // the document tracker, which keeps the document modified and lets the host's call answer normally.
-    auto const report = [&](std::string const& reason) {
-        LOG4CXX_ERROR(getLogger(), writtenFile.getOSPath(kPOSIXPath)
-                                       << ": the processing steps were not written into the file: the commands file "
-                                       << kCommandsFileName << " cannot be written (" << reason << ")");
-    };
-    try {
-        execute(document, writtenFile, SystemCore::TaskFace());
-    } catch (SystemCore::Exceptions::BaseException const& error) {
-        report(error.what());
-        throw;
-    } catch (std::exception const& error) {
-        report(error.what());
-        throw;
-    }
+    // Called inside the host's notification: a failure goes back to the document tracker, which keeps the
+    // document modified and lets the host's call answer normally.
+    execute(document, document->getFilePath(), document->getPlugin().getTaskFace());
 }
 
 void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath const& writtenFile,
@@ -103,11 +154,20 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath con
         std::string(kToolResource), SystemCore::PackageManager::kWhileGoToNext);
     OSFilePath const tool = tools.empty() ? OSFilePath() : tools.front();
 
-    nlohmann::json const commands = makeCommands(document);
-    if (commands.is_null()) return;
+    Commands const commands = makeCommands(document);
+    std::string const written = writtenFile.getOSPath(kPOSIXPath);
+    for (std::string const& name : commands.unclearNames) {
+        LOG4CXX_WARN(getLogger(), written << ": layers named " << name
+                                          << " carry different processing steps; the name is left out of the "
+                                             "commands for Kelvorn");
+        WindowSupport::addError(
+            taskFace, "Layer name not unique",
+            "Layers named %0 carry different processing steps; rename them to have their steps written into the PDF",
+            name);
+    }
+    if (commands.commands.is_null()) return;
 
     // Kelvorn takes a folder argument as a tree to walk: only a written regular file is handed over.
-    std::string const written = writtenFile.getOSPath(kPOSIXPath);
     std::error_code ignored;
     if (written.empty() || written.front() != '/' || !std::filesystem::is_regular_file(written, ignored)) {
         LOG4CXX_ERROR(getLogger(), (written.empty() ? std::string("(no path)") : written)
@@ -115,16 +175,28 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath con
         return;
     }
 
-    OSFilePath const folder =
-        SystemCore::PredefinedOSFilePaths().getFolder(SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder, true);
-    OSFilePath const commandsFile = writeCommandsFile(commands, folder);
-
-    // Without a tool the command is empty: the sub-process refuses to start, with its message to the task face.
-    SystemCore::SubProcess process(tool.getOSPath(kPOSIXPath));
-    process.call(std::vector<std::string>{"SorvantaToPDF",
-                                          "-commands=" + commandsFile.getOSPath(kPOSIXPath),
-                                          written},
-                 taskFace);
+    auto const fail = [&](std::string const& why) {
+        LOG4CXX_ERROR(getLogger(), written << ": the processing steps were not written into the file: " << why);
+        WindowSupport::addError(taskFace, "Processing steps not written",
+                                "The processing steps could not be written into %0", written);
+    };
+    std::unique_ptr<CommandsFile> file;
+    try {
+        file = std::make_unique<CommandsFile>(
+            commands.commands,
+            SystemCore::PredefinedOSFilePaths().getFolder(SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder,
+                                                          true),
+            writtenFile);
+    } catch (SystemCore::Exceptions::BaseException const& error) {
+        fail("the commands file cannot be written (" + error.what() + ")");
+        throw;
+    }
+    try {
+        runTool(tool, file->path(), written);
+    } catch (StepsNotWritten const& error) {
+        fail(error.what());
+        throw;
+    }
 }
 
 } // namespace Nimbrel::AISorvanta

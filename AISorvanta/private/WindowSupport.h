@@ -27,7 +27,8 @@ private:
     std::string mChange;
 };
 
-// Adds an error message with `type` and `key` (context "com.nimbrel.aisorvanta") and %0 = `argument`.
+// Adds an error message with `type` and `key` (context "com.nimbrel.aisorvanta") and %0 = `argument`. The
+// post-processing of saved files gives its messages this way too.
 void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,
               std::string const& argument);
 // Logs "Unknown change <name>" at DEBUG and adds the error message "Unknown change %0".

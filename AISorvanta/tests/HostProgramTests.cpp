@@ -1,4 +1,5 @@
 // The host program on the built bundle: scripts of user actions reach the plug-in through its real interfaces.
+#include "AISorvanta/tests/BundleInHost.h"
 #include "AISorvanta/tests/PdfReadBack.h"
 #include "HostSim/Fixture.h"
 #include "HostSim/PanelRuntime.h"
@@ -35,10 +36,10 @@ struct ScriptOutput {
     std::vector<json> lines;
 };
 
-ScriptOutput runScript(json const& steps, fs::path const& folder)
+ScriptOutput runScript(json const& steps, fs::path const& folder, fs::path const& bundle = SORVANTA_BUNDLE)
 {
     std::ostringstream out;
-    HostSim::ScriptRunner runner(SORVANTA_BUNDLE);
+    HostSim::ScriptRunner runner(bundle);
     ScriptOutput run{runner.run(steps, folder, out), {}};
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) run.lines.push_back(json::parse(line));
@@ -269,7 +270,31 @@ TEST(HostProgram, TheSampleCartonWithoutStepsPassesThePreflightIsSavedAsTheHostW
     EXPECT_EQ(run.lines.at(1), (json{{"step", 2}, {"preflight", json::object()}, {"severity", "Ok"},
                                      {"layers", json::array()}}));
     EXPECT_EQ(readFileBytes(folder / "plain.pdf"), hostBytesOf(json::parse(readFileBytes(folder / "plain.json"))));
-    EXPECT_FALSE(fs::exists(runtime / "Nimbrel" / "commands.json"));
+    EXPECT_EQ(fileNames(runtime / "Nimbrel"), std::vector<std::string>{});
+}
+
+TEST(ScriptRunner, ASaveWhoseStepsWereNotWrittenFailsWithItsHostAlertAndTheNextStepsStillRun)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    LinkedBundle withoutTool;
+    withoutTool.removeTool();
+    ScriptOutput const run =
+        runScript({{{"open", kCarton}}, {{"save", "carton.pdf"}}, {{"dump", "after.json"}}}, folder.path(),
+                  withoutTool.bundle());
+
+    EXPECT_EQ(run.exitCode, HostSim::ScriptRunner::kStepFailed);
+    ASSERT_EQ(run.lines.size(), 3u);
+    json const alert = {{"severity", "error"},
+                        {"text", "The processing steps could not be written into " + (folder / "carton.pdf").string()}};
+    EXPECT_EQ(run.lines[1], (json{{"step", 2},
+                                  {"save", "carton.pdf"},
+                                  {"error", "the plug-in showed an error while saving"},
+                                  {"hostAlerts", {alert}}}));
+    EXPECT_EQ(run.lines[2], (json{{"step", 3}, {"dump", "after.json"}}));
+    // The document stays modified, so that the next save tries again.
+    EXPECT_EQ(json::parse(readFileBytes(folder / "after.json")).value("modified", false), true);
 }
 
 TEST(ScriptRunner, PanelStepsWorkThroughThePanelsAndSayWhyTheyCannot)

@@ -1,9 +1,11 @@
-// The hand-over of saved files to Kelvorn, on the built bundle: the host saves a PDF, the plug-in writes the
-// commands file and runs the bundled Kelvorn, which tags the file.
+// The hand-over of saved files to Kelvorn, on the built bundle: the host saves a PDF, the plug-in writes a
+// commands file for the save and runs the bundled Kelvorn, which tags the file; or, with Kelvorn replaced, the
+// plug-in tells the user that the steps were not written.
 #include "AISorvanta/tests/BundleInHost.h"
 #include "AISorvanta/tests/PdfReadBack.h"
 
 #include "HostSim/Saving.h"
+#include "HostSim/User.h"
 #include "Kelvorn/tests/Support/PdfChecks.h"
 #include "SystemCore/tests/Support/LogCapture.h"
 
@@ -13,7 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Nimbrel::Testing {
@@ -63,7 +67,7 @@ TEST_F(BundleInHost, ASaveHandsTheStepLayersToKelvornWhichTagsTheFileAsAnUpdate)
     fs::path const file = folder / "Carton 1 – Weiß.pdf";
     actions.save(document, file.string());
 
-    EXPECT_EQ(readFileBytes(commandsFile()), kCartonCommands);
+    EXPECT_EQ(fileNames(commandsFolder()), std::vector<std::string>{});
     std::string const written = hostBytes(document);
     std::string const tagged = readFileBytes(file);
     ASSERT_GT(tagged.size(), written.size());
@@ -73,22 +77,6 @@ TEST_F(BundleInHost, ASaveHandsTheStepLayersToKelvornWhichTagsTheFileAsAnUpdate)
     EXPECT_TRUE(host.escapedExceptions().empty());
 }
 
-TEST_F(BundleInHost, ASecondSaveReplacesTheCommandsFileAndLeavesNothingElse)
-{
-    actions.save(actions.open(carton()), (folder / "first.pdf").string());
-    json second = {{"page", {100, 100}}, {"layers", {layer("Crease", {{"group", "Structural"}, {"type", "Creasing"}})}}};
-    actions.save(actions.open(second), (folder / "second.pdf").string());
-
-    json const expected = {{"commands", {{{"id", "processingSteps"},
-                                          {"layers", {{{"group", "Structural"}, {"name", "Crease"}, {"type", "Creasing"}}}}}}}};
-    EXPECT_EQ(json::parse(readFileBytes(commandsFile())), expected);
-    std::vector<std::string> names;
-    for (fs::directory_entry const& entry : fs::directory_iterator(commandsFile().parent_path()))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"commands.json"});
-    EXPECT_EQ(groupSteps(folder / "second.pdf"), std::vector<std::string>{"Crease: Structural|Creasing|-"});
-}
-
 TEST_F(BundleInHost, ADocumentWithoutStepLayersWritesNoCommandsAndStartsNoTool)
 {
     json const plain = {{"page", {100, 100}},
@@ -96,7 +84,7 @@ TEST_F(BundleInHost, ADocumentWithoutStepLayersWritesNoCommandsAndStartsNoTool)
                                     layer("Artwork", nullptr)}}};
     AIDocumentHandle const document = actions.open(plain);
     actions.save(document, (folder / "plain.pdf").string());
-    EXPECT_FALSE(fs::exists(commandsFile()));
+    EXPECT_FALSE(fs::exists(commandsFolder()));
     EXPECT_EQ(readFileBytes(folder / "plain.pdf"), hostBytes(document));
 }
 
@@ -104,32 +92,31 @@ TEST_F(BundleInHost, ACopyToAnotherFileIsNotPostProcessed)
 {
     AIDocumentHandle const document = actions.open(carton());
     actions.save(document, (folder / "own.pdf").string());
-    fs::remove(commandsFile());
+    ASSERT_EQ(groupSteps(folder / "own.pdf"), kTaggedCarton);
     actions.writeCopy(document, (folder / "copy.pdf").string());
-    EXPECT_FALSE(fs::exists(commandsFile()));
     EXPECT_EQ(readFileBytes(folder / "copy.pdf"), hostBytes(document));
 }
 
-TEST_F(BundleInHost, ALinkPlantedAtTheCommandsFileIsReplacedNotFollowed)
+TEST_F(BundleInHost, LinksPlantedAtCommandsFileNamesAreNeverFollowed)
 {
-    fs::create_directory(commandsFile().parent_path());
-    fs::permissions(commandsFile().parent_path(), fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directory(commandsFolder());
+    fs::permissions(commandsFolder(), fs::perms::owner_all, fs::perm_options::replace);
     writeFileBytes(folder / "victim", "keep me");
-    fs::create_symlink(folder / "victim", commandsFile());
+    std::vector<std::string> const links = {"commands.json", "commands_carton.json", "commands_carton 1.json"};
+    for (std::string const& name : links) fs::create_symlink(folder / "victim", commandsFolder() / name);
 
     actions.save(actions.open(carton()), (folder / "carton.pdf").string());
 
     EXPECT_EQ(readFileBytes(folder / "victim"), "keep me");
-    EXPECT_FALSE(fs::is_symlink(commandsFile()));
-    EXPECT_EQ(readFileBytes(commandsFile()), kCartonCommands);
+    for (std::string const& name : links) EXPECT_TRUE(fs::is_symlink(commandsFolder() / name)) << name;
+    EXPECT_EQ(fileNames(commandsFolder()).size(), links.size());
     EXPECT_EQ(groupSteps(folder / "carton.pdf"), kTaggedCarton);
 }
 
-TEST_F(BundleInHost, ACommandsFileThatCannotBeWrittenIsLoggedKeepsTheDocumentModifiedAndReachesNoHost)
+TEST_F(BundleInHost, AMakerFolderThatCannotBeUsedIsShownKeepsTheDocumentModifiedAndReachesNoHost)
 {
-    // A folder where the commands file should be: it cannot be replaced.
-    fs::create_directories(commandsFile());
-    fs::permissions(commandsFile().parent_path(), fs::perms::owner_all, fs::perm_options::replace);
+    // A file where the maker's folder should be.
+    writeFileBytes(commandsFolder(), "");
     LogCapture plugin(log4cxx::Logger::getLogger("com.nimbrel.aisorvanta"));
     LogCapture foundation(log4cxx::Logger::getLogger("com.nimbrel.aiplugincore"));
     AIDocumentHandle const document = actions.open(carton());
@@ -139,17 +126,17 @@ TEST_F(BundleInHost, ACommandsFileThatCannotBeWrittenIsLoggedKeepsTheDocumentMod
 
     EXPECT_EQ(plugin.lines(), std::vector<std::string>{
                                   "ERROR " + file.string() +
-                                  ": the processing steps were not written into the file: the commands file "
-                                  "commands.json cannot be written (file could not be written)"});
+                                  ": the processing steps were not written into the file: the commands file cannot "
+                                  "be written (file could not be created)"});
     EXPECT_EQ(foundation.lines(), std::vector<std::string>{
                                       "WARN " + file.string() +
                                       ": the written file was not post-processed; the document stays modified "
-                                      "(file could not be written)"});
+                                      "(file could not be created)"});
+    EXPECT_EQ(host.service<HostSim::User>().alerts.size(), 1U);
     EXPECT_TRUE(host.escapedExceptions().empty());
     EXPECT_EQ(actions.dump(document).value("modified", false), true);
     EXPECT_EQ(readFileBytes(file), hostBytes(document));
-    EXPECT_TRUE(fs::is_directory(commandsFile()));
-    EXPECT_EQ(std::distance(fs::directory_iterator(commandsFile().parent_path()), {}), 1);
+    EXPECT_TRUE(fs::is_regular_file(commandsFolder()));
 }
 
 TEST_F(BundleInHost, AWrittenPathThatIsNoFileIsNotHandedToKelvorn)
@@ -168,12 +155,156 @@ TEST_F(BundleInHost, AWrittenPathThatIsNoFileIsNotHandedToKelvorn)
     }
 
     EXPECT_EQ(readFileBytes(folder / "folder.pdf" / "inner.pdf"), inside);
-    EXPECT_FALSE(fs::exists(commandsFile()));
+    EXPECT_FALSE(fs::exists(commandsFolder()));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "ERROR " + (folder / "folder.pdf").string() +
                                    "/: not a written file; the processing steps are not handed to Kelvorn",
                                "ERROR " + (folder / "missing.pdf").string() +
                                    ": not a written file; the processing steps are not handed to Kelvorn"}));
+}
+
+// The plug-in with a Kelvorn that the test replaces.
+class BundleWithTool : public LinkedBundle, public BundleInHost {
+protected:
+    BundleWithTool() : BundleInHost(bundle()) {}
+
+    // The host alerts as (kind, text).
+    std::vector<std::pair<std::string, std::string>> alerts()
+    {
+        std::vector<std::pair<std::string, std::string>> shown;
+        for (HostSim::User::Alert const& alert : host.service<HostSim::User>().alerts)
+            shown.emplace_back(alert.kind, alert.text);
+        return shown;
+    }
+};
+
+TEST_F(BundleWithTool, EverySaveHandsKelvornACommandsFileOfItsOwnAndRemovesItAfter)
+{
+    // Kelvorn keeps a copy of each commands file it is given.
+    fs::path const seen = folder / "seen";
+    fs::create_directory(seen);
+    setTool("cp \"${2#-commands=}\" '" + seen.string() + "/'");
+    json const second = {{"page", {100, 100}},
+                         {"layers", {layer("Crease", {{"group", "Structural"}, {"type", "Creasing"}})}}};
+
+    AIDocumentHandle const first = actions.open(carton());
+    AIDocumentHandle const other = actions.open(second);
+    std::vector<std::pair<AIDocumentHandle, fs::path>> const saves = {
+        {first, folder / "carton.pdf"}, {first, folder / "carton.pdf"}, {other, folder / "carton.pdf"}};
+    for (auto const& [document, file] : saves) {
+        actions.activate(document);
+        actions.save(document, file.string());
+        EXPECT_EQ(fileNames(commandsFolder()), std::vector<std::string>{});
+    }
+
+    std::vector<std::string> const names = fileNames(seen);
+    ASSERT_EQ(names.size(), saves.size());
+    json const crease = {{"commands", {{{"id", "processingSteps"},
+                                        {"layers", {{{"group", "Structural"}, {"name", "Crease"}, {"type", "Creasing"}}}}}}}};
+    int cartons = 0;
+    for (std::string const& name : names) {
+        SCOPED_TRACE(name);
+        std::string const number = name.substr(16, name.size() - 16 - 5);
+        EXPECT_EQ(name.substr(0, 16) + name.substr(name.size() - 5), "commands_carton .json");
+        EXPECT_TRUE(!number.empty() && number.find_first_not_of("0123456789") == std::string::npos);
+        std::string const text = readFileBytes(seen / name);
+        if (text == kCartonCommands) ++cartons;
+        else EXPECT_EQ(json::parse(text), crease);
+    }
+    EXPECT_EQ(cartons, 2);
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(BundleWithTool, AKelvornThatDidNotWriteTheStepsIsShownAndTheDocumentStaysModified)
+{
+    struct Row {
+        std::string name;
+        std::function<void()> arrange;
+        std::string why; // in the log line
+    };
+    std::string const toolPath = (bundle() / "Contents/Resources/Kelvorn.app/Contents/MacOS/Kelvorn").string();
+    std::vector<Row> const rows = {
+        {"missing", [&] { removeTool(); }, "Kelvorn is not among the plug-in's resources"},
+        {"not executable",
+         [&] {
+             setTool("exit 0");
+             fs::permissions(bundle() / "Contents/Resources/Kelvorn.app/Contents/MacOS/Kelvorn",
+                             fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+         },
+         "Kelvorn (" + toolPath + ") could not be started"},
+        {"exit 2", [&] { setTool("exit 2"); }, "Kelvorn ended with exit code 2"},
+        {"killed", [&] { setTool("kill -KILL $$"); }, "Kelvorn was ended by signal 9 (Killed)"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.arrange();
+        host.service<HostSim::User>().alerts.clear();
+        LogCapture log(log4cxx::Logger::getLogger("com.nimbrel.aisorvanta"));
+        AIDocumentHandle const document = actions.open(carton());
+        fs::path const file = folder / (row.name + ".pdf");
+
+        actions.save(document, file.string());
+
+        EXPECT_EQ(alerts(), (std::vector<std::pair<std::string, std::string>>{
+                                {"error", "The processing steps could not be written into " + file.string()}}));
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR " + file.string() +
+                                                        ": the processing steps were not written into the file: " +
+                                                        row.why});
+        EXPECT_EQ(actions.dump(document).value("modified", false), true);
+        EXPECT_TRUE(host.escapedExceptions().empty());
+        EXPECT_EQ(readFileBytes(file), hostBytes(document));
+        EXPECT_EQ(fileNames(commandsFolder()), std::vector<std::string>{});
+    }
+}
+
+TEST_F(BundleWithTool, LayersSharingANameAreListedOnlyWhenTheirStepsAgree)
+{
+    json const cutting = {{"group", "Structural"}, {"type", "Cutting"}};
+    json const creasing = {{"group", "Structural"}, {"type", "Creasing"}};
+    std::string const renameDie =
+        "Layers named Die carry different processing steps; rename them to have their steps written into the PDF";
+    struct Row {
+        std::string name;
+        json layers;
+        std::vector<std::string> groups; // as tagged; empty when no tool may run
+        std::vector<std::string> alertTexts;
+    };
+    std::vector<Row> const rows = {
+        {"equal steps",
+         {layer("Die", cutting), layer("Die", cutting), layer("Crease", creasing)},
+         {"Die: Structural|Cutting|-", "Die: Structural|Cutting|-", "Crease: Structural|Creasing|-"},
+         {}},
+        {"different steps",
+         {layer("Die", cutting), layer("Die", creasing), layer("Crease", creasing)},
+         {"Die: no metadata", "Die: no metadata", "Crease: Structural|Creasing|-"},
+         {renameDie}},
+        {"a step and none",
+         {layer("Dup", cutting), layer("Crease", creasing), layer("Dup", nullptr)},
+         {"Dup: no metadata", "Crease: Structural|Creasing|-", "Dup: no metadata"},
+         {"Layers named Dup carry different processing steps; rename them to have their steps written into the "
+          "PDF"}},
+        {"nothing else", {layer("Die", cutting), layer("Die", creasing), layer("Die", cutting)}, {}, {renameDie}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.service<HostSim::User>().alerts.clear();
+        LogCapture log(log4cxx::Logger::getLogger("com.nimbrel.aisorvanta"));
+        json form = {{"page", {100, 100}}, {"layers", row.layers}};
+        // Fixture ids are unique.
+        for (std::size_t i = 0; i < form["layers"].size(); ++i) form["layers"][i]["art"][0]["id"] = "art " + std::to_string(i);
+        AIDocumentHandle const document = actions.open(form);
+        fs::path const file = folder / (row.name + ".pdf");
+
+        actions.save(document, file.string());
+
+        if (row.groups.empty()) EXPECT_EQ(readFileBytes(file), hostBytes(document));
+        else EXPECT_EQ(groupSteps(file), row.groups);
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (std::string const& text : row.alertTexts) expected.emplace_back("error", text);
+        EXPECT_EQ(alerts(), expected);
+        EXPECT_EQ(log.lines().size(), row.alertTexts.size());
+        for (std::string const& line : log.lines()) EXPECT_EQ(line.rfind("WARN " + file.string() + ": layers named ", 0), 0U) << line;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "HostSim/PanelRuntime.h"
 #include "HostSim/Registrations.h"
 #include "HostSim/Saving.h"
+#include "HostSim/User.h"
 #include "HostSim/private/ScriptRunnerPrivate.h"
 
 #include <algorithm>
@@ -36,6 +37,21 @@ std::string codeText(ASErr code)
     for (char const c : text)
         if (c < 0x20 || c > 0x7e) return std::to_string(code);
     return "\"" + text + "\"";
+}
+
+// Adds the host alerts shown from `first` on to the step's line as "hostAlerts". A save during which the
+// plug-in showed an error has not written everything it should (the document's processing steps): it fails.
+void addHostAlerts(json& line, std::string const& step, std::vector<User::Alert> const& alerts, std::size_t first)
+{
+    if (alerts.size() <= first) return;
+    json shown = json::array();
+    bool error = false;
+    for (std::size_t i = first; i < alerts.size(); ++i) {
+        shown.push_back({{"severity", alerts[i].kind}, {"text", alerts[i].text}});
+        error = error || alerts[i].kind == "error";
+    }
+    line["hostAlerts"] = shown;
+    if (error && step == "save" && !line.contains("error")) line["error"] = "the plug-in showed an error while saving";
 }
 
 std::string requireText(json const& value, std::string const& step)
@@ -79,6 +95,7 @@ json ScriptRunner::Impl::runLine(json const& step, int number, std::filesystem::
         for (auto const& item : step.items())
             if (item.key() != "parameters") names.push_back(item.key());
     stop = false;
+    std::size_t const alertsBefore = host.service<User>().alerts.size();
     try {
         if (!step.is_object()) throw StepError("a step is a JSON object");
         if (names.size() != 1) throw StepError("a step names exactly one action");
@@ -89,6 +106,7 @@ json ScriptRunner::Impl::runLine(json const& step, int number, std::filesystem::
         stop = names.size() == 1 && names[0] == "open";
     }
     PanelRuntime::get().pump();
+    addHostAlerts(line, names.size() == 1 ? names[0] : std::string(), host.service<User>().alerts, alertsBefore);
     return line;
 }
 

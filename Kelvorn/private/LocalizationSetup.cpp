@@ -42,8 +42,9 @@ nlohmann::json programTexts()
         "File not found - %0",
         "%0 is a folder: write %0/ to tag the PDF files in it",
         "Processing file %0",
-        "Could not open file - %0",
+        "Could not open file - %0: %1",
         "File could not be updated - %0",
+        "File could not be updated - %0: %1",
         "Processing step of layer %0 holds a NUL character and was not written",
     });
 }

@@ -7,6 +7,8 @@
 #include <log4cxx/logger.h>
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Nimbrel::Kelvorn {
@@ -31,12 +33,21 @@ std::string entryName(std::string const& name, nlohmann::json const& container, 
     return name;
 }
 
-// The first layer of that name, or null.
-nlohmann::json const* findLayer(nlohmann::json const& layers, std::string const& name)
+// The layers of a command by name; the first layer of a name wins.
+using LayersByName = std::unordered_map<std::string_view, nlohmann::json const*>;
+
+LayersByName indexLayers(nlohmann::json const& layers)
 {
-    for (nlohmann::json const& layer : layers)
-        if (layer.at("name").get_ref<std::string const&>() == name) return &layer;
-    return nullptr;
+    LayersByName index;
+    index.reserve(layers.size());
+    for (nlohmann::json const& layer : layers) index.emplace(layer.at("name").get_ref<std::string const&>(), &layer);
+    return index;
+}
+
+nlohmann::json const* findLayer(LayersByName const& index, std::string const& name)
+{
+    auto const found = index.find(name);
+    return found == index.end() ? nullptr : found->second;
 }
 
 } // namespace
@@ -99,10 +110,11 @@ bool injectProcessingSteps(OptionalContentUpdate& update, nlohmann::json const& 
         break;
     }
 
+    LayersByName const index = indexLayers(layers);
     for (OptionalContentUpdate::Group const& group : groups) {
-        nlohmann::json const* match = findLayer(layers, group.name);
+        nlohmann::json const* match = findLayer(index, group.name);
         // A name some producer wrote against the rules is matched only when its proper reading matched nothing.
-        for (std::size_t i = 0; !match && i < group.otherNames.size(); ++i) match = findLayer(layers, group.otherNames[i]);
+        for (std::size_t i = 0; !match && i < group.otherNames.size(); ++i) match = findLayer(index, group.otherNames[i]);
         if (!match) continue;
         ProcessingStep const wanted{optionalString(*match, "group"), optionalString(*match, "type"),
                                     optionalString(*match, "colorant")};

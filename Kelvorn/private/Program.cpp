@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <exception>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ Program::Program(CommandLineTools::ArgumentList const& arguments) : mArguments(a
 
 int Program::run()
 {
+    // A write beyond the file-size limit fails as a write error, which the update handles by cutting the file
+    // back, instead of ending the program half way through the write.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         LoggingSetup::configureBasic();
         LocalizationSetup::registerBuiltInTexts();

@@ -31,12 +31,33 @@ void report(SystemCore::TaskFace const& taskFace, StatusMessage::Severity severi
     taskFace.getStatusMessageCollector()->addLocalizableMessage(severity, text, text, kLocalizationContext);
 }
 
-// Adds the error `type` about one input file: its key is the type, " - " and the file's name.
-void reportFile(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& file)
+// Adds the error `type` about one input file: its key is the type, " - " and the file's name, followed by ": "
+// and the reason when there is one.
+void reportFile(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& file,
+                std::string const& reason = std::string())
 {
+    if (reason.empty()) {
+        taskFace.getStatusMessageCollector()
+            ->addLocalizableMessage(StatusMessage::kError, type, type + " - %0", kLocalizationContext)
+            ->add(file);
+        return;
+    }
     taskFace.getStatusMessageCollector()
-        ->addLocalizableMessage(StatusMessage::kError, type, type + " - %0", kLocalizationContext)
-        ->add(file);
+        ->addLocalizableMessage(StatusMessage::kError, type, type + " - %0: %1", kLocalizationContext)
+        ->add(file)
+        .add(reason);
+}
+
+// Why the update of `path` failed: the error's text without the path that leads it (the parser's own text
+// may name the file once more).
+std::string reasonOf(PdfUpdateError const& error, std::string const& path)
+{
+    std::string reason = error.what();
+    while (!path.empty() && reason.rfind(path, 0) == 0) {
+        reason.erase(0, path.size());
+        reason.erase(0, reason.rfind(": ", 0) == 0 ? 2 : reason.rfind(' ', 0) == 0 ? 1 : 0);
+    }
+    return reason;
 }
 
 // How messages name the index-th input: as it was written when the argument named the file itself; by its path
@@ -176,17 +197,19 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
                                          kLocalizationContext)
             ->add(file.getAsString());
 
+        std::string const path = file.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath);
         std::unique_ptr<OptionalContentUpdate> update;
         try {
-            update = std::make_unique<OptionalContentUpdate>(file.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath));
+            update = std::make_unique<OptionalContentUpdate>(path);
         } catch (PdfUpdateError const& error) {
-            LOG4CXX_ERROR(getLogger(), "Can't open " << error.what());
-            reportFile(taskFace, "Could not open file", inputName(inputs, index));
+            LOG4CXX_TRACE(getLogger(), "Can't open " << error.what());
+            reportFile(taskFace, "Could not open file", inputName(inputs, index), reasonOf(error, path));
             result = false;
             continue;
         }
 
         bool injected = true;
+        std::string reason;
         try {
             for (nlohmann::json const& command : commands) {
                 if (!isProcessingStepsCommand(command)) continue;
@@ -198,11 +221,12 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
             // Appends nothing when no group changed.
             update->commit();
         } catch (PdfUpdateError const& error) {
-            LOG4CXX_ERROR(getLogger(), "Can't update " << error.what());
+            LOG4CXX_TRACE(getLogger(), "Can't update " << error.what());
             injected = false;
+            reason = reasonOf(error, path);
         }
         if (!injected) {
-            reportFile(taskFace, "File could not be updated", inputName(inputs, index));
+            reportFile(taskFace, "File could not be updated", inputName(inputs, index), reason);
             result = false;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,8 +58,9 @@ struct ProgramRun {
     }
 };
 
-// Runs the built program in `folder` with standard input closed to it, and collects standard output.
-ProgramRun runKelvorn(fs::path const& folder, Strings const& arguments)
+// Runs the built program in `folder` with standard input closed to it, and collects standard output. A file
+// size limit, when given, is set for the program alone, which starts with SIGXFSZ at its default action.
+ProgramRun runKelvorn(fs::path const& folder, Strings const& arguments, std::optional<rlim_t> fileSizeLimit = {})
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return {};
@@ -71,6 +74,11 @@ ProgramRun runKelvorn(fs::path const& folder, Strings const& arguments)
         int const nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
         if (chdir(folder.c_str()) != 0) _exit(127);
+        if (fileSizeLimit) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit const limit{*fileSizeLimit, *fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
         std::vector<char*> argv;
         std::string program = KELVORN_BINARY;
         argv.push_back(program.data());
@@ -105,7 +113,10 @@ protected:
         fs::create_directory(mFolder / "folder");
     }
 
-    ProgramRun run(Strings const& arguments) const { return runKelvorn(mFolder.path(), arguments); }
+    ProgramRun run(Strings const& arguments, std::optional<rlim_t> fileSizeLimit = {}) const
+    {
+        return runKelvorn(mFolder.path(), arguments, fileSizeLimit);
+    }
 
     Testing::TemporaryFolder mFolder;
 };
@@ -194,16 +205,35 @@ TEST_F(KelvornProgram, RunsCommandsInOrderAndStopsAtAnException)
     EXPECT_FALSE(stopped.logged("Processed")) << stopped.output;
 }
 
-TEST_F(KelvornProgram, AppliesAnExistingLogConfiguration)
+TEST_F(KelvornProgram, AFileThatIsNoPDFIsOneLineNamingItAndWhyWithTheReasonLoggedOnlyWhenAsked)
 {
-    // a.pdf is no PDF: the failed open is logged, unless the configuration switches logging off.
-    ProgramRun const logged = run({"SorvantaToPDF", "-commands=none.json", "a.pdf"});
-    EXPECT_EQ(logged.exitCode, 2);
-    EXPECT_TRUE(logged.logged("Can't open")) << logged.output;
-    ProgramRun const quiet = run({"-logconfig=quiet.properties", "SorvantaToPDF", "-commands=none.json", "a.pdf"});
-    EXPECT_EQ(quiet.exitCode, 2);
-    EXPECT_TRUE(quiet.has("ERROR: Could not open file - a.pdf")) << quiet.output;
-    EXPECT_FALSE(quiet.logged("Can't open")) << quiet.output;
+    // a.pdf is no PDF: one console line, no log line, unless a log configuration asks for the trace.
+    ProgramRun const plain = run({"SorvantaToPDF", "-commands=none.json", "a.pdf"});
+    EXPECT_EQ(plain.exitCode, 2);
+    EXPECT_EQ(plain.messageLines(), (Strings{"Started : ", "ERROR: Could not open file - a.pdf: can't find startxref", "Finished : "}))
+        << plain.output;
+    EXPECT_FALSE(plain.logged("com.nimbrel")) << plain.output;
+    Testing::writeFileBytes(mFolder / "trace.properties", "log4j.rootLogger=TRACE, out\n"
+                                                          "log4j.appender.out=org.apache.log4j.ConsoleAppender\n"
+                                                          "log4j.appender.out.layout=org.apache.log4j.PatternLayout\n"
+                                                          "log4j.appender.out.layout.ConversionPattern=%p %c - %m%n\n");
+    ProgramRun const traced = run({"-logconfig=trace.properties", "SorvantaToPDF", "-commands=none.json", "a.pdf"});
+    EXPECT_EQ(traced.exitCode, 2);
+    EXPECT_TRUE(traced.has("ERROR: Could not open file - a.pdf: can't find startxref")) << traced.output;
+    EXPECT_TRUE(traced.logged("TRACE com.nimbrel.kelvorn - Can't open ")) << traced.output;
+}
+
+TEST_F(KelvornProgram, AnUpdateBeyondTheFileSizeLimitLeavesTheOriginalBytesAndFails)
+{
+    fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / "carton.pdf");
+    fs::copy_file(fs::path(KELVORN_SAMPLES) / "commands.json", mFolder / "steps.json");
+    std::string const before = Testing::readFileBytes(mFolder / "carton.pdf");
+    // Room for a few bytes of the update, not for all of it.
+    ProgramRun const result = run({"-logconfig=quiet.properties", "SorvantaToPDF", "-commands=steps.json", "carton.pdf"},
+                                  before.size() + 16);
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_TRUE(result.has("ERROR: File could not be updated - carton.pdf: write failed: File too large")) << result.output;
+    EXPECT_EQ(Testing::readFileBytes(mFolder / "carton.pdf"), before);
 }
 
 // ctest gives this program a time limit: a run that waits on a special file fails the test instead of hanging.
@@ -225,11 +255,12 @@ TEST_F(KelvornProgram, RefusesSpecialFilesWithoutWaitingOnThem)
     std::vector<Case> const cases = {
         {{"SorvantaToPDF", "-commands=steps.json", "pipe.pdf", "/dev/null", "carton.pdf"},
          2,
-         {"Started : ", "ERROR: Could not open file - pipe.pdf", "ERROR: Could not open file - /dev/null",
+         {"Started : ", "ERROR: Could not open file - pipe.pdf: not a regular file",
+          "ERROR: Could not open file - /dev/null: not a regular file",
           "Finished : "}},
         {{"SorvantaToPDF", "-commands=steps.json", "pdfs/"},
          2,
-         {"Started : ", "ERROR: Could not open file - " + inFolder, "Finished : "}},
+         {"Started : ", "ERROR: Could not open file - " + inFolder + ": not a regular file", "Finished : "}},
         {{"SorvantaToPDF", "-commands=pipe.json", "carton.pdf"},
          1,
          {"ERROR: Sorvanta commands file pipe.json could not be read"}},

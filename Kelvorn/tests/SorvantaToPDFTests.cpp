@@ -206,7 +206,8 @@ TEST_F(SorvantaToPDFTest, ReportsEachBadFileAndGoesOnWithTheNext)
     EXPECT_FALSE(result.result);
     EXPECT_EQ(result.messages, (std::vector<std::string>{"2 File not found - " + path("missing.pdf"),
                                                          "2 File could not be updated - " + path("plain.pdf"),
-                                                         "2 Could not open file - " + path("damaged.pdf")}));
+                                                         "2 Could not open file - " + path("damaged.pdf") +
+                                                             ": (offset 9): xref not found"}));
     EXPECT_EQ(readFileBytes(folder / "plain.pdf"), plainBytes);
     EXPECT_EQ(readFileBytes(folder / "damaged.pdf"), damagedBytes);
     EXPECT_EQ(qpdfProcessingStep(folder / "b.pdf", 4), "Structural|Cutting|-");

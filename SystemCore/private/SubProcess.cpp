@@ -81,6 +81,8 @@ bool SubProcess::terminate(Process::TerminationType type, pt::time_duration time
 
 int SubProcess::getCallResult() { return mImpl->getCallResult(); }
 
+int SubProcess::getEndSignal() const { return mImpl->getEndSignal(); }
+
 std::shared_ptr<Formattable> SubProcess::getLastError() const { return mImpl->getLastError(); }
 
 std::shared_ptr<Process> SubProcess::getProcess() const

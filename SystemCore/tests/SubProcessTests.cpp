@@ -66,6 +66,7 @@ TEST(SubProcess, BlockingCallGivesTheExitStatus)
         process.setCommand(OSFilePath(kProcessTestChild, OSFilePath::kPOSIXPath));
         EXPECT_TRUE(process.call({"exit", std::to_string(status)}, collected.taskFace));
         EXPECT_EQ(process.getCallResult(), status);
+        EXPECT_EQ(process.getEndSignal(), 0);
         EXPECT_FALSE(process.isRunning());
         EXPECT_TRUE(collected.types().empty());
     }
@@ -236,6 +237,7 @@ TEST(SubProcess, ChildStartsWithNoSignalBlockedAndEndsOnSIGTERM)
     EXPECT_EQ(blocked, "0000000000000000");
     EXPECT_TRUE(process.terminate(Process::kTerminate, kChildPatience));
     EXPECT_EQ(process.getCallResult(), 1); // ended by the signal
+    EXPECT_EQ(process.getEndSignal(), SIGTERM);
 }
 
 TEST(SubProcess, WritesLinesAndSurvivesAChildThatHasGone)
@@ -270,6 +272,7 @@ TEST(SubProcess, WaitAndTerminateOfAChildThatOutlivesTheTimeOut)
     ASSERT_EQ(Nimbrel::Testing::startChildAndReadFirstLine(process, {"ignore-term"}), "ready");
     Nimbrel::Testing::expectOutlivesTimeOutsUntilKilled(process);
     EXPECT_EQ(process.getCallResult(), 1); // ended by a signal
+    EXPECT_EQ(process.getEndSignal(), SIGKILL);
     // Nothing left to end.
     EXPECT_TRUE(process.terminate(Process::kKill, pt::milliseconds(0)));
     EXPECT_TRUE(process.wait(pt::milliseconds(0)));

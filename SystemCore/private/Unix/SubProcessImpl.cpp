@@ -172,6 +172,7 @@ bool SubProcessImpl::call(std::vector<std::string> const& arguments, TaskFace co
     std::fflush(stderr);
     closePipes();
     mPid = -1;
+    mEndSignal = 0;
     mRunningAfterStart = false;
     mOutput = ReadPipe();
     mError = ReadPipe();
@@ -314,6 +315,7 @@ bool SubProcessImpl::call(std::vector<std::string> const& arguments, TaskFace co
 void SubProcessImpl::setEnded(int status) const
 {
     mCallResult = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    mEndSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     mPid = -1;
 }
 
@@ -454,6 +456,8 @@ bool SubProcessImpl::writeChar(wchar_t character)
 }
 
 int SubProcessImpl::getCallResult() { return mCallResult; }
+
+int SubProcessImpl::getEndSignal() const { return mEndSignal; }
 
 std::shared_ptr<Process> SubProcessImpl::getProcess() const
 {

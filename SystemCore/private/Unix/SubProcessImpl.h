@@ -35,6 +35,7 @@ public:
     bool checkReadErrorDataAvailable(boost::posix_time::time_duration timeout) override;
     bool writeChar(wchar_t character) override;
     int getCallResult() override;
+    int getEndSignal() const override;
     std::shared_ptr<Process> getProcess() const override;
 
     // Close the parent's end of a pipe (its stream, or the descriptor); the reading ends also mark their end.
@@ -69,6 +70,7 @@ private:
     OSFilePath mWorkingDirectory;
     mutable int mPid = -1;
     mutable int mCallResult = 0;
+    mutable int mEndSignal = 0;
     int mInputFds[2] = {-1, -1};
     FILE* mInputStream = nullptr;
     ReadPipe mOutput;
