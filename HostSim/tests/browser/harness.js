@@ -129,6 +129,27 @@ async function until(done, what, limit = kWait) {
     }
 }
 
+// Runs `check` (it reads what a page or a program shows and asserts on it; it may be async) again until it
+// passes, at most `limit` milliseconds: for what a panel fills after a call or a pushed model. Answers what
+// `check` answers. On time-out fails with the last failed assertion, saying what was awaited; any other error
+// fails at once.
+async function eventually(what, check, limit = kWait) {
+    const assert = require('node:assert/strict');
+    const end = Date.now() + limit;
+    for (;;) {
+        try {
+            return await check();
+        } catch (error) {
+            if (!(error instanceof assert.AssertionError)) throw error;
+            if (Date.now() > end) {
+                error.message = 'Timed out waiting for ' + what + ': ' + error.message;
+                throw error;
+            }
+        }
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}
+
 // Starts the plug-in side; answers {origin, token, pages, calls, waitForCall, stop}.
 async function startServer() {
     const server = spawn(process.env.NIMBREL_PANEL_TEST_SERVER,
@@ -177,6 +198,8 @@ async function launchBrowser() {
             '--disable-sync', '--no-first-run'],
         viewport: { width: 320, height: 640 },
     });
+    // A page's waits end when the harness's own do, well within the test's time-out.
+    context.setDefaultTimeout(kWait);
     return {
         context,
         async close() {
@@ -278,6 +301,6 @@ function serveAndBrowse() {
 }
 
 module.exports = {
-    missing, until, startServer, launchBrowser, openPage, screenshot, checkLayout, serveAndBrowse,
+    missing, until, eventually, startServer, launchBrowser, openPage, screenshot, checkLayout, serveAndBrowse,
     missingHost, sample, startHost, hostAndBrowse, trySocket, readModels,
 };

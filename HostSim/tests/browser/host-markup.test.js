@@ -33,13 +33,14 @@ describe('markup in layer and ink names on the plug-in', { skip: kSkip || false 
         await page.getByRole('button', { name: 'Preflight' }).click();
         await page.locator('#severity', { hasText: 'Error' }).waitFor();
         await page.getByRole('button', { name: kMarkupName, exact: true }).click();
-        await page.locator('.alert').first().waitFor();
-        const descriptions = await page.locator('.alert .description').allTextContents();
-        assert.ok(descriptions.some((text) => text.includes(kMarkupName)), descriptions.join(' | '));
+        await harness.eventually('an alert naming the layer', async () => {
+            const descriptions = await page.locator('.alert .description').allTextContents();
+            assert.ok(descriptions.some((text) => text.includes(kMarkupName)), descriptions.join(' | '));
+        });
         // A step that takes a colorant has a chooser of the document's inks, by name.
         await session.host.step({ setStep: { layer: 'Artwork', group: 'GWG__PlateMaking' } });
         const choices = page.locator('.layer select[data-role=colorant] option');
-        await choices.first().waitFor({ state: 'attached' });
+        await choices.filter({ hasText: kMarkupInk }).waitFor({ state: 'attached' });
         const inks = await choices.allTextContents();
         assert.ok(inks.includes(kMarkupInk), inks.join(' | '));
         assert.equal(await page.locator('img').count(), 0);
@@ -53,7 +54,10 @@ describe('markup in layer and ink names on the plug-in', { skip: kSkip || false 
         const paint = objects.page.locator('#current-paint', { hasText: kMarkupInk });
         await paint.waitFor();
         assert.equal(await paint.textContent(), '100% ' + kMarkupInk);
-        const inks = await objects.page.locator('#change-colorant option').allTextContents();
+        // The chooser of the document's inks is filled by a call of its own, which may end after the paint shows.
+        const choices = objects.page.locator('#change-colorant option');
+        await choices.filter({ hasText: kMarkupInk }).waitFor({ state: 'attached' });
+        const inks = await choices.allTextContents();
         assert.ok(inks.includes(kMarkupInk), inks.join(' | '));
         assert.equal(await objects.page.locator('img').count(), 0);
         assert.deepEqual(objects.troubles, []);

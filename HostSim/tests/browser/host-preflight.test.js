@@ -54,9 +54,8 @@ describe('preflight on the plug-in', { skip: kSkip || false }, () => {
         await page.getByRole('button', { name: 'Die line', exact: true }).click();
         const expected = await alertsOf(host, 'Die line');
         assert.ok(expected.length >= 2, JSON.stringify(expected));
-        await page.waitForFunction((count) => document.querySelectorAll('.alert').length === count, expected.length);
-        assert.deepEqual(await page.locator('.alert .description').allTextContents(),
-            expected.map((alert) => alert.description));
+        await harness.eventually('the alerts of layer Die line', async () => assert.deepEqual(
+            await page.locator('.alert .description').allTextContents(), expected.map((alert) => alert.description)));
         await harness.screenshot(page, 'host-preflight-alerts');
     });
 
@@ -64,9 +63,8 @@ describe('preflight on the plug-in', { skip: kSkip || false }, () => {
         const before = await alertsOf(host, 'Die line');
         const [first, ...rest] = before;
         await page.getByRole('button', { name: first.actions[0].description, exact: true }).click();
-        await page.waitForFunction((count) => document.querySelectorAll('.alert').length === count, rest.length);
-        assert.deepEqual(await page.locator('.alert .description').allTextContents(),
-            rest.map((alert) => alert.description));
+        await harness.eventually('the alerts left of layer Die line', async () => assert.deepEqual(
+            await page.locator('.alert .description').allTextContents(), rest.map((alert) => alert.description)));
         assert.deepEqual((await alertsOf(host, 'Die line')).map((alert) => alert.description),
             rest.map((alert) => alert.description));
         await harness.screenshot(page, 'host-preflight-action-performed');

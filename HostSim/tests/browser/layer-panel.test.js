@@ -130,7 +130,7 @@ describe('layer panel', { skip: kSkip || false }, () => {
         assert.deepEqual(panel.troubles, []);
         await harness.screenshot(page, 'layer-panel-failed-call');
         await page.locator('#messages').getByRole('button', { name: 'Dismiss' }).click();
-        assert.equal(await page.locator('#messages').isVisible(), false);
+        await page.locator('#messages').waitFor({ state: 'hidden' });
     });
 
     test('alert descriptions from the document are text too', async () => {

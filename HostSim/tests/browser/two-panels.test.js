@@ -45,7 +45,9 @@ describe('two panels', { skip: kSkip || false }, () => {
         ]);
         assert.ok(fromLayers.every((model) => Array.isArray(model.layers) && model.layers.length === 5));
         assert.ok(fromObjects.every((model) => model.current && model.current.paint === '100% Black' && !model.layers));
-        assert.equal(server.callsOf('dialog.getModel').length, 10);
+        // The test server prints each call before it answers it; the lines come in on a pipe of their own.
+        await harness.eventually('the ten model reads on the plug-in side',
+            () => assert.equal(server.callsOf('dialog.getModel').length, 10));
     });
 
     test('the objects panel sends the step to apply and moves the selection into its layer', async () => {
