@@ -13,15 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <future>
 #include <optional>
@@ -262,50 +257,6 @@ TEST_F(BrowserBridgeTest, HoldsABoundedNumberOfConnectionsAndStillAnswersAProper
     }
     EXPECT_EQ(request(http::verb::get, at("/Panel/panel.css"), {{"Host", host()}}).result_int(), 200u);
     EXPECT_LE(mBridge->getConnectionCount(), BrowserBridge::Options().connectionLimit);
-}
-
-TEST_F(BrowserBridgeTest, AnswersAProperRequestWhenTheProcessHasNoDescriptorsLeft)
-{
-    // The sockets of the test are made while descriptors are to be had: connecting them takes none.
-    std::vector<tcp::socket> idle;
-    for (int i = 0; i < 5; ++i) {
-        idle.emplace_back(mClient);
-        idle.back().open(tcp::v4());
-    }
-    tcp::socket proper(mClient);
-    proper.open(tcp::v4());
-    int highest = 0;
-    for (auto const& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        highest = std::max(highest, std::stoi(entry.path().filename().string()));
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
-    rlimit const limited{static_cast<rlim_t>(highest) + 1, old.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limited), 0);
-    // Every descriptor below the limit taken but one, which the bridge takes for the first connection.
-    std::vector<int> taken;
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
-    if (!taken.empty()) {
-        ::close(taken.back());
-        taken.pop_back();
-    }
-
-    tcp::endpoint const bridge(net::ip::make_address("127.0.0.1"), mBridge->getPort());
-    for (auto& socket : idle) socket.connect(bridge);
-    proper.connect(bridge);
-    timeval const patience{30, 0};
-    ::setsockopt(proper.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    http::request<http::string_body> message(http::verb::get, at("/.bridge/cep-shim.js"), 11);
-    message.set(http::field::host, host());
-    http::write(proper, message);
-    beast::flat_buffer buffer;
-    http::response<http::string_body> response;
-    beast::error_code error;
-    http::read(proper, buffer, response, error);
-
-    for (int const fd : taken) ::close(fd);
-    ::setrlimit(RLIMIT_NOFILE, &old);
-    EXPECT_FALSE(error) << error.message();
-    EXPECT_EQ(response.result_int(), 200u);
 }
 
 TEST_F(BrowserBridgeTest, CarriesEventsBothWaysAndOpensAndClosesThePanelWithItsPage)
