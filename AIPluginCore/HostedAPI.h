@@ -42,6 +42,9 @@ public:
     // Runs the call {"function", "callID", "parameters"} and sends its result: the call ID is "callID" when it
     // is a non-empty text, else the function name; missing parameters are an empty object.
     void callAPIFunction(nlohmann::json const& call);
+    // Answers a call whose data is not JSON text of an object with a failed result when a call ID can be read
+    // from the text (a non-empty string under "callID"); logs it at WARN, unanswered, when none can.
+    void refuseUnreadableCall(std::string const& data);
     // Runs the panel event {"event", "parameters"} with a task face whose messages are discarded; sends nothing.
     void callAPIEvent(nlohmann::json const& event);
     // Sends the panel event {"event", "parameters"} ("com.nimbrel.csxs.events.sendAPIEvent", application ID

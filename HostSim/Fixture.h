@@ -7,6 +7,11 @@
 // array -> array. A layer's "step" {"group", "type", "colorant"} is stored as the plug-in stores a layer's
 // processing step (sub-dictionary "Nimbrel" of the layer's group dictionary; group and type always, the
 // colorant only when not empty), and the dump gives such a record back as "step".
+// Every document of the host has an artboard: a form without artboards gets one covering its page
+// (pageArtboard), and the dump leaves out that one when it is the document's only artboard.
+// Limits: lengths and coordinates (page size, bounds, artboards, origins, widths, Lab values) are finite and at
+// most kLargestLength points either way; art, dictionary containers and gradients nest at most kDeepestNesting
+// levels deep, so nothing that walks a loaded document runs out of stack.
 // Errors: a malformed form throws FixtureError naming the place ("layers[2].art[0].fill: unknown colour");
 // nothing of the refused document stays behind.
 #pragma once
@@ -28,6 +33,9 @@ public:
 
 class Fixture {
 public:
+    static constexpr double kLargestLength = 1'000'000; // points, about 350 metres
+    static constexpr int kDeepestNesting = 100;
+
     // Makes a new document in front of the others (it becomes current) from its form; answers its handle.
     static Handle load(Documents& documents, nlohmann::json const& form);
     // The same from a JSON file; messages start with the file's path. The document's "path" is the form's,
@@ -35,6 +43,11 @@ public:
     static Handle loadFile(Documents& documents, std::filesystem::path const& file);
     // The form of an open document. Throws FixtureError for a handle that is not an open document.
     static nlohmann::json dump(Documents const& documents, Handle document);
+    // Writes the form, as indented JSON text, to `file` as the host saves (a new file renamed over the old, so a
+    // failed write leaves the old file whole). Throws FixtureError ("<file>: cannot be written: <reason>").
+    static void dumpFile(Documents const& documents, Handle document, std::filesystem::path const& file);
+    // The artboard "Artboard 1" covering the document's page.
+    static ArtboardRecord pageArtboard(DocumentRecord const& document);
 };
 
 } // namespace Nimbrel::HostSim

@@ -8,8 +8,10 @@
 // colour's own space, a process custom colour as its own values at its tint, a gradient with its first stop.
 // An art style's fields are painted in place of the fill and stroke; a text object paints the fill and
 // stroke of each run. Patterns, "none" and unknown colours paint nothing; clipping is not applied.
-// The file is written to a new file beside the target and renamed over it, so a failed write leaves what was
-// there before. The output is deterministic: the same document gives the same bytes.
+// The file is written as the host saves (replaceFile): through a link to the file it names, never onto a folder,
+// FIFO or device, never over a file the user may not write, keeping the permission bits of the file it
+// replaces; a failed write leaves what was there before. A number that a PDF cannot hold (not finite, or too
+// large to write) fails the write. The output is deterministic: the same document gives the same bytes.
 // Errors: PdfWriteError naming the file; nothing is left behind but the file as it was.
 #pragma once
 

@@ -8,7 +8,7 @@
 // A script is a JSON array of steps, each an object with one step name; paths are relative to the script's
 // folder:
 //   {"open": "doc.json"}            opens a document fixture (HostSim/Fixture.h) and makes it current
-//   {"dump": "doc.json"}            writes the current document in fixture form
+//   {"dump": "doc.json"}            writes the current document in fixture form, as saving writes a file
 //   {"save": "out.pdf"}             saves the current document as a PDF under that name
 //   {"selectArt": ["id", ...]}      selects exactly the objects of these fixture ids
 //   {"menu": "item text"}           updates the menus, then chooses the item
@@ -36,7 +36,8 @@
 //                                   the selected art; prints the "change" the panel applied
 //
 // Output: one compact JSON line per step, {"step": n, <step name>: <its value>, ...}, with the step's result
-// ("layers" of an opened document; a call's "result" and the "parameters" it sent, filled in) or its "error",
+// ("layers" of an opened document; a call's "result" and the "parameters" it sent, filled in) or its "error"
+// (for a failed panel call, with what the panel shows of it: the messages the call carries, else its own text),
 // and "hostAlerts": [{"severity": "error" | "warning", "text"}] when the plug-in showed host alerts during the
 // step. A save during which the plug-in showed an error (the processing steps were not written into the file)
 // fails. A failed step makes the exit code 1; a failed "open" also ends the script, as the steps after it

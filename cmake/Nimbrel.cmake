@@ -3,6 +3,12 @@
 # Warnings for our own code; third-party headers come in as system includes.
 function(nimbrel_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+    # GCC 12 warns, wrongly, of overlapping copies inside libstdc++'s string concatenation once it inlines it in
+    # an optimised build (a known fault of that compiler): -Wrestrict is off there, for GCC 12 only.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND
+       CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+    endif()
 endfunction()
 
 # A module library: public headers at the module root (included as "Module/Header.h"), sources in private/.

@@ -6,8 +6,17 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBREL_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target Kelvorn Sorvanta hostsim
+# The build shows as one line; its log only when it fails.
+mkdir -p "$build"
+log="$build/demo-build.log"
+echo "== Building Kelvorn, the plug-in and hostsim (Release) in $build"
+if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBREL_TESTS=OFF &&
+       cmake --build "$build" -j "$(nproc)" --target Kelvorn Sorvanta hostsim; } >"$log" 2>&1; then
+    cat "$log"
+    echo "The build failed; its log is $log." >&2
+    exit 1
+fi
+echo
 out=$(mktemp -d)
 status=0
 echo "== The sample carton through the plug-in"

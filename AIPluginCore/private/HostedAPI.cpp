@@ -13,6 +13,8 @@
 #include <log4cxx/logger.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace Nimbrel::AIPluginCore {
@@ -30,6 +32,25 @@ nlohmann::json parseObject(char const* data)
     return value.is_object() ? value : nlohmann::json(nlohmann::json::value_t::discarded);
 }
 
+// The call ID written in the text of a call that is not JSON (cut short, say): the text of the first "callID"
+// member when it is a JSON string that is not empty.
+std::optional<std::string> readableCallID(std::string const& data)
+{
+    static std::string const kKey = "\"callID\"";
+    auto at = data.find(kKey);
+    if (at == std::string::npos) return std::nullopt;
+    at = data.find_first_not_of(" \t\r\n", at + kKey.size());
+    if (at == std::string::npos || data[at] != ':') return std::nullopt;
+    at = data.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string::npos || data[at] != '"') return std::nullopt;
+    std::size_t end = at + 1;
+    while (end < data.size() && data[end] != '"') end += data[end] == '\\' ? 2 : 1;
+    if (end >= data.size()) return std::nullopt;
+    auto const text = nlohmann::json::parse(data.substr(at, end - at + 1), nullptr, false);
+    if (!text.is_string() || text.get_ref<std::string const&>().empty()) return std::nullopt;
+    return text.get<std::string>();
+}
+
 void handleCallAPIFunction(csxs::event::Event const* event, void* context)
 {
     runListener("handleCallAPIFunction", [&] {
@@ -39,7 +60,7 @@ void handleCallAPIFunction(csxs::event::Event const* event, void* context)
         AppContext const appContext(api.getPlugin().getPluginRef());
         auto const call = parseObject(event->data);
         if (call.is_discarded()) {
-            LOG4CXX_WARN(getLogger(), "a panel call that is no JSON object is not answered");
+            api.refuseUnreadableCall(event->data);
             return;
         }
         api.callAPIFunction(call);
@@ -114,6 +135,16 @@ void HostedAPI::callAPIFunction(nlohmann::json const& call)
         result = failure(describeCurrentException());
     }
     sendResult(answerTo, result);
+}
+
+void HostedAPI::refuseUnreadableCall(std::string const& data)
+{
+    if (auto const callID = readableCallID(data)) {
+        LOG4CXX_ERROR(getLogger(), "panel call " << *callID << " is no JSON object");
+        sendResult(*callID, failure("the call is no JSON object"));
+    } else {
+        LOG4CXX_WARN(getLogger(), "a panel call that is no JSON object and names no call ID is not answered");
+    }
 }
 
 void HostedAPI::callAPIEvent(nlohmann::json const& event)

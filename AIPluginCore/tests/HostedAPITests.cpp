@@ -20,8 +20,8 @@ using nlohmann::json;
 
 using HostedAPITest = PanelPluginTest;
 
-// Every call that names a usable call ID is answered exactly once; the others are not answered at all, and
-// the plug-in goes on answering.
+// Every call that names a usable call ID is answered exactly once, also one that is not JSON but whose call ID
+// can be read; the others are not answered at all, and the plug-in goes on answering.
 TEST_F(HostedAPITest, AnswersEveryCallThatHasACallIDExactlyOnce)
 {
     struct Row {
@@ -63,10 +63,16 @@ TEST_F(HostedAPITest, AnswersEveryCallThatHasACallIDExactlyOnce)
          json{{"error", "Parameter Error: function"}, {"success", false}}},
         {"neither function nor call ID", R"({"parameters":{}})", kAPIExtensionID, std::nullopt, {}},
         {"not JSON", "function=test.echo", kAPIExtensionID, std::nullopt, {}},
-        {"truncated JSON", R"({"function":"test.echo","callID":"x1")", kAPIExtensionID, std::nullopt, {}},
+        {"truncated JSON", R"({"function":"test.echo","callID" : "x\"1")", kAPIExtensionID, "x\"1",
+         json{{"error", "the call is no JSON object"}, {"success", false}}},
+        {"truncated JSON without a text call ID", R"({"callID":7,"function":"test.echo")", kAPIExtensionID,
+         std::nullopt, {}},
+        {"truncated JSON with an unended call ID", R"({"function":"test.echo","callID":"x)", kAPIExtensionID,
+         std::nullopt, {}},
         {"a JSON array", R"(["test.echo"])", kAPIExtensionID, std::nullopt, {}},
         {"a JSON number", "12", kAPIExtensionID, std::nullopt, {}},
-        {"call text with invalid UTF-8", brokenUTF8Call, kAPIExtensionID, std::nullopt, {}},
+        {"call text with invalid UTF-8", brokenUTF8Call, kAPIExtensionID, "u1",
+         json{{"error", "the call is no JSON object"}, {"success", false}}},
         {"no data", std::nullopt, kAPIExtensionID, std::nullopt, {}},
         {"another plug-in's API", R"({"function":"test.echo","callID":"x2"})",
          "com.nimbrel.illustrator.NimbrelOther.api", std::nullopt, {}},

@@ -339,7 +339,9 @@ TEST(ScriptRunner, PanelStepsWorkThroughThePanelsAndSayWhyTheyCannot)
                            Row{8, ""},
                            Row{9, "\"perform\" needs the number \"action\" (counted from 0)"},
                            Row{10, "\"objects\" needs the \"action\" \"set\" or \"copyAndSet\""},
-                           Row{12, "dialog.doAction failed: "},
+                           // What the panel says when nothing is selected.
+                           Row{12, "dialog.doAction failed: Execution Failure (Nothing was changed: select objects "
+                                   "and a step that has a definition.)"},
                            Row{14, ""}}) {
         json const& line = run.lines[row.step];
         SCOPED_TRACE(line.dump());
@@ -370,6 +372,18 @@ TEST(ScriptRunner, PanelStepsWorkThroughThePanelsAndSayWhyTheyCannot)
     EXPECT_NE(holders[1].find("\"group\":\"White\""), std::string::npos) << holders[1];
 }
 
+TEST(ScriptRunner, ADocumentWithoutArtboardsGetsOneCoveringItsPageAndPreflights)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    ASSERT_FALSE(json::parse(readFileBytes(kCarton)).contains("artboards"));
+    ScriptOutput const run = runScript({{{"open", kCarton}}, {{"preflight", json::object()}}}, folder.path());
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_FALSE(run.lines[1].contains("error")) << run.lines[1];
+    EXPECT_FALSE(run.lines[1].value("severity", "").empty()) << run.lines[1];
+}
+
 TEST(HostProgram, ServesThePanelPagesAndTakesStepsFromItsInputAfterTheScript)
 {
     TemporaryFolder folder;
@@ -393,8 +407,7 @@ TEST(HostProgram, ServesThePanelPagesAndTakesStepsFromItsInputAfterTheScript)
     std::set<std::string> pages;
     for (auto const& [extension, url] : listening.at("pages").items()) {
         pages.insert(extension);
-        EXPECT_EQ(url.get<std::string>().rfind(origin + "/", 0), 0u) << url;
-        EXPECT_NE(url.get<std::string>().find("?token=" + token), std::string::npos) << url;
+        EXPECT_EQ(url.get<std::string>().rfind(origin + "/" + token + "/", 0), 0u) << url;
     }
     EXPECT_EQ(pages,
               (std::set<std::string>{HostSim::ScriptRunner::kLayersPanel, HostSim::ScriptRunner::kObjectsPanel}));

@@ -32,6 +32,8 @@ using tcp = net::ip::tcp;
 constexpr char kJQuery[] = "/usr/share/javascript/jquery/jquery.js";
 constexpr char kJQueryInPanels[] = "Shared/jquery.js";
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
+// How long accepting waits after the system had no descriptor for a new connection.
+constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 
 std::string randomToken()
 {
@@ -66,21 +68,6 @@ std::string decode(std::string const& text)
     return SystemCore::Encodings::URLDecoder().process(text);
 }
 
-// The value of the cookie `name` in a Cookie header, if the header names it.
-std::optional<std::string> cookieValue(std::string const& header, std::string const& name)
-{
-    std::istringstream cookies(header);
-    std::string cookie;
-    while (std::getline(cookies, cookie, ';')) {
-        auto const begin = cookie.find_first_not_of(' ');
-        if (begin == std::string::npos) continue;
-        auto const equals = cookie.find('=', begin);
-        if (equals != std::string::npos && cookie.compare(begin, equals - begin, name) == 0)
-            return cookie.substr(equals + 1);
-    }
-    return std::nullopt;
-}
-
 std::string contentType(std::filesystem::path const& file)
 {
     static std::map<std::string, std::string> const kTypes{
@@ -102,8 +89,8 @@ std::optional<std::string> readFile(std::filesystem::path const& file)
     return bytes.str();
 }
 
-// A served page gets the runtime's page object before any script of its own runs.
-std::string withShim(std::string page)
+// A served page gets the runtime's page object, from `shim`, before any script of its own runs.
+std::string withShim(std::string page, std::string const& shim)
 {
     std::string lower(page.size(), '\0');
     std::transform(page.begin(), page.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -115,7 +102,7 @@ std::string withShim(std::string page)
         if (end != std::string::npos) at = end + 1;
         break;
     }
-    return page.insert(at, std::string("<script src=\"") + kShimPath + "\"></script>");
+    return page.insert(at, "<script src=\"" + shim + "\"></script>");
 }
 
 bool isInside(std::filesystem::path const& file, std::filesystem::path const& folder)
@@ -124,14 +111,22 @@ bool isInside(std::filesystem::path const& file, std::filesystem::path const& fo
     return folderEnd == folder.end();
 }
 
+} // namespace
+
 // One HTTP connection: requests one after the other until the peer closes, a request fails, or it asks for
 // the socket, which then takes the connection over.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
-    HttpConnection(BrowserBridge::Impl& bridge, tcp::socket socket) : mBridge(bridge), mStream(std::move(socket)) {}
+    HttpConnection(BrowserBridge::Impl& bridge, tcp::socket socket)
+        : mBridge(bridge), mStream(std::move(socket)), mSlot(bridge)
+    {
+    }
+    ~HttpConnection() { stopWaiting(); }
 
     void read()
     {
+        mWaitingAs = ++mBridge.waitCount;
+        mBridge.waiting.emplace(mWaitingAs, weak_from_this());
         mParser.emplace();
         mParser->header_limit(16 * 1024);
         mParser->body_limit(64 * 1024);
@@ -140,9 +135,24 @@ public:
                          [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRequest(error); });
     }
 
+    // Gives up the connection's place to a new one: it ends at once, its read failing.
+    void dismiss()
+    {
+        stopWaiting();
+        mSlot.release();
+        beast::error_code ignored;
+        mStream.socket().close(ignored);
+    }
+
 private:
+    void stopWaiting()
+    {
+        if (mWaitingAs != 0) mBridge.waiting.erase(std::exchange(mWaitingAs, 0));
+    }
+
     void onRequest(beast::error_code error)
     {
+        stopWaiting();
         if (error) {
             finish();
             return;
@@ -166,7 +176,7 @@ private:
             mStream.expires_never();
             auto const page = target->query.find("page");
             auto socket = std::make_shared<PageSocket>(
-                mBridge, std::move(mStream),
+                mBridge, std::move(mStream), std::move(mSlot),
                 page == target->query.end() ? std::nullopt : mBridge.extensionForPage(page->second));
             socket->start(std::move(request));
             return;
@@ -196,9 +206,9 @@ private:
     beast::tcp_stream mStream;
     beast::flat_buffer mBuffer;
     std::optional<http::request_parser<http::string_body>> mParser;
+    ConnectionSlot mSlot;
+    std::uint64_t mWaitingAs = 0; // its key in the bridge's waiting connections while it waits for a request
 };
-
-} // namespace
 
 // ---- Request targets
 
@@ -209,6 +219,9 @@ std::optional<RequestTarget> RequestTarget::parse(std::string const& target)
         RequestTarget parsed;
         auto const question = target.find('?');
         parsed.path = decode(target.substr(0, question));
+        auto const tokenEnd = std::min(parsed.path.find('/', 1), parsed.path.size());
+        parsed.token = parsed.path.substr(1, tokenEnd - 1);
+        parsed.path.erase(0, tokenEnd);
         if (question == std::string::npos) return parsed;
         std::istringstream parameters(target.substr(question + 1));
         std::string parameter;
@@ -248,7 +261,6 @@ BrowserBridge::Impl::Impl(Options bridgeOptions) : options(std::move(bridgeOptio
     }
     host = "127.0.0.1:" + std::to_string(port);
     origin = "http://" + host;
-    cookieName = "nimbrel-bridge-" + std::to_string(port);
     accept();
 }
 
@@ -264,9 +276,55 @@ void BrowserBridge::Impl::accept()
 {
     acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
         if (error == net::error::operation_aborted) return;
-        if (!error) std::make_shared<HttpConnection>(*this, std::move(socket))->read();
+        if (error == net::error::no_descriptors || error == boost::system::errc::too_many_files_open_in_system ||
+            error == net::error::no_buffer_space || error == net::error::no_memory) {
+            // The system has no descriptor for the connection waiting: make room and try again a little later,
+            // rather than at once and for ever.
+            dismissLongestWaiting();
+            acceptRetry.expires_after(kAcceptRetry);
+            acceptRetry.async_wait([this](beast::error_code waited) {
+                if (!waited) accept();
+            });
+            return;
+        }
+        if (!error) admit(std::move(socket));
         accept();
     });
+}
+
+void BrowserBridge::Impl::admit(tcp::socket socket)
+{
+    if (connections >= options.connectionLimit && !dismissLongestWaiting()) return; // the socket closes
+    std::make_shared<HttpConnection>(*this, std::move(socket))->read();
+}
+
+bool BrowserBridge::Impl::dismissLongestWaiting()
+{
+    while (!waiting.empty()) {
+        auto const connection = waiting.begin()->second.lock();
+        waiting.erase(waiting.begin());
+        if (connection) {
+            connection->dismiss();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Connection slots
+
+ConnectionSlot::ConnectionSlot(BrowserBridge::Impl& bridge) : mBridge(&bridge)
+{
+    ++bridge.connections;
+    ++bridge.connectionCount;
+}
+
+void ConnectionSlot::release()
+{
+    if (mBridge == nullptr) return;
+    --mBridge->connections;
+    --mBridge->connectionCount;
+    mBridge = nullptr;
 }
 
 std::optional<std::string> BrowserBridge::Impl::refusal(HttpRequest const& request, RequestTarget const& target) const
@@ -275,11 +333,9 @@ std::optional<std::string> BrowserBridge::Impl::refusal(HttpRequest const& reque
     if (request[http::field::host] != host) return "Requests must name the host " + host + ".";
     if (auto const from = request.find(http::field::origin); from != request.end() && from->value() != origin)
         return "Requests from other origins are refused.";
-    if (auto const given = target.query.find("token"); given != target.query.end())
-        return sameSecret(given->second, token) ? std::nullopt : std::optional<std::string>("Wrong token.");
-    if (auto const cookie = cookieValue(std::string(request[http::field::cookie]), cookieName);
-        cookie && sameSecret(*cookie, token))
-        return std::nullopt;
+    if (sameSecret(target.token, token)) return std::nullopt;
+    // What looks like a token but is not this one, or a path without one.
+    if (target.token.size() == token.size() && isTokenText(target.token)) return "Wrong token.";
     return "A token is required.";
 }
 
@@ -313,15 +369,12 @@ HttpResponse BrowserBridge::Impl::serve(HttpRequest const& request, RequestTarge
     } else if (auto const file = findFile(target.path)) {
         body = readFile(*file);
         type = contentType(*file);
-        if (body && file->extension() == ".html") body = withShim(std::move(*body));
+        if (body && file->extension() == ".html") body = withShim(std::move(*body), "/" + token + kShimPath);
     }
     if (!body) return answer(request, 404, "Not found.");
     HttpResponse response(http::status::ok, request.version());
     addHeaders(response, request);
     response.set(http::field::content_type, type);
-    // The page's scripts, styles and socket then need no token of their own.
-    if (target.query.contains("token"))
-        response.set(http::field::set_cookie, cookieName + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
     if (request.method() == http::verb::head) {
         response.content_length(body->size());
     } else {
@@ -346,7 +399,7 @@ void BrowserBridge::Impl::addHeaders(HttpResponse& response, HttpRequest const& 
     response.keep_alive(request.keep_alive());
     response.set(http::field::cache_control, "no-store");
     response.set("X-Content-Type-Options", "nosniff");
-    // The page URL carries the token: it must not travel on as a referrer.
+    // Every URL of the bridge carries the token: it must not travel on as a referrer.
     response.set("Referrer-Policy", "no-referrer");
     response.set("Content-Security-Policy",
                  "default-src 'self'; script-src 'self' 'unsafe-eval'; style-src 'self'; img-src 'self' data:; "
@@ -430,7 +483,7 @@ std::map<std::string, std::string> BrowserBridge::getPageURLs() const
     for (auto const& extension : PanelRuntime::get().getExtensions()) {
         if (extension.kind != PanelRuntime::Kind::kPanel || extension.page.empty()) continue;
         auto const page = std::filesystem::path(extension.page).lexically_normal().generic_string();
-        urls[extension.id] = mImpl->origin + "/" + encoder.process(page) + "?token=" + mImpl->token;
+        urls[extension.id] = mImpl->origin + "/" + mImpl->token + "/" + encoder.process(page);
     }
     return urls;
 }
@@ -469,6 +522,11 @@ void BrowserBridge::post(std::function<void()> work)
 std::size_t BrowserBridge::getSocketCount() const
 {
     return mImpl->socketCount;
+}
+
+std::size_t BrowserBridge::getConnectionCount() const
+{
+    return mImpl->connectionCount;
 }
 
 } // namespace Nimbrel::HostSim

@@ -5,6 +5,7 @@
 #include "HostSim/PanelRuntime.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -20,27 +21,46 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace Nimbrel::HostSim {
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
 using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
 
-// The script that defines window.__adobe_cep__ in a served page, and where the page finds it and its socket.
+// The script that defines window.__adobe_cep__ in a served page, and where the page finds it and its socket,
+// after the token that starts every path.
 extern char const* const kBrowserBridgeShim;
 inline constexpr char kShimPath[] = "/.bridge/cep-shim.js";
 inline constexpr char kSocketPath[] = "/.bridge/socket";
 
-// A request target split into its decoded path and its decoded query parameters; nothing when the target is
-// not a decodable absolute path.
+// A request target split into its decoded path, with the token that starts it ("/<token>/Panel/index.html")
+// taken off, and its decoded query parameters; nothing when the target is not a decodable absolute path.
 struct RequestTarget {
-    std::string path;
+    std::string token;
+    std::string path; // "/Panel/index.html"; empty for "/<token>"
     std::map<std::string, std::string> query;
 
     static std::optional<RequestTarget> parse(std::string const& target);
 };
 
 class PageSocket;
+class HttpConnection;
+
+// One of the connections the bridge holds at once, given back when its holder goes or is dismissed.
+class ConnectionSlot {
+public:
+    explicit ConnectionSlot(BrowserBridge::Impl& bridge);
+    ~ConnectionSlot() { release(); }
+    ConnectionSlot(ConnectionSlot&& other) noexcept : mBridge(std::exchange(other.mBridge, nullptr)) {}
+    ConnectionSlot& operator=(ConnectionSlot&&) = delete;
+    ConnectionSlot(ConnectionSlot const&) = delete;
+    ConnectionSlot& operator=(ConnectionSlot const&) = delete;
+    void release();
+
+private:
+    BrowserBridge::Impl* mBridge;
+};
 
 class BrowserBridge::Impl {
 public:
@@ -60,17 +80,28 @@ public:
     void socketClosed(PageSocket& socket);
 
     void accept();
+    // Takes an accepted connection, making room for it by dismissing the connection that has waited longest
+    // for a request when the limit is reached; closes it at once when there is no room.
+    void admit(boost::asio::ip::tcp::socket socket);
+    // Closes the HTTP connection that has waited longest for a request; answers whether there was one.
+    bool dismissLongestWaiting();
     // Delivers what the runtime has queued.
     static void pump() { PanelRuntime::get().pump(); }
 
     Options options;
     std::filesystem::path root; // the pages folder, canonical
     std::string token;
-    std::string origin;     // "http://127.0.0.1:<port>"
-    std::string host;       // "127.0.0.1:<port>"
-    std::string cookieName; // one per port: the browser keeps cookies per host, not per port
+    std::string origin; // "http://127.0.0.1:<port>"
+    std::string host;   // "127.0.0.1:<port>"
     std::uint16_t port = 0;
+    // The connections held (HTTP connections and page sockets), and the HTTP connections waiting for a request
+    // by the order they began to wait. Before the context, whose handlers hold the connections.
+    std::size_t connections = 0;
+    std::atomic<std::size_t> connectionCount{0};
+    std::map<std::uint64_t, std::weak_ptr<HttpConnection>> waiting;
+    std::uint64_t waitCount = 0;
     boost::asio::io_context context{1};
+    boost::asio::steady_timer acceptRetry{context};
     boost::asio::ip::tcp::acceptor acceptor{context};
     std::set<PageSocket*> sockets;
     std::map<std::string, std::size_t> socketsPerExtension;
@@ -86,7 +117,8 @@ private:
 // Kept alive by its pending operations; close() detaches it from the runtime and the bridge at once.
 class PageSocket : public std::enable_shared_from_this<PageSocket> {
 public:
-    PageSocket(BrowserBridge::Impl& bridge, boost::beast::tcp_stream&& stream, std::optional<std::string> extensionID);
+    PageSocket(BrowserBridge::Impl& bridge, boost::beast::tcp_stream&& stream, ConnectionSlot&& slot,
+               std::optional<std::string> extensionID);
 
     // Accepts the upgrade request and starts reading.
     void start(HttpRequest request);
@@ -104,6 +136,7 @@ private:
 
     BrowserBridge::Impl* mBridge; // null once closed
     boost::beast::websocket::stream<boost::beast::tcp_stream> mSocket;
+    ConnectionSlot mSlot;
     boost::beast::flat_buffer mBuffer;
     std::optional<std::string> mExtensionID;
     std::set<std::string> mListening; // event types with a runtime listener of this socket

@@ -7,9 +7,10 @@
     if (window.__adobe_cep__) {
         return;
     }
-    var sToken = new URLSearchParams(window.location.search).get('token') || '';
-    var sSocket = new WebSocket('ws://' + window.location.host + '/.bridge/socket?token=' +
-        encodeURIComponent(sToken) + '&page=' + encodeURIComponent(decodeURIComponent(window.location.pathname)));
+    // The page's path is "/<token>/<page>": the socket's path starts with the same token.
+    var sSteps = window.location.pathname.split('/');
+    var sSocket = new WebSocket('ws://' + window.location.host + '/' + sSteps[1] + '/.bridge/socket?page=' +
+        encodeURIComponent(decodeURIComponent('/' + sSteps.slice(2).join('/'))));
     var sWaiting = []; // messages written before the socket opened, in order
     var sListeners = {}; // event type to listener functions, in registration order
     var kScopes = { GLOBAL: 0, APPLICATION: 1 };

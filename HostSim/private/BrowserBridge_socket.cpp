@@ -52,8 +52,9 @@ std::optional<PanelEvent> pageEvent(json const& event)
 
 } // namespace
 
-PageSocket::PageSocket(BrowserBridge::Impl& bridge, beast::tcp_stream&& stream, std::optional<std::string> extensionID)
-    : mBridge(&bridge), mSocket(std::move(stream)), mExtensionID(std::move(extensionID))
+PageSocket::PageSocket(BrowserBridge::Impl& bridge, beast::tcp_stream&& stream, ConnectionSlot&& slot,
+                       std::optional<std::string> extensionID)
+    : mBridge(&bridge), mSocket(std::move(stream)), mSlot(std::move(slot)), mExtensionID(std::move(extensionID))
 {
 }
 

@@ -1,5 +1,6 @@
 #include "HostSim/Fixture.h"
 
+#include "HostSim/private/FileWriting.h"
 #include "HostSim/private/FixtureForm.h"
 
 #include <string>
@@ -20,6 +21,12 @@ std::string nameOf(Table const& table, Value value)
 
 json rect(Rect const& rect) { return json::array({rect.left, rect.top, rect.right, rect.bottom}); }
 
+bool sameArtboard(ArtboardRecord const& one, ArtboardRecord const& other)
+{
+    return one.name == other.name && one.rect == other.rect && one.originX == other.originX &&
+           one.originY == other.originY;
+}
+
 class Dumper {
 public:
     explicit Dumper(Documents const& documents) : mDocuments(documents) {}
@@ -34,7 +41,9 @@ public:
             form["dictionary"] = std::move(dictionary);
         if (json dictionary = this->dictionary(record.nonRecordedDictionary); !dictionary.empty())
             form["nonRecordedDictionary"] = std::move(dictionary);
-        if (!record.artboards.empty()) {
+        bool const onlyThePage = record.artboards.size() == 1 && record.activeArtboard == 0 &&
+                                 sameArtboard(record.artboards[0], Fixture::pageArtboard(record));
+        if (!record.artboards.empty() && !onlyThePage) {
             json& artboards = form["artboards"] = json::array();
             for (ArtboardRecord const& artboard : record.artboards)
                 artboards.push_back(
@@ -259,6 +268,21 @@ json Fixture::dump(Documents const& documents, Handle document)
     DocumentRecord const* record = documents.document(document);
     if (!record) throw FixtureError("dump: not an open document");
     return Dumper(documents).document(*record);
+}
+
+void Fixture::dumpFile(Documents const& documents, Handle document, std::filesystem::path const& file)
+{
+    std::string const text = dump(documents, document).dump(2) + "\n";
+    try {
+        replaceFile(file, text);
+    } catch (std::exception const& error) {
+        throw FixtureError(file.string() + ": cannot be written: " + error.what());
+    }
+}
+
+ArtboardRecord Fixture::pageArtboard(DocumentRecord const& document)
+{
+    return ArtboardRecord{"Artboard 1", Rect{0, document.pageHeight, document.pageWidth, 0}};
 }
 
 } // namespace Nimbrel::HostSim

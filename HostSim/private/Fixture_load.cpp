@@ -3,6 +3,7 @@
 #include "HostSim/private/FixtureForm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
@@ -70,6 +71,16 @@ double number(json const& value, Place const& place)
     return value.get<double>();
 }
 
+// A length or coordinate in points: finite and no larger than the fixtures allow.
+double length(json const& value, Place const& place)
+{
+    double const result = number(value, place);
+    if (!(std::abs(result) <= Fixture::kLargestLength))
+        fail(place, "expected a number from -" + std::to_string(static_cast<long>(Fixture::kLargestLength)) + " to " +
+                        std::to_string(static_cast<long>(Fixture::kLargestLength)));
+    return result;
+}
+
 double fraction(json const& value, Place const& place)
 {
     double const result = number(value, place);
@@ -105,7 +116,7 @@ std::array<double, N> numbers(json const& value, Place const& place, bool fracti
     if (!value.is_array() || value.size() != N) fail(place, "expected " + std::to_string(N) + " numbers");
     std::array<double, N> result{};
     for (std::size_t i = 0; i < N; ++i)
-        result[i] = fractions ? fraction(value[i], place.element(i)) : number(value[i], place.element(i));
+        result[i] = fractions ? fraction(value[i], place.element(i)) : length(value[i], place.element(i));
     return result;
 }
 
@@ -151,6 +162,25 @@ public:
 private:
     Dictionaries& mDictionaries;
     Handle mHandle = 0;
+};
+
+// One level deeper in the form for as long as it lives; refuses a level past the fixtures' limit, so that
+// neither the loader nor anything that walks the document later runs out of stack.
+class Nesting {
+public:
+    Nesting(int& depth, Place const& place) : mDepth(depth)
+    {
+        if (++mDepth > Fixture::kDeepestNesting) {
+            --mDepth;
+            fail(place, "nested deeper than " + std::to_string(Fixture::kDeepestNesting) + " levels");
+        }
+    }
+    ~Nesting() { --mDepth; }
+    Nesting(Nesting const&) = delete;
+    Nesting& operator=(Nesting const&) = delete;
+
+private:
+    int& mDepth;
 };
 
 class Loader {
@@ -201,6 +231,8 @@ public:
             json const& layers = array(form["layers"], place);
             for (std::size_t i = 0; i < layers.size(); ++i) layer(layers[i], place.element(i));
         }
+        // Every document of the host has an artboard.
+        if (record.artboards.empty()) record.artboards.push_back(Fixture::pageArtboard(record));
     }
 
 private:
@@ -286,6 +318,7 @@ private:
             auto const three = numbers<3>(values, at, true);
             std::copy(three.begin(), three.end(), result.values.begin());
         } else if (key == "gradient") {
+            Nesting const deeper(mDepth, at);
             array(values, at);
             std::vector<Color> stops;
             for (std::size_t i = 0; i < values.size(); ++i) stops.push_back(color(values[i], at.element(i)));
@@ -323,6 +356,7 @@ private:
         case json::value_t::number_float: return Entry::makeReal(value.get<double>());
         case json::value_t::string: return Entry::makeUnicodeString(value.get<std::string>());
         case json::value_t::array: {
+            Nesting const deeper(mDepth, place);
             Handle const created = held.hold(dictionaries.newArray());
             for (std::size_t i = 0; i < value.size(); ++i) {
                 HeldReference inner(dictionaries);
@@ -340,6 +374,7 @@ private:
                     return Entry::makeUniqueID(string(inner, place.field(key)));
                 if (key == FixtureForm::kBinaryMarker) return Entry::makeBinary(hex(inner, place.field(key)));
             }
+            Nesting const deeper(mDepth, place);
             Handle const created = held.hold(dictionaries.newDictionary());
             dictionary(created, value, place);
             return Entry::makeDictionary(created);
@@ -452,6 +487,7 @@ private:
 
     void art(json const& value, Place const& place, Handle parent)
     {
+        Nesting const deeper(mDepth, place);
         object(value, place);
         onlyFields(value, place,
                    {"type", "id", "bounds", "selected", "clip", "children", "fill", "stroke", "width",
@@ -521,7 +557,7 @@ private:
 
     double width(json const& value, Place const& place)
     {
-        double const result = number(value, place);
+        double const result = length(value, place);
         if (result < 0) fail(place, "a width cannot be negative");
         return result;
     }
@@ -613,6 +649,7 @@ private:
 
     Documents& mDocuments;
     Handle mDocument;
+    int mDepth = 0; // how deep in nested art, containers of dictionaries or gradients the loader is
 };
 
 } // namespace

@@ -1,19 +1,17 @@
 #include "HostSim/PdfWriter.h"
 
+#include "HostSim/private/FileWriting.h"
+
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <vector>
@@ -22,11 +20,17 @@ namespace Nimbrel::HostSim {
 
 namespace {
 
-// A number as content-stream text: at most four decimals, no trailing zeros.
+// A number as PDF text: at most four decimals, no trailing zeros. A number that is not finite, or too large for
+// the text, is refused (PdfWriteError) rather than written as something no reader takes.
 std::string number(double value)
 {
     char buffer[64];
-    auto const end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4).ptr;
+    auto const [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    if (!std::isfinite(value) || error != std::errc()) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", value);
+        throw PdfWriteError(std::string("the number ") + shown + " cannot be written in a PDF");
+    }
     std::string text(buffer, end);
     if (text.find('.') != std::string::npos) {
         while (text.back() == '0') text.pop_back();
@@ -45,7 +49,7 @@ std::string numbers(std::initializer_list<double> values)
 QPDFObjectHandle numberArray(std::vector<double> const& values)
 {
     QPDFObjectHandle array = QPDFObjectHandle::newArray();
-    for (double const value : values) array.appendItem(QPDFObjectHandle::newReal(value, 4, true));
+    for (double const value : values) array.appendItem(QPDFObjectHandle::newReal(number(value)));
     return array;
 }
 
@@ -231,33 +235,6 @@ private:
     QPDFObjectHandle mColorSpaces = QPDFObjectHandle::newDictionary();
     std::map<Handle, std::string> mSeparations;
 };
-
-// Writes `bytes` to a new file beside `file` and renames it over `file`; throws the reason of a failure after
-// removing the new file.
-void replaceFile(std::filesystem::path const& file, std::string const& bytes)
-{
-    static std::atomic<unsigned> sCounter{0};
-    std::filesystem::path const folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::filesystem::path const temporary =
-        folder / ("." + file.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                  std::to_string(++sCounter) + ".tmp");
-    int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) throw std::runtime_error(std::strerror(errno));
-    std::size_t written = 0;
-    int error = 0;
-    while (written < bytes.size() && error == 0) {
-        ssize_t const n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno != EINTR) error = errno;
-        if (n > 0) written += static_cast<std::size_t>(n);
-    }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        throw std::runtime_error(std::strerror(error));
-    }
-}
 
 } // namespace
 

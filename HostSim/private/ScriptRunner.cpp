@@ -1,6 +1,7 @@
 #include "HostSim/ScriptRunner.h"
 
 #include "HostSim/Documents.h"
+#include "HostSim/Fixture.h"
 #include "HostSim/PanelRuntime.h"
 #include "HostSim/Registrations.h"
 #include "HostSim/Saving.h"
@@ -123,11 +124,7 @@ json ScriptRunner::Impl::runStep(std::string const& name, json const& step, std:
         return {{"layers", names}};
     }
     if (name == "dump") {
-        std::filesystem::path const file = folder / requireText(value, name);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << actions.dump(current()).dump(2) << "\n";
-        out.close();
-        if (!out) throw StepError(file.string() + ": cannot be written");
+        Fixture::dumpFile(actions.documents(), reinterpret_cast<Handle>(current()), folder / requireText(value, name));
         return json::object();
     }
     if (name == "save") {

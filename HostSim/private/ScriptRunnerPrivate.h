@@ -72,8 +72,10 @@ private:
     // steps need; a panel already open is left as it is.
     void openPanel(SimPanel& panel);
     // A panel call that must succeed: its result, or a StepError naming the function with the call's error
-    // and the error messages it carries (also those of a call that succeeded).
-    nlohmann::json mustCall(SimPanel& panel, std::string const& function, nlohmann::json const& parameters);
+    // and what the panel shows of it: every message a failed call carries, else `shownWithoutMessages`, and
+    // the error messages of a call that succeeded.
+    nlohmann::json mustCall(SimPanel& panel, std::string const& function, nlohmann::json const& parameters,
+                            std::string const& shownWithoutMessages = {});
     // The dialog ID of the panel's window (the last model it pushed) and its model as dialog.getModel reads it.
     std::string dialogID(SimPanel& panel, std::string const& which);
     nlohmann::json readModel(SimPanel& panel, std::string const& which);

@@ -21,12 +21,12 @@ bool isError(json const& message)
     return severity == "fatal" || severity == "severe" || severity == "error";
 }
 
-// The messages of a call result at least as grave as an error, as one text.
-std::string errorMessages(json const& result)
+// The messages of a call result, all of them or those at least as grave as an error, as one text.
+std::string messageTexts(json const& result, bool errorsOnly)
 {
     std::string text;
     for (json const& message : result.value("messages", json::array())) {
-        if (!message.is_object() || !isError(message)) continue;
+        if (!message.is_object() || (errorsOnly && !isError(message))) continue;
         text += (text.empty() ? "" : "; ") + message.value("description", message.value("type", std::string()));
     }
     return text;
@@ -191,7 +191,9 @@ json ScriptRunner::Impl::setObjects(json const& value)
     if (value.contains("colorant"))
         change("setChangeColorant", {{"colorant", textMember(value, "colorant", "objects")}});
     json const applied = readModel(*objects, "objects").value("change", json::object());
-    mustCall(*objects, "dialog.doAction", {{"dialogID", dialog}, {"action", action}, {"parameters", json::object()}});
+    // The window refuses without a message of its own when there is nothing to move; the panel then says why.
+    mustCall(*objects, "dialog.doAction", {{"dialogID", dialog}, {"action", action}, {"parameters", json::object()}},
+             "Nothing was changed: select objects and a step that has a definition.");
     return {{"change", applied}};
 }
 
@@ -208,15 +210,20 @@ void ScriptRunner::Impl::openPanel(SimPanel& panel)
     panel.ready();
 }
 
-json ScriptRunner::Impl::mustCall(SimPanel& panel, std::string const& function, json const& parameters)
+json ScriptRunner::Impl::mustCall(SimPanel& panel, std::string const& function, json const& parameters,
+                                  std::string const& shownWithoutMessages)
 {
     std::optional<json> const result = panel.call(function, parameters);
     if (!result || !result->is_object()) throw StepError(function + ": the plug-in did not answer");
-    std::string const messages = errorMessages(*result);
-    if (result->value("success", false) != true)
+    if (result->value("success", false) != true) {
+        // What the panel shows of the failure: every message it carries, else its own text.
+        std::string const shown = messageTexts(*result, false);
+        std::string const why = !shown.empty() ? shown : shownWithoutMessages;
         throw StepError(function + " failed: " + result->value("error", "no reason given") +
-                        (messages.empty() ? "" : " (" + messages + ")"));
-    if (!messages.empty()) throw StepError(function + ": " + messages);
+                        (why.empty() ? "" : " (" + why + ")"));
+    }
+    if (std::string const errors = messageTexts(*result, true); !errors.empty())
+        throw StepError(function + ": " + errors);
     return *result;
 }
 

@@ -112,11 +112,8 @@ protected:
     }
 
     std::string host() const { return "127.0.0.1:" + std::to_string(mBridge->getPort()); }
-    std::string token() const { return "token=" + mBridge->getToken(); }
-    std::string cookie() const
-    {
-        return "nimbrel-bridge-" + std::to_string(mBridge->getPort()) + "=" + mBridge->getToken();
-    }
+    // A path of the bridge: behind its token.
+    std::string at(std::string const& path) const { return "/" + mBridge->getToken() + path; }
 
     tcp::socket connect()
     {
@@ -139,14 +136,15 @@ protected:
         return response;
     }
 
-    // A page socket that has completed its handshake with the given headers; throws when it is refused.
-    std::unique_ptr<websocket::stream<tcp::socket>> openSocket(std::string const& query, Headers const& headers)
+    // A page socket at `target` that has completed its handshake with the given headers; throws when it is
+    // refused.
+    std::unique_ptr<websocket::stream<tcp::socket>> openSocket(std::string const& target, Headers const& headers)
     {
         auto socket = std::make_unique<websocket::stream<tcp::socket>>(connect());
         socket->set_option(websocket::stream_base::decorator([headers](websocket::request_type& message) {
             for (auto const& [name, value] : headers) message.set(name, value);
         }));
-        socket->handshake(host(), "/.bridge/socket?" + query);
+        socket->handshake(host(), target);
         return socket;
     }
 
@@ -174,32 +172,35 @@ TEST_F(BrowserBridgeTest, ServesOnlyRequestsWithTheTokenForItsOwnHostAndOrigin)
         unsigned status;
     };
     std::vector<Case> const cases{
-        {"page with the token", http::verb::get, "/Panel/index.html?" + token(), {{"Host", host()}}, 200},
+        {"page with the token", http::verb::get, at("/Panel/index.html"), {{"Host", host()}}, 200},
         {"page without token", http::verb::get, "/Panel/index.html", {{"Host", host()}}, 403},
-        {"page with another token", http::verb::get, "/Panel/index.html?token=0123456789abcdef0123456789abcdef",
+        {"page with another token", http::verb::get, "/0123456789abcdef0123456789abcdef/Panel/index.html",
          {{"Host", host()}}, 403},
-        {"token and cookie, the token wrong", http::verb::get, "/Panel/index.html?token=x",
-         {{"Host", host()}, {"Cookie", cookie()}}, 403},
-        {"another host name", http::verb::get, "/Panel/index.html?" + token(),
+        {"page with the token only as the query", http::verb::get, "/Panel/index.html?token=" + mBridge->getToken(),
+         {{"Host", host()}}, 403},
+        {"token as a cookie", http::verb::get, "/Panel/panel.css",
+         {{"Host", host()}, {"Cookie", "nimbrel-bridge-" + std::to_string(mBridge->getPort()) + "=" + mBridge->getToken()}},
+         403},
+        {"the token further on", http::verb::get, "/Panel" + at("/index.html"), {{"Host", host()}}, 403},
+        {"another host name", http::verb::get, at("/Panel/index.html"),
          {{"Host", "localhost:" + std::to_string(mBridge->getPort())}}, 403},
-        {"no host", http::verb::get, "/Panel/index.html?" + token(), {}, 403},
-        {"another origin", http::verb::get, "/Panel/index.html?" + token(),
+        {"no host", http::verb::get, at("/Panel/index.html"), {}, 403},
+        {"another origin", http::verb::get, at("/Panel/index.html"),
          {{"Host", host()}, {"Origin", "http://example.com"}}, 403},
-        {"own origin", http::verb::get, "/Panel/index.html?" + token(), {{"Host", host()}, {"Origin", origin}}, 200},
-        {"resource with the page's cookie", http::verb::get, "/Panel/panel.css",
-         {{"Host", host()}, {"Cookie", "other=1; " + cookie()}}, 200},
-        {"cookie of another value", http::verb::get, "/Panel/panel.css",
-         {{"Host", host()}, {"Cookie", "nimbrel-bridge-" + std::to_string(mBridge->getPort()) + "=x"}}, 403},
+        {"own origin", http::verb::get, at("/Panel/index.html"), {{"Host", host()}, {"Origin", origin}}, 200},
+        {"resource", http::verb::get, at("/Panel/panel.css"), {{"Host", host()}}, 200},
+        {"resource without token", http::verb::get, "/Panel/panel.css", {{"Host", host()}}, 403},
         {"shim without token", http::verb::get, "/.bridge/cep-shim.js", {{"Host", host()}}, 403},
-        {"shim", http::verb::get, "/.bridge/cep-shim.js?" + token(), {{"Host", host()}}, 200},
-        {"extra file", http::verb::get, "/Shared/extra.js?" + token(), {{"Host", host()}}, 200},
-        {"parent folder", http::verb::get, "/Panel/../../secret.txt?" + token(), {{"Host", host()}}, 404},
-        {"encoded parent folder", http::verb::get, "/%2e%2e/secret.txt?" + token(), {{"Host", host()}}, 404},
-        {"link out of the folder", http::verb::get, "/Panel/leak.txt?" + token(), {{"Host", host()}}, 404},
-        {"manifest folder itself", http::verb::get, "/?" + token(), {{"Host", host()}}, 404},
-        {"socket without upgrade", http::verb::get, "/.bridge/socket?" + token(), {{"Host", host()}}, 400},
+        {"shim", http::verb::get, at("/.bridge/cep-shim.js"), {{"Host", host()}}, 200},
+        {"extra file", http::verb::get, at("/Shared/extra.js"), {{"Host", host()}}, 200},
+        {"parent folder", http::verb::get, at("/Panel/../../secret.txt"), {{"Host", host()}}, 404},
+        {"encoded parent folder", http::verb::get, at("/%2e%2e/secret.txt"), {{"Host", host()}}, 404},
+        {"link out of the folder", http::verb::get, at("/Panel/leak.txt"), {{"Host", host()}}, 404},
+        {"manifest folder itself", http::verb::get, at("/"), {{"Host", host()}}, 404},
+        {"the token alone", http::verb::get, at(""), {{"Host", host()}}, 404},
+        {"socket without upgrade", http::verb::get, at("/.bridge/socket"), {{"Host", host()}}, 400},
         {"not a path", http::verb::get, "*", {{"Host", host()}}, 400},
-        {"post", http::verb::post, "/Panel/index.html?" + token(), {{"Host", host()}}, 405},
+        {"post", http::verb::post, at("/Panel/index.html"), {{"Host", host()}}, 405},
     };
     for (auto const& c : cases) {
         auto const response = request(c.method, c.target, c.headers);
@@ -207,35 +208,55 @@ TEST_F(BrowserBridgeTest, ServesOnlyRequestsWithTheTokenForItsOwnHostAndOrigin)
         if (c.status != 200) {
             EXPECT_EQ(response.body().find("secret"), std::string::npos) << c.what;
         }
+        EXPECT_EQ(response.count(http::field::set_cookie), 0u) << c.what;
     }
 }
 
-TEST_F(BrowserBridgeTest, ServesAPageWithTheRuntimeShimAndACookieForItsResources)
+TEST_F(BrowserBridgeTest, ServesAPageWithTheRuntimeShimBehindItsTokenAndSetsNoCookie)
 {
-    auto const page = request(http::verb::get, "/Panel/index.html?" + token(), {{"Host", host()}});
+    auto const page = request(http::verb::get, at("/Panel/index.html"), {{"Host", host()}});
     ASSERT_EQ(page.result_int(), 200u);
-    EXPECT_EQ(page.body(), "<!DOCTYPE html><html><head><script src=\"/.bridge/cep-shim.js\"></script>"
-                           "<title>Panel</title></head><body>the panel</body></html>");
+    EXPECT_EQ(page.body(), "<!DOCTYPE html><html><head><script src=\"" + at("/.bridge/cep-shim.js") +
+                               "\"></script><title>Panel</title></head><body>the panel</body></html>");
     EXPECT_EQ(page[http::field::content_type], "text/html; charset=utf-8");
-    EXPECT_EQ(page[http::field::set_cookie], cookie() + "; Path=/; HttpOnly; SameSite=Strict");
+    EXPECT_EQ(page.count(http::field::set_cookie), 0u);
     EXPECT_EQ(page["Referrer-Policy"], "no-referrer");
 
-    auto const shim = request(http::verb::get, "/.bridge/cep-shim.js?" + token(), {{"Host", host()}});
+    auto const shim = request(http::verb::get, at("/.bridge/cep-shim.js"), {{"Host", host()}});
     EXPECT_NE(shim.body().find("window.__adobe_cep__ = {"), std::string::npos);
     EXPECT_EQ(shim[http::field::content_type], "text/javascript; charset=utf-8");
 
     EXPECT_EQ(mBridge->getPageURLs(), (std::map<std::string, std::string>{
-                                          {kPanelID, mBridge->getOrigin() + "/Panel/index.html?" + token()}}));
+                                          {kPanelID, mBridge->getOrigin() + at("/Panel/index.html")}}));
 }
 
 TEST_F(BrowserBridgeTest, RefusesASocketWithoutTheTokenOrFromAnotherOrigin)
 {
     auto const origin = mBridge->getOrigin();
-    EXPECT_THROW(openSocket("page=/Panel/index.html", {{"Origin", origin}}), boost::system::system_error);
-    EXPECT_THROW(openSocket("token=wrong", {{"Origin", origin}}), boost::system::system_error);
-    EXPECT_THROW(openSocket(token(), {{"Origin", "http://example.com"}}), boost::system::system_error);
+    EXPECT_THROW(openSocket("/.bridge/socket?page=/Panel/index.html", {{"Origin", origin}}),
+                 boost::system::system_error);
+    EXPECT_THROW(openSocket("/.bridge/socket?token=" + mBridge->getToken(), {{"Origin", origin}}),
+                 boost::system::system_error);
+    EXPECT_THROW(openSocket("/wrong/.bridge/socket", {{"Origin", origin}}), boost::system::system_error);
+    EXPECT_THROW(openSocket(at("/.bridge/socket"), {{"Origin", "http://example.com"}}), boost::system::system_error);
     EXPECT_EQ(mBridge->getSocketCount(), 0u);
-    EXPECT_NO_THROW(openSocket(token(), {{"Origin", origin}}));
+    EXPECT_NO_THROW(openSocket(at("/.bridge/socket"), {{"Origin", origin}}));
+}
+
+TEST_F(BrowserBridgeTest, HoldsABoundedNumberOfConnectionsAndStillAnswersAProperRequest)
+{
+    // Connections that never send a request: the oldest give their places to the newer ones.
+    std::vector<tcp::socket> idle;
+    for (int i = 0; i < 300; ++i) idle.push_back(connect());
+    std::size_t const closed = 300 - BrowserBridge::Options().connectionLimit;
+    for (std::size_t i = 0; i < closed; ++i) {
+        char byte = 0;
+        beast::error_code error;
+        idle[i].read_some(net::buffer(&byte, 1), error);
+        EXPECT_EQ(error, net::error::eof) << "connection " << i;
+    }
+    EXPECT_EQ(request(http::verb::get, at("/Panel/panel.css"), {{"Host", host()}}).result_int(), 200u);
+    EXPECT_LE(mBridge->getConnectionCount(), BrowserBridge::Options().connectionLimit);
 }
 
 TEST_F(BrowserBridgeTest, CarriesEventsBothWaysAndOpensAndClosesThePanelWithItsPage)
@@ -243,7 +264,7 @@ TEST_F(BrowserBridgeTest, CarriesEventsBothWaysAndOpensAndClosesThePanelWithItsP
     Recorder fromPage;
     onBridge([&] { return PanelRuntime::get().addEventListener("page.event", &Recorder::listener, &fromPage); });
 
-    auto socket = openSocket(token() + "&page=%2FPanel%2Findex.html", {{"Origin", mBridge->getOrigin()}});
+    auto socket = openSocket(at("/.bridge/socket?page=%2FPanel%2Findex.html"), {{"Origin", mBridge->getOrigin()}});
     ASSERT_TRUE(waitFor([] { return PanelRuntime::get().isLoaded(kPanelID); }));
 
     socket->write(net::buffer(json{{"op", "listen"}, {"type", "host.event"}}.dump()));
@@ -298,9 +319,9 @@ TEST_F(BrowserBridgeTest, APageOpensAPanelThatTheHostShowsAfreshOnlyForItsFirstS
         PanelRuntime::get().clearDispatchLog();
         return 0;
     });
-    auto first = openSocket(token() + "&page=%2FPanel%2Findex.html", {{"Origin", mBridge->getOrigin()}});
+    auto first = openSocket(at("/.bridge/socket?page=%2FPanel%2Findex.html"), {{"Origin", mBridge->getOrigin()}});
     ASSERT_TRUE(waitFor([this] { return mBridge->getSocketCount() == 1; }));
-    auto second = openSocket(token() + "&page=%2FPanel%2Findex.html", {{"Origin", mBridge->getOrigin()}});
+    auto second = openSocket(at("/.bridge/socket?page=%2FPanel%2Findex.html"), {{"Origin", mBridge->getOrigin()}});
     ASSERT_TRUE(waitFor([this] { return mBridge->getSocketCount() == 2; }));
 
     // Unloaded once, so that the window closes and the page's ready report opens it again; loaded again.

@@ -5,6 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,30 @@ json readFixture(std::string const& name)
 {
     return json::parse(Testing::readFileBytes(std::filesystem::path(HOSTSIM_TEST_DATA) / name));
 }
+
+// Files of this process can grow to `bytes` only, as on a full disk, for as long as it lives; a write past the
+// limit fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit const limited{bytes, mOld.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mOldSignal);
+    }
+    FileSizeLimit(FileSizeLimit const&) = delete;
+    FileSizeLimit& operator=(FileSizeLimit const&) = delete;
+
+private:
+    rlimit mOld{};
+    void (*mOldSignal)(int) = nullptr;
+};
 
 std::size_t liveObjects(Documents const& documents)
 {
@@ -160,6 +189,133 @@ TEST(Fixture, AMalformedFormIsRefusedWithItsPlaceAndLeavesNothingBehind)
         EXPECT_THROW_WITH_TEXT(Fixture::load(documents, json::parse(row.form)), FixtureError, row.message);
         EXPECT_EQ(liveObjects(documents), 0u) << row.form;
     }
+}
+
+// A form of one layer whose only art is a path inside `depth` - 1 groups, built without copying, as a deep form
+// cannot be copied recursively either.
+json nestedArt(int depth)
+{
+    json art = {{"type", "path"}, {"bounds", {0, 1, 1, 0}}};
+    for (int level = 1; level < depth; ++level) {
+        json group = {{"type", "group"}, {"children", json::array()}};
+        group["children"].push_back(std::move(art));
+        art = std::move(group);
+    }
+    json layer = {{"name", "L"}, {"art", json::array()}};
+    layer["art"].push_back(std::move(art));
+    json form = {{"layers", json::array()}};
+    form["layers"].push_back(std::move(layer));
+    return form;
+}
+
+// The place of the art at `depth` in nestedArt's form.
+std::string nestedPlace(int depth)
+{
+    std::string place = "layers[0].art[0]";
+    for (int level = 1; level < depth; ++level) place += ".children[0]";
+    return place;
+}
+
+TEST(Fixture, NumbersAPdfCannotHoldAndNestingPastTheLimitAreRefusedWithTheirPlace)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const infinity = std::numeric_limits<double>::infinity();
+    std::string const range = ": expected a number from -1000000 to 1000000";
+    auto path = [](json const& fields) {
+        json art = {{"type", "path"}};
+        art.update(fields);
+        return json{{"layers", {{{"art", {art}}}}}};
+    };
+    struct Row {
+        json form;
+        std::string message;
+    };
+    std::vector<Row> const rows = {
+        {path({{"bounds", {0, 1e60, 1e60, 0}}}), "layers[0].art[0].bounds[1]" + range},
+        {path({{"bounds", {0, 1, nan, 0}}}), "layers[0].art[0].bounds[2]" + range},
+        {path({{"bounds", {-infinity, 1, 1, 0}}}), "layers[0].art[0].bounds[0]" + range},
+        {path({{"width", 1e308}}), "layers[0].art[0].width" + range},
+        {path({{"width", nan}}), "layers[0].art[0].width" + range},
+        {path({{"fill", {{"gray", nan}}}}), "layers[0].art[0].fill.gray: expected a fraction from 0 to 1"},
+        {{{"page", {1e308, 1e308}}}, "page[0]" + range},
+        {{{"page", {612, -1000001}}}, "page[1]" + range},
+        {{{"artboards", {{{"rect", {0, 1, 1, 0}}, {"origin", {infinity, 0}}}}}}, "artboards[0].origin[0]" + range},
+        {{{"customColors", {{{"name", "L"}, {"lab", {50, 2e6, 0}}}}}}, "customColors[0].lab[1]" + range},
+    };
+    Documents documents;
+    for (Row const& row : rows) {
+        EXPECT_THROW_WITH_TEXT(Fixture::load(documents, row.form), FixtureError, row.message);
+        EXPECT_EQ(liveObjects(documents), 0u) << row.message;
+    }
+
+    // Deep forms are never copied: a copy recurses as deep as they go.
+    for (int const depth : {Fixture::kDeepestNesting + 1, 20000}) {
+        EXPECT_THROW_WITH_TEXT(Fixture::load(documents, nestedArt(depth)), FixtureError,
+                               nestedPlace(Fixture::kDeepestNesting + 1) + ": nested deeper than 100 levels");
+        EXPECT_EQ(liveObjects(documents), 0u) << depth;
+    }
+
+    // Dictionaries and gradients nest under the same limit.
+    json dictionary = 1;
+    json gradient = {{"gray", 0.5}};
+    for (int level = 0; level <= Fixture::kDeepestNesting; ++level) {
+        json inner = json::array();
+        inner.push_back(std::move(dictionary));
+        dictionary = std::move(inner);
+        json stops = json::array();
+        stops.push_back(std::move(gradient));
+        gradient = {{"gradient", std::move(stops)}};
+    }
+    json deepDictionary = {{"dictionary", json::object()}};
+    deepDictionary["dictionary"]["a"] = std::move(dictionary);
+    EXPECT_THROW(Fixture::load(documents, deepDictionary), FixtureError);
+    json deepGradient = path(json::object());
+    deepGradient["layers"][0]["art"][0]["fill"] = std::move(gradient);
+    EXPECT_THROW(Fixture::load(documents, deepGradient), FixtureError);
+    EXPECT_EQ(liveObjects(documents), 0u);
+
+    // At the limit the form loads and round-trips.
+    json const deepest = nestedArt(Fixture::kDeepestNesting);
+    Handle const document = Fixture::load(documents, deepest);
+    EXPECT_EQ(Fixture::dump(documents, document)["layers"], deepest["layers"]);
+}
+
+TEST(Fixture, AFormWithoutArtboardsGetsOneCoveringItsPageThatTheDumpLeavesOut)
+{
+    Documents documents;
+    json const form = {{"page", {200, 100}}, {"layers", json::array()}};
+    Handle const document = Fixture::load(documents, form);
+    ASSERT_EQ(documents.document(document)->artboards.size(), 1u);
+    ArtboardRecord const& artboard = documents.document(document)->artboards[0];
+    EXPECT_EQ(artboard.name, "Artboard 1");
+    EXPECT_EQ(artboard.rect, (Rect{0, 100, 200, 0}));
+    EXPECT_EQ(Fixture::dump(documents, document), form);
+    // An artboard of its own is kept and dumped.
+    json withOwn = form;
+    withOwn["artboards"] = {{{"name", "Artboard 1"}, {"rect", {0, 90, 200, 0}}, {"origin", {0, 0}}}};
+    EXPECT_EQ(Fixture::dump(documents, Fixture::load(documents, withOwn)), withOwn);
+}
+
+TEST(Fixture, AFailedDumpFileLeavesTheOldFileWhole)
+{
+    Testing::TemporaryFolder folder;
+    Documents documents;
+    Handle const document = Fixture::load(documents, readFixture("document-every-field.json"));
+    std::filesystem::path const file = folder / "dump.json";
+    Testing::writeFileBytes(file, "old");
+    // The new file cannot be made in a folder that is gone; nor, for want of space, written beyond a few bytes.
+    EXPECT_THROW_WITH_TEXT(Fixture::dumpFile(documents, document, folder / "gone" / "dump.json"), FixtureError,
+                           (folder / "gone" / "dump.json").string() + ": cannot be written: No such file or directory");
+    {
+        FileSizeLimit const full(16);
+        EXPECT_THROW_WITH_TEXT(Fixture::dumpFile(documents, document, file), FixtureError,
+                               file.string() + ": cannot be written: File too large");
+    }
+    EXPECT_EQ(Testing::readFileBytes(file), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no new file is left";
+
+    Fixture::dumpFile(documents, document, file);
+    EXPECT_EQ(json::parse(Testing::readFileBytes(file)), Fixture::dump(documents, document));
 }
 
 TEST(Fixture, AFileGivesItsPathToAnUntitledFormAndNamesItselfInMessages)

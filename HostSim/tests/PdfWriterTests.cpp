@@ -14,6 +14,10 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -217,6 +221,104 @@ TEST(PdfWriter, RefusesAClosedDocumentAndAMissingFolderLeavingNothing)
                            (folder / "kept.pdf").string() + ": not an open document");
     EXPECT_EQ(Testing::readFileBytes(folder / "kept.pdf"), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(PdfWriter, WritesThroughALinkKeepsTheModeAndRefusesSpecialAndLockedTargetsUntouched)
+{
+    namespace fs = std::filesystem;
+    Testing::TemporaryFolder folder;
+    Documents documents;
+    Handle const document = Fixture::load(documents, oneObject(json::object()));
+    auto const modeOf = [](fs::path const& file) { return fs::status(file).permissions() & fs::perms::all; };
+    auto const oldFile = [](fs::path const& file, fs::perms mode) {
+        Testing::writeFileBytes(file, "old");
+        fs::permissions(file, mode);
+    };
+    struct Row {
+        char const* what;
+        std::function<void(fs::path const&)> make; // makes what lies at the target
+        char const* refusal;                       // the reason the write is refused; null: written
+        std::function<void(fs::path const&)> check;
+    };
+    std::vector<Row> const rows = {
+        {"a link", [&](fs::path const& target) {
+             oldFile(folder / "named.pdf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+             fs::create_symlink("named.pdf", target);
+         }, nullptr, [&](fs::path const& target) {
+             EXPECT_TRUE(fs::is_symlink(target));
+             EXPECT_EQ(Testing::qpdfCheckProblems(folder / "named.pdf"), 0);
+             EXPECT_EQ(modeOf(folder / "named.pdf"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         }},
+        {"a link to a link to a file not yet there", [&](fs::path const& target) {
+             fs::create_symlink("middle.pdf", target);
+             fs::create_symlink(folder / "new.pdf", folder / "middle.pdf");
+         }, nullptr, [&](fs::path const& target) {
+             EXPECT_TRUE(fs::is_symlink(target));
+             EXPECT_TRUE(fs::is_symlink(folder / "middle.pdf"));
+             EXPECT_EQ(Testing::qpdfCheckProblems(folder / "new.pdf"), 0);
+         }},
+        {"a file of mode 0600", [&](fs::path const& target) {
+             oldFile(target, fs::perms::owner_read | fs::perms::owner_write);
+         }, nullptr, [&](fs::path const& target) {
+             EXPECT_EQ(Testing::qpdfCheckProblems(target), 0);
+             EXPECT_EQ(modeOf(target), fs::perms::owner_read | fs::perms::owner_write);
+         }},
+        // Opening a FIFO would wait for a reader: the write must not open it.
+        {"a FIFO", [](fs::path const& target) { ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0); },
+         "it is not a regular file", [](fs::path const& target) { EXPECT_TRUE(fs::is_fifo(target)); }},
+        {"a folder", [](fs::path const& target) { fs::create_directory(target); }, "it is not a regular file",
+         [](fs::path const& target) { EXPECT_TRUE(fs::is_empty(target)); }},
+        // Held to its permission bits even when the tests run as the superuser.
+        {"a read-only file", [&](fs::path const& target) { oldFile(target, fs::perms::owner_read | fs::perms::group_read); },
+         "the file is locked", [&](fs::path const& target) {
+             EXPECT_EQ(Testing::readFileBytes(target), "old");
+             EXPECT_EQ(modeOf(target), fs::perms::owner_read | fs::perms::group_read);
+         }},
+        {"a link to a read-only file", [&](fs::path const& target) {
+             oldFile(folder / "locked.pdf", fs::perms::owner_read);
+             fs::create_symlink(folder / "locked.pdf", target);
+         }, "the file is locked", [&](fs::path const&) { EXPECT_EQ(Testing::readFileBytes(folder / "locked.pdf"), "old"); }},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (auto const& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
+        fs::path const target = folder / "target.pdf";
+        row.make(target);
+        if (row.refusal == nullptr) {
+            PdfWriter::write(documents, document, target);
+        } else {
+            EXPECT_THROW_WITH_TEXT(PdfWriter::write(documents, document, target), PdfWriteError,
+                                   target.string() + ": cannot be written: " + row.refusal);
+        }
+        row.check(target);
+        for (auto const& entry : fs::directory_iterator(folder.path()))
+            EXPECT_EQ(entry.path().extension(), ".pdf") << "no new file is left: " << entry.path();
+    }
+}
+
+TEST(PdfWriter, RefusesNumbersAPdfCannotHold)
+{
+    Testing::TemporaryFolder folder;
+    struct Row {
+        char const* what;
+        std::function<void(DocumentRecord&, ArtRecord&)> change;
+        char const* number;
+    };
+    std::vector<Row> const rows = {
+        {"bounds", [](DocumentRecord&, ArtRecord& art) { art.bounds = Rect{0, 1e60, 1e60, 0}; }, "1e+60"},
+        {"width", [](DocumentRecord&, ArtRecord& art) { art.width = std::numeric_limits<double>::infinity(); }, "inf"},
+        {"page", [](DocumentRecord& page, ArtRecord&) { page.pageWidth = 1e308; }, "1e+308"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        Documents documents;
+        Handle const document = Fixture::load(documents, oneObject({{"stroke", {{"gray", 1}}}}));
+        row.change(*documents.document(document), *documents.art(documents.findArt(document, "box")));
+        EXPECT_THROW_WITH_TEXT(PdfWriter::write(documents, document, folder / "out.pdf"), PdfWriteError,
+                               (folder / "out.pdf").string() + ": cannot be written: the number " + row.number +
+                                   " cannot be written in a PDF");
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf"));
+    }
 }
 
 TEST(Saving, SaveAndWriteCopyWriteThePdfOnlyWhenAskedAndAFailedSaveChangesNothing)

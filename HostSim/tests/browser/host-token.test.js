@@ -21,22 +21,23 @@ describe('token on the plug-in', { skip: kSkip || false }, () => {
     test('hostsim prints each panel page with the token', () => {
         assert.ok(/^[0-9a-f]{32}$/.test(host.token), host.token);
         for (const url of Object.values(host.pages)) {
-            assert.ok(url.startsWith(host.origin + '/'), url);
-            assert.equal(new URL(url).searchParams.get('token'), host.token);
+            assert.ok(url.startsWith(host.origin + '/' + host.token + '/'), url);
+            assert.equal(new URL(url).search, '');
         }
         assert.match(host.origin, /^http:\/\/127\.0\.0\.1:\d+$/);
     });
 
     test('a page or socket without the token, or with another, gets nothing', async () => {
         const url = new URL(host.pages[kLayersPanel]);
-        for (const [search, text] of [['', 'A token is required.'], ['?token=' + 'f'.repeat(32), 'Wrong token.']]) {
-            url.search = search;
+        const page = url.pathname.slice(('/' + host.token).length);
+        for (const [token, text] of [['', 'A token is required.'], ['/' + 'f'.repeat(32), 'Wrong token.']]) {
+            url.pathname = token + page;
             const refused = await harness.openPage(session.browser, url.href);
             assert.equal(refused.response.status(), 403);
             assert.equal((await refused.page.textContent('body')).trim(), text);
             assert.equal(await refused.page.evaluate(() => typeof window.__adobe_cep__), 'undefined');
-            if (search === '') await harness.screenshot(refused.page, 'host-token-missing');
-            const socket = host.origin.replace('http:', 'ws:') + '/.bridge/socket' + search;
+            if (token === '') await harness.screenshot(refused.page, 'host-token-missing');
+            const socket = host.origin.replace('http:', 'ws:') + token + '/.bridge/socket';
             assert.equal(await harness.trySocket(refused.page, socket), 'refused');
         }
     });
@@ -46,5 +47,6 @@ describe('token on the plug-in', { skip: kSkip || false }, () => {
         assert.equal(panel.response.status(), 200);
         await panel.page.waitForSelector('.layer');
         assert.deepEqual(panel.troubles, []);
+        assert.deepEqual(await session.browser.context.cookies(), []);
     });
 });

@@ -1,6 +1,6 @@
 // The bridge's token in a real browser: a page without it, or with another, gets nothing and talks to no
-// plug-in; neither does a socket without it, nor a page of another origin that knows it. With the token the
-// same page works.
+// plug-in; neither does a socket without it, nor a page of another origin that knows it. With the token, which
+// starts every path, the same page works, and the browser keeps no cookie that would carry it elsewhere.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -37,13 +37,14 @@ describe('token', { skip: kSkip || false }, () => {
 
     test('a page without the token, or with another, gets nothing', async () => {
         const url = new URL(server.pages[kLayersPanel]);
-        url.search = '';
+        const page = url.pathname.slice(('/' + server.token).length);
+        url.pathname = page;
         const without = await harness.openPage(browser, url.href);
         assert.equal(without.response.status(), 403);
         assert.equal((await without.page.textContent('body')).trim(), 'A token is required.');
         await harness.screenshot(without.page, 'token-missing');
 
-        url.search = '?token=0123456789abcdef0123456789abcdef';
+        url.pathname = '/0123456789abcdef0123456789abcdef' + page;
         const wrong = await harness.openPage(browser, url.href);
         assert.equal(wrong.response.status(), 403);
         assert.equal((await wrong.page.textContent('body')).trim(), 'Wrong token.');
@@ -51,13 +52,13 @@ describe('token', { skip: kSkip || false }, () => {
         // Nor does a socket opened from the bridge's own origin without the token.
         const address = server.origin.replace('http:', 'ws:') + '/.bridge/socket';
         assert.equal(await harness.trySocket(without.page, address), 'refused');
-        assert.equal(await harness.trySocket(without.page, address + '?token=x'), 'refused');
+        assert.equal(await harness.trySocket(without.page, address + '?token=' + server.token), 'refused');
         assert.deepEqual(server.calls, []);
     });
 
     test('a page of another origin gets nothing even with the token', async () => {
         const page = (await harness.openPage(browser, strangerOrigin)).page;
-        const address = server.origin.replace('http:', 'ws:') + '/.bridge/socket?token=' + server.token;
+        const address = server.origin.replace('http:', 'ws:') + '/' + server.token + '/.bridge/socket';
         assert.equal(await harness.trySocket(page, address), 'refused');
         assert.deepEqual(server.calls, []);
     });
@@ -68,5 +69,6 @@ describe('token', { skip: kSkip || false }, () => {
         await panel.page.waitForSelector('.layer');
         assert.ok(server.callsOf('illustrator.getJavaScriptWrapper').length >= 1);
         assert.deepEqual(panel.troubles, []);
+        assert.deepEqual(await browser.context.cookies(), []);
     });
 });
