@@ -15,6 +15,7 @@
 #include "Trevalis/LayerSelector.h"
 
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -164,19 +165,23 @@ public:
 
 // Art of an "OffBleedArea" layer that overlaps the reference area that the preflight measured the layer
 // against (bleed or cutting art, else a page box or the artboard), so that it selects the art the alert
-// reported. Keeps its own copy of the reference.
+// reported. Keeps the reference unchanged, shared with the other selectors of the same preflight.
 class SelectArtOverlapInLayer : public Nimbrel::Trevalis::Selectors::LayerSelector {
 public:
-    SelectArtOverlapInLayer(std::string const& layerName,
-                            AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem const& reference);
+    using Reference = AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem;
+
+    // Keeps a copy of the reference.
+    SelectArtOverlapInLayer(std::string const& layerName, Reference const& reference);
+    // Shares the reference, which must not be null.
+    SelectArtOverlapInLayer(std::string const& layerName, std::shared_ptr<Reference const> reference);
     ~SelectArtOverlapInLayer() override;
 
     void perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace) override;
 
-    AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem const& getReference() const { return mReference; }
+    Reference const& getReference() const { return *mReference; }
 
 private:
-    AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem mReference;
+    std::shared_ptr<Reference const> mReference;
 };
 
 // Clipping paths of a "Strokes" or "Areas" layer. Its type is the overlap selector's "SEL_PS_0013".

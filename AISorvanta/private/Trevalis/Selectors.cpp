@@ -185,9 +185,14 @@ void SelectClipPathsInLayer::perform(Nimbrel::Trevalis::Document& document, Syst
 
 // ---- The overlap selector
 
-SelectArtOverlapInLayer::SelectArtOverlapInLayer(
-    std::string const& layerName, AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem const& reference)
-    : LayerSelector(kSelectArtOverlapType, layerName), mReference(reference)
+SelectArtOverlapInLayer::SelectArtOverlapInLayer(std::string const& layerName, Reference const& reference)
+    : SelectArtOverlapInLayer(layerName, std::make_shared<Reference const>(reference))
+{
+}
+
+SelectArtOverlapInLayer::SelectArtOverlapInLayer(std::string const& layerName,
+                                                 std::shared_ptr<Reference const> reference)
+    : LayerSelector(kSelectArtOverlapType, layerName), mReference(std::move(reference))
 {
 }
 
@@ -196,7 +201,7 @@ SelectArtOverlapInLayer::~SelectArtOverlapInLayer() = default;
 void SelectArtOverlapInLayer::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
 {
     // The checker borrows the reference; the selector keeps it for the walk and beyond.
-    select(*this, document, taskFace, std::make_unique<Checkers::CheckArtOverlapInLayer>(mReference));
+    select(*this, document, taskFace, std::make_unique<Checkers::CheckArtOverlapInLayer>(*mReference));
 }
 
 } // namespace Nimbrel::AISorvanta::Trevalis::Selectors
