@@ -279,6 +279,7 @@ TEST(HostProgram, AHiddenLockedLayerMovedAboveTheArtworkStaysHiddenLockedAndOffI
     TemporaryFolder runtime;
     ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
     json const form = json::parse(R"({
+        "artboards": [{"name": "Box", "rect": [0, 200, 200, 0]}],
         "customColors": [{"name": "White", "flags": "spot", "cmyk": [0.05, 0, 0, 0]}],
         "layers": [
             {"name": "Artwork", "art": [{"type": "path", "id": "picture", "bounds": [0, 100, 100, 0],
