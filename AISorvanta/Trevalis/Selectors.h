@@ -67,13 +67,15 @@ private:
     std::set<std::string> mColorants;
 };
 
-// Art of an "Anywhere" layer that uses a colorant outside the set. Type "SEL_PS_0001".
+// Art of an "Anywhere" layer that uses a colorant outside the set. Type "SEL_PS_0001" unless given.
 // (The selector of art that uses the artwork's colorants, "SEL_PS_0003a", is a SelectColorantsInLayer.)
 class SelectOtherColorantsInLayer : public ColorantSetSelector {
 public:
     // The set of that one colorant.
     SelectOtherColorantsInLayer(std::string const& layerName, std::string const& colorant);
     SelectOtherColorantsInLayer(std::string const& layerName, std::set<std::string> const& colorants);
+    SelectOtherColorantsInLayer(std::string const& type, std::string const& layerName,
+                                std::set<std::string> const& colorants);
     ~SelectOtherColorantsInLayer() override;
 
     void perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace) override;

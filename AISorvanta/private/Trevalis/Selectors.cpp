@@ -51,6 +51,12 @@ SelectOtherColorantsInLayer::SelectOtherColorantsInLayer(std::string const& laye
 {
 }
 
+SelectOtherColorantsInLayer::SelectOtherColorantsInLayer(std::string const& type, std::string const& layerName,
+                                                         std::set<std::string> const& colorants)
+    : ColorantSetSelector(type, layerName, colorants)
+{
+}
+
 SelectOtherColorantsInLayer::~SelectOtherColorantsInLayer() = default;
 
 void SelectOtherColorantsInLayer::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
