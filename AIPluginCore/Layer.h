@@ -60,11 +60,12 @@ public:
 
     // ---- Order and art
     // Moves this layer next to `reference` (above or below) or to the top or bottom of the list, with its
-    // art, step and other marks. True when done; on a failure part-way everything is put back and false is
-    // answered (an ERROR is logged).
+    // art, step and other marks, its visibility and its lock. True when done; on a failure part-way everything
+    // is put back and false is answered (an ERROR is logged).
     bool reOrder(Layer const& reference, bool above);
     bool reOrder(bool onTop);
-    // Moves this layer's art and dictionary into `newLayer`, deletes this layer and takes over the new one.
+    // Moves this layer's art and dictionary into `newLayer`, gives it this layer's title, visibility and lock,
+    // deletes this layer and takes over the new one.
     bool transferLayerInfoAndArt(AILayerHandle& newLayer);
     // Moves the objects to the bottom of this layer, the first element of the list lowest.
     bool moveArtIntoLayer(std::vector<AIArtHandle>& art);

@@ -68,6 +68,16 @@ bool Layer::transferLayerInfoAndArt(AILayerHandle& newLayer)
             if (held != nullptr) sAIDictionary->Release(held);
         if (result != kNoErr) throw ai::Error(result);
 
+        // The user's settings of the layer go with it: a hidden or locked layer stays so, in the host and in
+        // what it writes. Set once the art is in, before the old layer goes, so that a refusal can be undone.
+        ASBoolean visible = true;
+        ASBoolean editable = true;
+        if (sAILayer->GetLayerVisible(mLayer, &visible) != kNoErr ||
+            sAILayer->GetLayerEditable(mLayer, &editable) != kNoErr ||
+            sAILayer->SetLayerVisible(newLayer, visible) != kNoErr ||
+            sAILayer->SetLayerEditable(newLayer, editable) != kNoErr)
+            throw ai::Error(kBadParameterErr);
+
         // Named before the old layer goes, so that a refusal can still be undone.
         if (sAILayer->SetLayerTitle(newLayer, title.getRef()) != kNoErr) throw ai::Error(kBadParameterErr);
         if (sAILayer->DeleteLayer(mLayer) != kNoErr) throw ai::Error(kBadParameterErr);

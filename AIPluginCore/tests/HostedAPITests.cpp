@@ -184,14 +184,14 @@ TEST_F(HostedAPITest, TheGeneratedScriptAddressesThisAPI)
               std::string::npos);
 }
 
-TEST_F(HostedAPITest, StatusMessagesOfAPanelShowAtMostOneAlertPerCall)
+TEST_F(HostedAPITest, StatusMessagesOfAPanelShowOneAlertPerGraveMessage)
 {
     HostSim::SimPanel page(kLayersPanelID, kAPIExtensionID);
     auto const& alerts = host.service<HostSim::User>().alerts;
     struct Row {
         json messages;
         bool succeeds;
-        std::vector<std::string> alerts; // the texts of the alerts this call shows
+        std::vector<std::string> alerts; // the texts of the alerts this call shows, in order
     };
     std::vector<Row> const rows{
         {json::array(), true, {}},
@@ -203,17 +203,14 @@ TEST_F(HostedAPITest, StatusMessagesOfAPanelShowAtMostOneAlertPerCall)
                       {{"description", "note"}, {"severity", "info"}},
                       nullptr,
                       {{"type", "b"}, {"severity", "fatal"}},
-                      {{"description", "c"}, {"severity", "severe"}}}),
-         true, {"a\nb\nc"}},
+                      {{"description", "c"}, {"severity", "severe"}},
+                      {{"description", "careful"}, {"severity", "warning"}}}),
+         true, {"a", "b", "c"}},
         {json::array({{{"description", "shown"}, {"severity", "error"}}, "not a message",
                       {{"description", "never"}, {"severity", "error"}}}),
          false, {"shown"}},
-        {json(std::vector<json>(50, json{{"description", "again"}, {"severity", "error"}})), true,
-         {[] {
-             std::string text = "again";
-             for (int i = 1; i < 50; ++i) text += "\nagain";
-             return text;
-         }()}},
+        {json(std::vector<json>(3, json{{"description", "again"}, {"severity", "error"}})), true,
+         {"again", "again", "again"}},
     };
     for (Row const& row : rows) {
         std::size_t const before = alerts.size();

@@ -21,8 +21,8 @@ using nlohmann::json;
 using Testing::DocumentsInHost;
 
 char const* const kLayers = R"({"layers": [
-    {"name": "Cutting", "step": {"group": "Structural", "type": "Cutting", "colorant": "Cut"},
-     "dictionary": {"other": 1},
+    {"name": "Cutting", "visible": false, "locked": true,
+     "step": {"group": "Structural", "type": "Cutting", "colorant": "Cut"}, "dictionary": {"other": 1},
      "art": [{"type": "path", "id": "c1"}, {"type": "group", "id": "c2", "children": [{"type": "path", "id": "c3"}]}]},
     {"name": "Art", "art": [{"type": "path", "id": "a"}, {"type": "path", "id": "b"}]},
     {"name": "Art", "art": [{"type": "path", "id": "lower"}]},
@@ -121,7 +121,8 @@ TEST_F(LayerTest, TheUpperOfTwoLayersOfOneNameIsFound)
     EXPECT_EQ(document->getLayers(document).size(), 4u);
 }
 
-TEST_F(LayerTest, ReOrderKeepsTheArtTheStepAndTheMarksAndWrapsTheNewLayer)
+// The layer moved is hidden and locked: it stays so.
+TEST_F(LayerTest, ReOrderKeepsTheArtTheStepTheMarksAndTheOptionsAndWrapsTheNewLayer)
 {
     json before = actions.dump(handle)["layers"];
     Layer cutting = layer("Cutting");
@@ -131,6 +132,7 @@ TEST_F(LayerTest, ReOrderKeepsTheArtTheStepAndTheMarksAndWrapsTheNewLayer)
     json const after = actions.dump(handle)["layers"];
     // The layer is at the bottom now, exactly as it was.
     EXPECT_EQ(after[3], before[0]);
+    EXPECT_FALSE(cutting.isVisible());
     EXPECT_EQ(after[0], before[1]);
     ASSERT_TRUE(cutting.reOrder(true));
     EXPECT_EQ(actions.dump(handle)["layers"], before);
@@ -149,7 +151,8 @@ TEST_F(LayerTest, AMoveThatFailsPartWayIsUndone)
         {kAIArtSuite, "ReorderArt", 1},      // after the first object moved
         {kAIArtSuite, "GetArtSibling", 1},   // while the objects are walked
         {kAIDictionarySuite, "Copy", 0},     // with every object moved
-        {kAILayerSuite, "SetLayerTitle", 0}, // when the new layer is named
+        {kAILayerSuite, "SetLayerEditable", 0}, // when the new layer is locked
+        {kAILayerSuite, "SetLayerTitle", 0},    // when the new layer is named
         {kAILayerSuite, "DeleteLayer", 0},   // when the old layer goes
     };
     for (Row const& row : rows) {

@@ -138,13 +138,15 @@ TEST_F(PanelFunctions, LocalizeManyAnswersInOrderAndFailsOnUnusableElements)
     }
 }
 
-TEST_F(PanelFunctions, TraceAnswersAndLogsOnlyForEnabledLevelsOfTheSystemsLoggers)
+TEST_F(PanelFunctions, TraceAnswersAndLogsOnlyForEnabledLevelsOfTheLoggerItsContextNames)
 {
     auto const logger = log4cxx::Logger::getLogger("com.nimbrel.test.panel");
     Nimbrel::Testing::LogCapture const capture(logger);
     logger->setLevel(log4cxx::Level::getInfo());
-    auto const foreign = log4cxx::Logger::getLogger("org.other");
-    Nimbrel::Testing::LogCapture const foreignCapture(foreign);
+    // A context outside the system's loggers names its logger all the same.
+    auto const other = log4cxx::Logger::getLogger("org.other.panel");
+    Nimbrel::Testing::LogCapture const otherCapture(other);
+    other->setLevel(log4cxx::Level::getError());
 
     struct Row {
         std::string context;
@@ -160,8 +162,8 @@ TEST_F(PanelFunctions, TraceAnswersAndLogsOnlyForEnabledLevelsOfTheSystemsLogger
              {"com.nimbrel.test.panel", "trace", false},
              {"com.nimbrel.test.panel", "Info", false},
              {"com.nimbrel.test.panel", "verbose", false},
-             {"org.other", "error", false},
-             {"com.nimbrelx", "error", false},
+             {"org.other.panel", "error", true},
+             {"org.other.panel", "warn", false},
          }) {
         json const parameters{{"context", row.context}, {"level", row.level}};
         EXPECT_EQ(call("logging.trace.isEnabledFor", parameters), (json{{"enabled", row.enabled}, {"success", true}}))
@@ -172,7 +174,7 @@ TEST_F(PanelFunctions, TraceAnswersAndLogsOnlyForEnabledLevelsOfTheSystemsLogger
             << row.context << " " << row.level;
     }
     EXPECT_EQ(capture.lines(), (std::vector<std::string>{"INFO info", "ERROR error", "FATAL fatal", "WARN warn"}));
-    EXPECT_TRUE(foreignCapture.lines().empty());
+    EXPECT_EQ(otherCapture.lines(), (std::vector<std::string>{"ERROR error"}));
 
     // A message is one log line, whatever line breaks it holds.
     call("logging.trace.log", json{{"context", "com.nimbrel.test.panel"},

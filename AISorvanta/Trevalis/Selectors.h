@@ -15,6 +15,7 @@
 #include "Trevalis/LayerSelector.h"
 
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -66,13 +67,15 @@ private:
     std::set<std::string> mColorants;
 };
 
-// Art of an "Anywhere" layer that uses a colorant outside the set. Type "SEL_PS_0001".
+// Art of an "Anywhere" layer that uses a colorant outside the set. Type "SEL_PS_0001" unless given.
 // (The selector of art that uses the artwork's colorants, "SEL_PS_0003a", is a SelectColorantsInLayer.)
 class SelectOtherColorantsInLayer : public ColorantSetSelector {
 public:
     // The set of that one colorant.
     SelectOtherColorantsInLayer(std::string const& layerName, std::string const& colorant);
     SelectOtherColorantsInLayer(std::string const& layerName, std::set<std::string> const& colorants);
+    SelectOtherColorantsInLayer(std::string const& type, std::string const& layerName,
+                                std::set<std::string> const& colorants);
     ~SelectOtherColorantsInLayer() override;
 
     void perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace) override;
@@ -164,19 +167,23 @@ public:
 
 // Art of an "OffBleedArea" layer that overlaps the reference area that the preflight measured the layer
 // against (bleed or cutting art, else a page box or the artboard), so that it selects the art the alert
-// reported. Keeps its own copy of the reference.
+// reported. Keeps the reference unchanged, shared with the other selectors of the same preflight.
 class SelectArtOverlapInLayer : public Nimbrel::Trevalis::Selectors::LayerSelector {
 public:
-    SelectArtOverlapInLayer(std::string const& layerName,
-                            AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem const& reference);
+    using Reference = AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem;
+
+    // Keeps a copy of the reference.
+    SelectArtOverlapInLayer(std::string const& layerName, Reference const& reference);
+    // Shares the reference, which must not be null.
+    SelectArtOverlapInLayer(std::string const& layerName, std::shared_ptr<Reference const> reference);
     ~SelectArtOverlapInLayer() override;
 
     void perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace) override;
 
-    AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem const& getReference() const { return mReference; }
+    Reference const& getReference() const { return *mReference; }
 
 private:
-    AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem mReference;
+    std::shared_ptr<Reference const> mReference;
 };
 
 // Clipping paths of a "Strokes" or "Areas" layer. Its type is the overlap selector's "SEL_PS_0013".

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Nimbrel::AISorvanta::Visitors::Checkers {
@@ -93,8 +94,17 @@ public:
     std::int32_t getReorderDirection() const { return mReorderDirection; }
 
 private:
+    // Reads the steps of the list once, from the top down to the first offending layer, and where each layer
+    // sits, so that each layer of the walk is answered without reading the layers above it again.
+    void locateOffendingLayers();
+
     std::vector<LayerPtr> mLayers;
     std::int32_t mReorderDirection = 0;
+    bool mLocated = false;
+    // The index of the topmost offending layer; the list's size when there is none.
+    std::size_t mTopmostOffending = 0;
+    // Where each layer sits in the list (the last place of a layer listed twice).
+    std::unordered_map<AILayerHandle, std::size_t> mPositions;
 };
 
 // ================================================================================================

@@ -187,6 +187,8 @@ public:
 
 private:
     AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem const& mReference;
+    // One copy of the reference, made at the first alert and shared by the selectors of all alerts.
+    std::shared_ptr<AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem const> mSharedReference;
 };
 
 // ---- Layer-level report actors: one alert per rejected layer, made in actOnLayer

@@ -81,6 +81,11 @@ void copyCurrentIntoChange(nlohmann::json& model)
     for (char const* key : {"group", "type", "colorant"}) model["change"][key] = text(model, "current", key);
 }
 
+// A changed selection re-reads the selection while the panel is ready.
+constexpr WindowSupport::NotifierRegistration kArtSelectionChanged{
+    "Register ProcessingStepsForObjectsWindow ArtChange", "AI Art Selection Changed Notifier", "changeSelection"};
+using ArtSelectionChangedNotifier = WindowSupport::RegisteredNotifier<kArtSelectionChanged>;
+
 } // namespace
 
 ProcessingStepsForObjectsWindow::ProcessingStepsForObjectsWindow(AIPluginCore::Plugin& plugin,
@@ -88,9 +93,7 @@ ProcessingStepsForObjectsWindow::ProcessingStepsForObjectsWindow(AIPluginCore::P
     : DialogController(plugin, kProcessingStepsForObjectsWindowExtensionID)
 {
     if (isCSXSPlugPlugSetupComplete()) registerCSXSEventListeners();
-    mArtSelectionChangedNotifier = std::make_shared<WindowSupport::ChangeNotifier>(
-        plugin, message, "Register ProcessingStepsForObjectsWindow ArtChange", "AI Art Selection Changed Notifier",
-        *this, "changeSelection");
+    mArtSelectionChangedNotifier = std::make_shared<ArtSelectionChangedNotifier>(plugin, message, *this);
 }
 
 ProcessingStepsForObjectsWindow::~ProcessingStepsForObjectsWindow() { mArtSelectionChangedNotifier.reset(); }
@@ -167,7 +170,7 @@ bool ProcessingStepsForObjectsWindow::changeModel(std::string const& change, nlo
     InfoSet const& infos = InfoSet::getInstance();
     if (change == "setChangeGroup") {
         std::string const group = ExtenderCore::Callable::getStringParameter(parameters, "group");
-        if (mDocument == nullptr || group == text(mModel, "change", "group")) return true;
+        if (group == text(mModel, "change", "group")) return true;
         mModel["change"]["group"] = group;
         Info const* info = infos.getInfo(group, text(mModel, "current", "type"));
         if (info == nullptr) info = infos.getDefaultFromGroup(group);
@@ -177,20 +180,20 @@ bool ProcessingStepsForObjectsWindow::changeModel(std::string const& change, nlo
         mModel["change"]["colorant"] = fittingColorant(*info, mModel);
     } else if (change == "setChangeType") {
         std::string const type = ExtenderCore::Callable::getStringParameter(parameters, "type");
-        if (mDocument == nullptr || type == text(mModel, "change", "type")) return true;
+        if (type == text(mModel, "change", "type")) return true;
         Info const* const info = infos.getInfo(text(mModel, "change", "group"), type);
         if (info == nullptr) return false;
         mModel["change"]["type"] = type;
         mModel["change"]["colorant"] = fittingColorant(*info, mModel);
     } else if (change == "setChangeColorant") {
         std::string const colorant = ExtenderCore::Callable::getStringParameter(parameters, "colorant");
-        if (mDocument == nullptr || colorant == text(mModel, "change", "colorant")) return true;
+        if (colorant == text(mModel, "change", "colorant")) return true;
         Info const* const info = infos.getInfo(text(mModel, "change", "group"), text(mModel, "change", "type"));
         if (info == nullptr) return false;
         if (!info->getColorant().empty()) mModel["change"]["colorant"] = colorant;
     } else if (change == "setLinkChangeToCurrent") {
         bool const link = ExtenderCore::Callable::getBooleanParameter(parameters, "link");
-        if (mDocument == nullptr || mModel.value("linkChangeToCurrent", false) == link) return true;
+        if (mModel.value("linkChangeToCurrent", false) == link) return true;
         mModel["linkChangeToCurrent"] = link;
         if (link) copyCurrentIntoChange(mModel);
     } else {

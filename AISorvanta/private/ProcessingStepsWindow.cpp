@@ -118,22 +118,31 @@ SorvantaDocument* sorvantaDocument(DocumentPtr const& document)
     return dynamic_cast<SorvantaDocument*>(document.get());
 }
 
+// The window's host notifiers: layers deleted, set or changed re-read the document, a changed selection
+// re-reads the selection.
+constexpr WindowSupport::NotifierRegistration kLayerDeletion{
+    "Register ProcessingStepsWindow DeleteLayer", "AI Layer Deletion Notifier", "changeDocument"};
+constexpr WindowSupport::NotifierRegistration kLayerSet{"Register ProcessingStepsWindow SetLayer",
+                                                        "AI Layer Set Notifier", "changeDocument"};
+constexpr WindowSupport::NotifierRegistration kLayerOptions{
+    "Register ProcessingStepsWindow LayerOptions", "AI Layer Options Notifier", "changeDocument"};
+constexpr WindowSupport::NotifierRegistration kArtSelectionChanged{
+    "Register ProcessingStepsWindow ArtChange", "AI Art Selection Changed Notifier", "changeSelection"};
+using LayerDeletionNotifier = WindowSupport::RegisteredNotifier<kLayerDeletion>;
+using LayerSetNotifier = WindowSupport::RegisteredNotifier<kLayerSet>;
+using LayerOptionsNotifier = WindowSupport::RegisteredNotifier<kLayerOptions>;
+using ArtSelectionChangedNotifier = WindowSupport::RegisteredNotifier<kArtSelectionChanged>;
+
 } // namespace
 
 ProcessingStepsWindow::ProcessingStepsWindow(AIPluginCore::Plugin& plugin, SPInterfaceMessage const& message)
     : DialogController(plugin, kProcessingStepsWindowExtensionID)
 {
     if (isCSXSPlugPlugSetupComplete()) registerCSXSEventListeners();
-    auto notifier = [&](char const* name, char const* type, char const* change) {
-        return std::make_shared<WindowSupport::ChangeNotifier>(plugin, message, name, type, *this, change);
-    };
-    mLayerDeletionNotifier = notifier("Register ProcessingStepsWindow DeleteLayer", "AI Layer Deletion Notifier",
-                                      "changeDocument");
-    mLayerSetNotifier = notifier("Register ProcessingStepsWindow SetLayer", "AI Layer Set Notifier", "changeDocument");
-    mLayerOptionsNotifier = notifier("Register ProcessingStepsWindow LayerOptions", "AI Layer Options Notifier",
-                                     "changeDocument");
-    mArtSelectionChangedNotifier = notifier("Register ProcessingStepsWindow ArtChange",
-                                            "AI Art Selection Changed Notifier", "changeSelection");
+    mLayerDeletionNotifier = std::make_shared<LayerDeletionNotifier>(plugin, message, *this);
+    mLayerSetNotifier = std::make_shared<LayerSetNotifier>(plugin, message, *this);
+    mLayerOptionsNotifier = std::make_shared<LayerOptionsNotifier>(plugin, message, *this);
+    mArtSelectionChangedNotifier = std::make_shared<ArtSelectionChangedNotifier>(plugin, message, *this);
 }
 
 ProcessingStepsWindow::~ProcessingStepsWindow()

@@ -27,6 +27,24 @@ private:
     std::string mChange;
 };
 
+// What a window's notifier registers: its registration name, the host's notifier type, and the change it sends.
+struct NotifierRegistration {
+    char const* name;
+    char const* type;
+    char const* change;
+};
+
+// A ChangeNotifier whose class fixes its registration.
+template <NotifierRegistration const& registration>
+class RegisteredNotifier : public ChangeNotifier {
+public:
+    RegisteredNotifier(AIPluginCore::Plugin& plugin, SPInterfaceMessage const& message,
+                       AIPluginCore::DialogController& window)
+        : ChangeNotifier(plugin, message, registration.name, registration.type, window, registration.change)
+    {
+    }
+};
+
 // Adds an error message with `type` and `key` (context "com.nimbrel.aisorvanta") and %0 = `argument`. The
 // post-processing of saved files gives its messages this way too.
 void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,

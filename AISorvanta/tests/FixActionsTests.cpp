@@ -241,7 +241,8 @@ TEST_F(FixAction, TheStandardColorantIsMadeAndPaintsTheLayerAtFullTint)
 }
 
 // Without an "Anywhere" step of a known definition there is no standard colorant: nothing is made or painted.
-TEST_F(FixAction, WithoutAStandardColorantNothingChanges)
+// A layer of the action's name without a step is artwork, which no fix touches.
+TEST_F(FixAction, WhereTheFixDoesNotApplyNothingChanges)
 {
     struct Row {
         std::string name;
@@ -262,6 +263,12 @@ TEST_F(FixAction, WithoutAStandardColorantNothingChanges)
         {"ACT_PS_0010, layer without step",
          json{{"customColors", kColors}, {"layers", {{{"name", "Target"}, {"art", zeroTint}}}}},
          std::make_shared<FixZeroTintColorantsInLayer>("Target")},
+        {"ACT_PS_0002, layer without step",
+         json{{"customColors", kColors},
+              {"layers", {{{"name", "Target"},
+                           {"art", {{{"type", "path"}, {"id", "k"}, {"fill", {{"spot", "Spot A"}}}},
+                                    {{"type", "raster"}, {"id", "r"}, {"space", "gray"}, {"overprint", false}}}}}}}},
+         std::make_shared<SetObjectsInLayerToOverprint>("Target")},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);

@@ -297,6 +297,41 @@ TEST(ScriptRunner, ASaveWhoseStepsWereNotWrittenFailsWithItsHostAlertAndTheNextS
     EXPECT_EQ(json::parse(readFileBytes(folder / "after.json")).value("modified", false), true);
 }
 
+// The fix that moves a step layer above the artwork keeps the layer as the user set it.
+TEST(HostProgram, AHiddenLockedLayerMovedAboveTheArtworkStaysHiddenLockedAndOffInThePdf)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    json const form = json::parse(R"({
+        "artboards": [{"name": "Box", "rect": [0, 200, 200, 0]}],
+        "customColors": [{"name": "White", "flags": "spot", "cmyk": [0.05, 0, 0, 0]}],
+        "layers": [
+            {"name": "Artwork", "art": [{"type": "path", "id": "picture", "bounds": [0, 100, 100, 0],
+                                         "fill": {"cmyk": [0, 1, 1, 0]}}]},
+            {"name": "White", "visible": false, "locked": true, "step": {"group": "White", "type": ""},
+             "art": [{"type": "path", "id": "white", "bounds": [10, 90, 90, 10], "fill": {"spot": "White"},
+                      "fillOverprint": true}]}]})");
+    writeFileBytes(folder / "doc.json", form.dump());
+    ScriptOutput const run = runScript({{{"open", "doc.json"}},
+                                        {{"preflight", json::object()}},
+                                        {{"fixAll", json::object()}},
+                                        {{"preflight", json::object()}},
+                                        {{"save", "moved.pdf"}},
+                                        {{"dump", "moved.json"}}},
+                                       folder.path());
+    ASSERT_EQ(run.exitCode, HostSim::ScriptRunner::kSucceeded) << run.lines.back();
+    EXPECT_EQ(alertTexts(run.lines.at(1)).size(), 1u) << run.lines.at(1);
+    EXPECT_EQ(run.lines.at(3).value("severity", ""), "Ok") << run.lines.at(3);
+
+    json const layers = json::parse(readFileBytes(folder / "moved.json")).at("layers");
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0].value("name", ""), "White");
+    EXPECT_EQ(layers[0].value("visible", true), false);
+    EXPECT_EQ(layers[0].value("locked", false), true);
+    EXPECT_EQ(hiddenGroups(folder / "moved.pdf"), std::vector<std::string>{"White"});
+}
+
 TEST(ScriptRunner, PanelStepsWorkThroughThePanelsAndSayWhyTheyCannot)
 {
     TemporaryFolder folder;

@@ -203,7 +203,8 @@ TEST_F(ProcessingStepsForObjectsWindowTest, ALinkedStepToApplyFollowsTheSelectio
     }
 }
 
-TEST_F(ProcessingStepsForObjectsWindowTest, WithoutDocumentChangesAndActionsDoNothing)
+// Without a document the panel may still compose the step to apply; the actions do nothing.
+TEST_F(ProcessingStepsForObjectsWindowTest, WithoutDocumentTheStepToApplyChangesAndActionsDoNothing)
 {
     // Before the panel first opens the model is null: everything answers true and nothing is pushed.
     EXPECT_TRUE(objectsWindow().changeModel("anything", json(), taskFace));
@@ -211,16 +212,24 @@ TEST_F(ProcessingStepsForObjectsWindowTest, WithoutDocumentChangesAndActionsDoNo
     EXPECT_EQ(pushes(), 0u);
     openObjectsPanel();
     std::size_t const before = pushes();
-    json const expected = {{"linkChangeToCurrent", false}, {"document", {{"valid", false}}}};
-    EXPECT_EQ(model(), expected);
+    EXPECT_EQ(model(), (json{{"linkChangeToCurrent", false}, {"document", {{"valid", false}}}}));
+
     EXPECT_TRUE(objectsWindow().changeModel("setChangeGroup", {{"group", "Structural"}}, taskFace));
-    EXPECT_TRUE(objectsWindow().changeModel("setChangeType", {{"type", "Cutting"}}, taskFace));
+    EXPECT_EQ(model()["change"], (json{{"group", "Structural"}, {"type", "Cutting"}, {"colorant", "Cutting"}}));
+    EXPECT_TRUE(objectsWindow().changeModel("setChangeType", {{"type", "Creasing"}}, taskFace));
     EXPECT_TRUE(objectsWindow().changeModel("setChangeColorant", {{"colorant", "Red"}}, taskFace));
+    EXPECT_EQ(model()["change"], (json{{"group", "Structural"}, {"type", "Creasing"}, {"colorant", "Red"}}));
+    // Linked to a selection there is none of, the step to apply is empty.
     EXPECT_TRUE(objectsWindow().changeModel("setLinkChangeToCurrent", {{"link", true}}, taskFace));
+    EXPECT_EQ(model()["change"], (json{{"group", ""}, {"type", ""}, {"colorant", ""}}));
+    EXPECT_EQ(model()["linkChangeToCurrent"], true);
+    EXPECT_EQ(pushes(), before + 4);
+
+    json const composed = model();
     EXPECT_TRUE(objectsWindow().doAction("set", json::object(), taskFace));
     EXPECT_TRUE(objectsWindow().doAction("copyAndSet", json::object(), taskFace));
-    EXPECT_EQ(model(), expected);
-    EXPECT_EQ(pushes(), before);
+    EXPECT_EQ(model(), composed);
+    EXPECT_EQ(pushes(), before + 4);
     EXPECT_TRUE(takeMessageTypes().empty());
 }
 

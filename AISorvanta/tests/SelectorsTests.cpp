@@ -52,6 +52,13 @@ TEST_F(Selector, SelectsWhatItsAlertIsAboutInEveryLayerOfItsName)
              {"type": "path", "id": "ab", "fill": {"spot": "Spot A"}, "stroke": {"cmyk": [0, 1, 0, 0]}, "width": 1},
              {"type": "text", "id": "t", "lines": [[{"text": "Hi", "fill": {"spot": "Spot B"}, "fillOn": true}]]}])",
          std::make_shared<SelectOtherColorantsInLayer>("Target", "Spot A"), {"b", "ab", "t"}},
+        // Given a type of its own it still selects the art of other colorants.
+        {"other colorants with a given type", kInk,
+         R"([{"type": "path", "id": "a", "fill": {"spot": "Spot A"}},
+             {"type": "path", "id": "b", "fill": {"spot": "Spot B"}}])",
+         std::make_shared<SelectOtherColorantsInLayer>(kSelectArtworkColorantsType, "Target",
+                                                       std::set<std::string>{"Spot A"}),
+         {"b"}},
         // The art that uses the artwork's colorant, not the art that uses others.
         {"SEL_PS_0003a artwork colorants", kInk,
          R"([{"type": "path", "id": "a", "fill": {"spot": "Spot A"}},
@@ -175,6 +182,9 @@ TEST_F(Selector, DescriptionsNameTheLayerAndTheFirstColorant)
         {std::make_shared<SelectOtherColorantsInLayer>("Die Cut", "Spot A"), "SEL_PS_0001 Die Cut with Spot A"},
         {std::make_shared<SelectOtherColorantsInLayer>("Die Cut", std::set<std::string>{"Cyan", "Black"}),
          "SEL_PS_0001 Die Cut with Black"},
+        {std::make_shared<SelectOtherColorantsInLayer>(kSelectArtworkColorantsType, "Die Cut",
+                                                       std::set<std::string>{"Cyan", "Black"}),
+         "SEL_PS_0003a Die Cut with Black"},
         {std::make_shared<SelectColorantsInLayer>(kSelectArtworkColorantsType, "White",
                                                   std::set<std::string>{"Silver", "Gold"}),
          "SEL_PS_0003a White with Gold"},

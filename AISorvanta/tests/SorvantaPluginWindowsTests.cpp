@@ -1,6 +1,9 @@
 #include "AISorvanta/tests/WindowsInHost.h"
 
 #include "AIPluginCore/DocumentTracker.h"
+#include "AIPluginCore/HostedAPI.h"
+#include "AIPluginCore/MenuItem.h"
+#include "HostSim/Registrations.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,47 @@ TEST_F(SorvantaPluginWindows, AfterThePanelsClosedMissingModelKeysReadAsEmpty)
     EXPECT_EQ(change.value("group", ""), "Structural");
     EXPECT_EQ(change.value("type", ""), "Cutting");
     EXPECT_EQ(change.value("colorant", ""), "Cutting");
+}
+
+
+// A second start-up keeps what the first made and adds no second set of menu items; shut-down takes the panel
+// API controller and the document tracker down, and leaves the windows and menu items to the destructor.
+TEST_F(SorvantaPluginWindows, ASecondStartUpAddsNothingAndShutDownLeavesWindowsAndMenuItemsToTheDestructor)
+{
+    auto& menus = host.service<HostSim::Menus>();
+    auto const hostItems = [&] { return menus.getItems(AIPluginCore::kNimbrelWindowsMenuGroup).size(); };
+    ASSERT_EQ(hostItems(), 3u);
+    AIPluginCore::HostedAPI* const api = sorvanta().getHostedAPI();
+    AIPluginCore::DocumentTracker* const tracker = sorvanta().getDocumentTracker();
+    ASSERT_NE(api, nullptr);
+    ASSERT_NE(tracker, nullptr);
+    auto const layers = sorvanta().getProcessingStepsWindow();
+    auto const objects = sorvanta().getProcessingStepsForObjectsWindow();
+    auto const items = sorvanta().getMenuItems();
+    ASSERT_EQ(items.size(), 3u);
+    // What the destructor releases: the windows and the menu items.
+    auto const expectWindowsAndItemsKept = [&] {
+        EXPECT_EQ(sorvanta().getProcessingStepsWindow(), layers);
+        EXPECT_EQ(sorvanta().getProcessingStepsForObjectsWindow(), objects);
+        EXPECT_EQ(sorvanta().getMenuItems(), items);
+    };
+
+    SPInterfaceMessage message{};
+    message.d.self = plugin.getRef();
+    message.d.globals = object();
+    message.d.basic = host.basicSuite();
+    ASSERT_EQ(sorvanta().startupPlugin(message), kNoErr);
+    EXPECT_EQ(sorvanta().getHostedAPI(), api);
+    EXPECT_EQ(sorvanta().getDocumentTracker(), tracker);
+    expectWindowsAndItemsKept();
+    EXPECT_EQ(hostItems(), 3u);
+
+    ASSERT_EQ(sorvanta().shutdownPlugin(message), kNoErr);
+    EXPECT_EQ(sorvanta().getHostedAPI(), nullptr);
+    EXPECT_EQ(sorvanta().getDocumentTracker(), nullptr);
+    expectWindowsAndItemsKept();
+    EXPECT_EQ(object()->getMenuItems().size(), 3u) << "the items stay registered with the plug-in";
+    EXPECT_EQ(hostItems(), 0u) << "the host no longer shows them";
 }
 
 } // namespace

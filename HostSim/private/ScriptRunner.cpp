@@ -65,6 +65,8 @@ std::string requireText(json const& value, std::string const& step)
 
 ScriptRunner::Impl::Impl(std::filesystem::path const& bundle)
 {
+    // A session may run for long (a served one until its input ends): the host keeps no record of the calls.
+    host.setRecordingCalls(false);
     PanelRuntime& runtime = PanelRuntime::get();
     runtime.reset();
     // The panel extensions that the bundle installs.

@@ -26,12 +26,14 @@ using LayerAction = Nimbrel::Trevalis::Actions::LayerAction;
 
 // The overprint fix is also offered for layers of steps kept off the artwork (a die line, dimensions), which the
 // preflight's knock-out check passes over as a whole: in the fix, the check looks at every layer of the action's
-// name, so the offered fix does what it says there too.
+// name that carries a step, so the offered fix does what it says there too. A layer of that name without a step
+// is artwork and keeps its knockouts.
 class KnockOutObjectsInNamedLayers : public Checkers::CheckNoKnockOutObjectsInLayers {
 public:
-    AIPluginCore::Visitors::ArtVisitor::VisitReply beginVisitLayer(AIPluginCore::Layer& /*layer*/) override
+    AIPluginCore::Visitors::ArtVisitor::VisitReply beginVisitLayer(AIPluginCore::Layer& layer) override
     {
-        return AIPluginCore::Visitors::ArtVisitor::kVisit;
+        return StepLayerPlacement::storedStep(layer) ? AIPluginCore::Visitors::ArtVisitor::kVisit
+                                                     : AIPluginCore::Visitors::ArtVisitor::kSkip;
     }
 };
 

@@ -51,6 +51,12 @@ SelectOtherColorantsInLayer::SelectOtherColorantsInLayer(std::string const& laye
 {
 }
 
+SelectOtherColorantsInLayer::SelectOtherColorantsInLayer(std::string const& type, std::string const& layerName,
+                                                         std::set<std::string> const& colorants)
+    : ColorantSetSelector(type, layerName, colorants)
+{
+}
+
 SelectOtherColorantsInLayer::~SelectOtherColorantsInLayer() = default;
 
 void SelectOtherColorantsInLayer::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
@@ -185,9 +191,14 @@ void SelectClipPathsInLayer::perform(Nimbrel::Trevalis::Document& document, Syst
 
 // ---- The overlap selector
 
-SelectArtOverlapInLayer::SelectArtOverlapInLayer(
-    std::string const& layerName, AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem const& reference)
-    : LayerSelector(kSelectArtOverlapType, layerName), mReference(reference)
+SelectArtOverlapInLayer::SelectArtOverlapInLayer(std::string const& layerName, Reference const& reference)
+    : SelectArtOverlapInLayer(layerName, std::make_shared<Reference const>(reference))
+{
+}
+
+SelectArtOverlapInLayer::SelectArtOverlapInLayer(std::string const& layerName,
+                                                 std::shared_ptr<Reference const> reference)
+    : LayerSelector(kSelectArtOverlapType, layerName), mReference(std::move(reference))
 {
 }
 
@@ -196,7 +207,7 @@ SelectArtOverlapInLayer::~SelectArtOverlapInLayer() = default;
 void SelectArtOverlapInLayer::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
 {
     // The checker borrows the reference; the selector keeps it for the walk and beyond.
-    select(*this, document, taskFace, std::make_unique<Checkers::CheckArtOverlapInLayer>(mReference));
+    select(*this, document, taskFace, std::make_unique<Checkers::CheckArtOverlapInLayer>(*mReference));
 }
 
 } // namespace Nimbrel::AISorvanta::Trevalis::Selectors

@@ -111,9 +111,9 @@ void keepOnlyOnRun(ATE::IGlyphRun& run, std::vector<PaintStyle> const& replaceme
     RunPaint const stroke = runStroke(features);
     RunPaint const keptPaint = keepFill ? fill : stroke;
     RunPaint const removedPaint = keepFill ? stroke : fill;
-    if (!fill.on && !stroke.on) return;
+    // A run with neither paint on gets the replacement's colour; only a paint that is on has one to hand on.
     AIPathStyle style{};
-    if (!pathStyleOf(features, style)) return;
+    if ((fill.on || stroke.on) && !pathStyleOf(features, style)) return;
 
     std::vector<PaintStyle> substitute = replacement;
     if (removedPaint.on && !substitute.empty())

@@ -62,26 +62,30 @@ CheckLayerOrder::CheckLayerOrder(std::vector<LayerPtr> layers) : ArtChecker(fals
 
 CheckLayerOrder::~CheckLayerOrder() = default;
 
+void CheckLayerOrder::locateOffendingLayers()
+{
+    mLocated = true;
+    mTopmostOffending = mLayers.size();
+    for (std::size_t index = 0; index < mLayers.size(); ++index) {
+        if (mLayers[index] == nullptr) continue;
+        mPositions[mLayers[index]->getAILayerHandle()] = index;
+        if (mTopmostOffending != mLayers.size()) continue;
+        Support::LayerStep const step = Support::layerStep(*mLayers[index]);
+        bool const offending =
+            !step.hasStep ||
+            (step.definition != nullptr && step.definition->getArtPositioning() != Info::ArtPositioning::Anywhere);
+        if (offending) mTopmostOffending = index;
+    }
+}
+
 bool CheckLayerOrder::checkLayerAfter(Layer& layer)
 {
     if (!Support::isPositionedAt(Support::layerStep(layer), Info::ArtPositioning::Anywhere)) return false;
-    bool reached = false;
-    for (auto entry = mLayers.rbegin(); entry != mLayers.rend(); ++entry) {
-        if (*entry == nullptr) continue;
-        if (!reached) {
-            if ((*entry)->getAILayerHandle() != layer.getAILayerHandle()) continue;
-            reached = true;
-        }
-        Support::LayerStep const above = Support::layerStep(**entry);
-        bool const offending =
-            !above.hasStep ||
-            (above.definition != nullptr && above.definition->getArtPositioning() != Info::ArtPositioning::Anywhere);
-        if (offending) {
-            mReorderDirection = 0;
-            return true;
-        }
-    }
-    return false;
+    if (!mLocated) locateOffendingLayers();
+    auto const position = mPositions.find(layer.getAILayerHandle());
+    if (position == mPositions.end() || mTopmostOffending >= position->second) return false;
+    mReorderDirection = 0;
+    return true;
 }
 
 } // namespace Nimbrel::AISorvanta::Visitors::Checkers

@@ -262,8 +262,11 @@ ReportArtOverlapInLayer::ReportArtOverlapInLayer(
 
 void ReportArtOverlapInLayer::actOnAny(AIArtHandle&)
 {
-    if (auto const alert = reportLayer("ALERT_PS_0015", Severity::Error))
-        alert->addSelector(std::make_shared<Selections::SelectArtOverlapInLayer>(alert->getLayerName(), mReference));
+    auto const alert = reportLayer("ALERT_PS_0015", Severity::Error);
+    if (alert == nullptr) return;
+    if (mSharedReference == nullptr)
+        mSharedReference = std::make_shared<AIPluginCore::Visitors::GetArtBoundingBox::NestedBoundsItem const>(mReference);
+    alert->addSelector(std::make_shared<Selections::SelectArtOverlapInLayer>(alert->getLayerName(), mSharedReference));
 }
 
 // ---- Layer-level report actors

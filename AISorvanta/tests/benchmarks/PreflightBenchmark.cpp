@@ -8,6 +8,9 @@
 // ratio to its own cost per object at 10,000 objects (near 1 for linear growth). OverlapRecursive is the
 // overlap check with the recursive test of the nested bounds in place of the index, for comparison; Preflight
 // is the whole processing-step rule.
+// PreflightStepLayers is the whole rule over documents of 250, 1,000 and 4,000 step layers of one path each
+// (half positioned anywhere, half kept off the die-line) above one artwork layer; it is printed as ns per layer
+// and as a ratio to its own cost per layer at 250 layers (near 1 when the rule grows linearly with the layers).
 #include "AIPluginCore/CheckAndActArtVisitor.h"
 #include "AIPluginCore/Document.h"
 #include "AIPluginCore/GetArtBoundingBox.h"
@@ -36,6 +39,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -55,11 +59,13 @@ using nlohmann::json;
 namespace {
 
 std::vector<std::int64_t> const kSizes{1000, 10000, 100000};
+std::vector<std::int64_t> const kStepLayerCounts{250, 1000, 4000};
 // The size whose cost per object the others are compared with; at 1,000 objects the die-line is two thirds of
 // the document, so the smallest size is no fair measure of growth.
 constexpr std::int64_t kGrowthBaseline = 10000;
 constexpr int kDieLinePaths = 2000;
 constexpr double kPage = 2000;
+constexpr char kStepLayersWalk[] = "PreflightStepLayers";
 
 ASErr quietPlugin(char*, char*, void*) { return kNoErr; }
 
@@ -185,7 +191,58 @@ json spot(std::string const& name) { return {{"spot", name}}; }
 // The host with the plug-in's suites, the built-in definitions and one generated document, current.
 class Packaging {
 public:
+    // The generated packaging document of `objects` objects besides the die-line.
     explicit Packaging(std::int64_t objects)
+    {
+        start();
+        ArtGenerator generate(static_cast<unsigned>(objects));
+        json layers = json::array();
+        layers.push_back(stepLayer("Varnish", "Varnish", "", generate.mixed(objects / 5, spot("Varnish"))));
+        layers.push_back(stepLayer("White", "White", "", generate.mixed(objects * 15 / 100, spot("White"))));
+        layers.push_back(stepLayer("Gluing", "Structural", "Gluing", generate.mixed(objects / 10, spot("Gluing"))));
+        layers.push_back(stepLayer("Dimensions", "Dimensions", "", generate.mixed(objects * 15 / 100, spot("Registration"))));
+        layers.push_back(stepLayer("Cutting", "Structural", "Cutting", generate.dieLine()));
+        layers.push_back(stepLayer("Artwork", "", "", generate.mixed(objects * 2 / 5, {{"cmyk", {0.2, 0.4, 0, 0.1}}})));
+        leaves = generate.leaves();
+        open(layers);
+    }
+
+    // A document of `count` step layers holding one path each above one artwork layer, `leaves` counting the
+    // step layers: the upper half of steps positioned anywhere (die-line, white, gluing and varnish in turn),
+    // the lower half of dimensions, kept off the die-line and each overlapping it.
+    static std::unique_ptr<Packaging> withStepLayers(std::int64_t count)
+    {
+        struct Step {
+            char const* group;
+            char const* type;
+            char const* colorant;
+        };
+        static Step const kAnywhere[] = {{"Structural", "Cutting", "Cutting"}, {"White", "", "White"},
+                                         {"Structural", "Gluing", "Gluing"}, {"Varnish", "", "Varnish"}};
+        static Step const kDimensions{"Dimensions", "", "Cutting"};
+        std::unique_ptr<Packaging> result(new Packaging());
+        result->start();
+        json layers = json::array();
+        for (std::int64_t index = 0; index < count; ++index) {
+            Step const& step = index < count / 2 ? kAnywhere[static_cast<std::size_t>(index) % std::size(kAnywhere)] : kDimensions;
+            layers.push_back(stepLayer("Step " + std::to_string(index), step.group, step.type,
+                                       json::array({{{"type", "path"}, {"id", "s" + std::to_string(index)},
+                                                     {"bounds", {100, 130, 130, 100}},
+                                                     {"stroke", spot(step.colorant)}, {"strokeOverprint", true}}})));
+        }
+        layers.push_back(stepLayer("Artwork", "", "", json::array({{{"type", "path"}, {"id", "art"},
+                                                                     {"bounds", {0, kPage, kPage, 0}},
+                                                                     {"fill", {{"cmyk", {0.2, 0.4, 0, 0.1}}}}}})));
+        result->leaves = count;
+        result->open(layers);
+        return result;
+    }
+
+private:
+    Packaging() = default;
+
+    // The host with the plug-in's suites and the built-in definitions.
+    void start()
     {
         sSPBasic = host.basicSuite();
         AIPluginCore::SuitesManager::sAcquiredCount = 0;
@@ -198,8 +255,11 @@ public:
                 SystemCore::OSFilePath(std::string(NIMBREL_SOURCE_RESOURCES) + "/" + name,
                                        SystemCore::OSFilePath::kPOSIXPath),
                 InfoSet::getInstance(), SystemCore::TaskFace());
+    }
 
-        ArtGenerator generate(static_cast<unsigned>(objects));
+    // Opens the document of these layers with the steps' colours, current.
+    void open(json const& layers)
+    {
         json const colors = json::parse(R"([
             {"name": "Cutting", "flags": "spot", "lab": [45, 62, 0]},
             {"name": "Varnish", "flags": "spot", "lab": [90, 0, 10]},
@@ -207,14 +267,6 @@ public:
             {"name": "Gluing", "flags": "spot", "lab": [70, 20, 60]},
             {"name": "Registration", "flags": "registration", "cmyk": [1, 1, 1, 1]}
         ])");
-        json layers = json::array();
-        layers.push_back(stepLayer("Varnish", "Varnish", "", generate.mixed(objects / 5, spot("Varnish"))));
-        layers.push_back(stepLayer("White", "White", "", generate.mixed(objects * 15 / 100, spot("White"))));
-        layers.push_back(stepLayer("Gluing", "Structural", "Gluing", generate.mixed(objects / 10, spot("Gluing"))));
-        layers.push_back(stepLayer("Dimensions", "Dimensions", "", generate.mixed(objects * 15 / 100, spot("Registration"))));
-        layers.push_back(stepLayer("Cutting", "Structural", "Cutting", generate.dieLine()));
-        layers.push_back(stepLayer("Artwork", "", "", generate.mixed(objects * 2 / 5, {{"cmyk", {0.2, 0.4, 0, 0.1}}})));
-        leaves = generate.leaves();
         handle = actions.newDocument({{"customColors", colors}, {"layers", layers}});
         document = std::make_shared<AIPluginCore::Document>(pluginObject, handle);
 
@@ -224,6 +276,8 @@ public:
         document->acceptArtVisitor(document, cutting);
         reference = cutting.getAllBounds();
     }
+
+public:
     ~Packaging()
     {
         document.reset();
@@ -244,17 +298,27 @@ public:
     std::int64_t leaves = 0;
 };
 
-// One document at a time: the benchmarks are registered size by size.
-Packaging& packaging(std::int64_t objects)
+// One document at a time: the benchmarks are registered document by document. `key` names the document.
+Packaging& document(std::string const& key, std::function<std::unique_ptr<Packaging>()> const& make)
 {
     static std::unique_ptr<Packaging> current;
-    static std::int64_t currentObjects = 0;
-    if (!current || currentObjects != objects) {
+    static std::string currentKey;
+    if (!current || currentKey != key) {
         current.reset();
-        current = std::make_unique<Packaging>(objects);
-        currentObjects = objects;
+        current = make();
+        currentKey = key;
     }
     return *current;
+}
+
+Packaging& packaging(std::int64_t objects)
+{
+    return document("objects " + std::to_string(objects), [objects] { return std::make_unique<Packaging>(objects); });
+}
+
+Packaging& stepLayers(std::int64_t count)
+{
+    return document("step layers " + std::to_string(count), [count] { return Packaging::withStepLayers(count); });
 }
 
 using MakeChecker = std::function<std::unique_ptr<ArtChecker>(Packaging&)>;
@@ -311,9 +375,8 @@ void walkWith(benchmark::State& state, MakeChecker const& make, std::int64_t obj
 }
 
 // The whole preflight: the processing-step rule's fifteen passes and its preparing walks.
-void preflight(benchmark::State& state, std::int64_t objects)
+void preflight(benchmark::State& state, Packaging& document)
 {
-    Packaging& document = packaging(objects);
     AISorvanta::Trevalis::Rules::ProcessingStepsCompliant rule;
     SystemCore::TaskFace const taskFace;
     std::size_t alerts = 0;
@@ -334,12 +397,19 @@ public:
         auto& plain = figures()["PlainWalk"];
         std::printf("\n%-34s %8s %12s %10s %10s\n", "walk", "objects", "ns/object", "x plain", "x 10000");
         for (auto& [walk, sizes] : figures()) {
+            if (walk == kStepLayersWalk) continue;
             double const baseline = sizes.count(kGrowthBaseline) != 0 ? sizes[kGrowthBaseline] : 0.0;
             for (auto const& [objects, nanoseconds] : sizes)
                 std::printf("%-34s %8lld %12.1f %10.2f %10.2f\n", walk.c_str(), static_cast<long long>(objects),
                             nanoseconds, plain.count(objects) != 0 ? nanoseconds / plain[objects] : 0.0,
                             baseline > 0 ? nanoseconds / baseline : 0.0);
         }
+        auto& layers = figures()[kStepLayersWalk];
+        double const smallest = layers.empty() ? 0.0 : layers.begin()->second;
+        std::printf("\n%-34s %8s %12s %10s\n", "walk", "layers", "ns/layer", "x 250");
+        for (auto const& [count, nanoseconds] : layers)
+            std::printf("%-34s %8lld %12.1f %10.2f\n", kStepLayersWalk, static_cast<long long>(count), nanoseconds,
+                        smallest > 0 ? nanoseconds / smallest : 0.0);
     }
 };
 
@@ -353,9 +423,13 @@ int main(int argc, char** argv)
                                          [make = make, objects](benchmark::State& state) { walkWith(state, make, objects); })
                 ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Preflight/" + std::to_string(objects)).c_str(),
-                                     [objects](benchmark::State& state) { preflight(state, objects); })
+                                     [objects](benchmark::State& state) { preflight(state, packaging(objects)); })
             ->Unit(benchmark::kMillisecond);
     }
+    for (std::int64_t const count : kStepLayerCounts)
+        benchmark::RegisterBenchmark((std::string(kStepLayersWalk) + "/" + std::to_string(count)).c_str(),
+                                     [count](benchmark::State& state) { preflight(state, stepLayers(count)); })
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Nimbrel::AIPluginCore::Extenders::Functions {
 namespace {
@@ -35,37 +34,6 @@ StatusMessage::Severity severityMember(nlohmann::json const& element)
                                     : static_cast<StatusMessage::Severity>(name - std::begin(kNames));
 }
 
-// Messages the user is to see, shown as one: the gravest severity, the first one's type, every description on
-// a line of its own.
-class AlertBatch {
-public:
-    explicit AlertBatch(std::shared_ptr<SystemCore::StatusMessageCollector> collector) : mCollector(std::move(collector)) {}
-
-    void add(SystemCore::StatusMessagePtr message) { mMessages.push_back(std::move(message)); }
-
-    void show()
-    {
-        if (mMessages.empty()) return;
-        if (mMessages.size() == 1) {
-            mCollector->addMessage(mMessages.front());
-        } else {
-            auto severity = mMessages.front()->getSeverity();
-            std::string text;
-            for (auto const& message : mMessages) {
-                severity = std::min(severity, message->getSeverity());
-                text += (text.empty() ? "" : "\n") + message->getDescription();
-            }
-            mCollector->addMessage(std::make_shared<StatusMessage>(
-                severity, mMessages.front()->getType(), std::make_shared<SystemCore::StringFormattable>(text)));
-        }
-        mMessages.clear();
-    }
-
-private:
-    std::shared_ptr<SystemCore::StatusMessageCollector> mCollector;
-    std::vector<SystemCore::StatusMessagePtr> mMessages;
-};
-
 } // namespace
 
 Illustrator_showStatusMessages::Illustrator_showStatusMessages(Plugin& plugin)
@@ -83,26 +51,18 @@ nlohmann::json Illustrator_showStatusMessages::execute(nlohmann::json const& par
     auto const& messages = getJSONParameter(parameters, "messages");
     if (!messages.is_array()) throw ExtenderCore::Exceptions::ParameterError("messages");
 
+    // Each message reaches the plug-in's collector as it is read, so those before an element that is no
+    // message have been shown when the call fails.
     auto const collector = mPlugin.getTaskFace().getStatusMessageCollector();
-    AlertBatch alerts(collector);
     for (auto const& element : messages) {
-        if (!element.is_object() && !element.is_null()) {
-            alerts.show();
-            throw ExtenderCore::Exceptions::ParameterError("messages");
-        }
+        if (!element.is_object() && !element.is_null()) throw ExtenderCore::Exceptions::ParameterError("messages");
         // A null element reads as an empty object.
         std::string description = textMember(element, "description");
         std::string const type = textMember(element, "type");
-        auto const severity = severityMember(element);
         if (description.empty()) description = type;
-        auto message = std::make_shared<StatusMessage>(severity, type,
-                                                       std::make_shared<SystemCore::StringFormattable>(description));
-        if (severity <= StatusMessage::kError)
-            alerts.add(std::move(message));
-        else
-            collector->addMessage(std::move(message));
+        collector->addMessage(std::make_shared<StatusMessage>(
+            severityMember(element), type, std::make_shared<SystemCore::StringFormattable>(description)));
     }
-    alerts.show();
     return nlohmann::json::object();
 }
 

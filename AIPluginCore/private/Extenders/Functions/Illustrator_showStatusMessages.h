@@ -1,7 +1,7 @@
 // The panel function illustrator.showStatusMessages: a panel's messages ({"description", "type", "severity"},
-// each optional) go to the plug-in's own task face, which logs them; those of severity error or graver are
-// shown to the user, together in one host alert per call that lists them, so that a page cannot open alert
-// after alert. None comes back in the call's result. Borrows the plug-in.
+// each optional) go to the plug-in's own task face one by one as they are read, which logs them and shows
+// those of severity error or graver as host alerts, one alert each. None comes back in the call's result.
+// Borrows the plug-in.
 #pragma once
 
 #include "ExtenderCore/Function.h"

@@ -10,10 +10,6 @@
 namespace Nimbrel::AIPluginCore::Extenders::Functions {
 namespace {
 
-// Panels may not write into the loggers of other libraries, nor make the logger repository grow with names of
-// their choosing.
-constexpr char kPanelLoggerPrefix[] = "com.nimbrel.";
-
 log4cxx::LevelPtr levelNamed(std::string const& level)
 {
     if (level == "debug") return log4cxx::Level::getDebug();
@@ -49,7 +45,6 @@ LoggingTrace_isEnabledFor::Target LoggingTrace_isEnabledFor::findTarget(std::str
                                                                         std::string const& level)
 {
     Target target;
-    if (context.rfind(kPanelLoggerPrefix, 0) != 0) return target;
     target.logger = SystemCore::Logging::getModuleLogger(context);
     target.level = levelNamed(level);
     target.enabled = target.level != nullptr && target.logger->isEnabledFor(target.level);

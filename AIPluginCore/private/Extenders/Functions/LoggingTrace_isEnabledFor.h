@@ -1,6 +1,6 @@
 // The panel function logging.trace.isEnabledFor: whether a logger is enabled for a level ("debug", "info",
-// "warn", "error", "fatal" or "trace", exactly so). A panel reaches only the loggers under "com.nimbrel.";
-// for any other logger, and any other level text, the answer is false.
+// "warn", "error", "fatal" or "trace", exactly so); the logger is the one named by the panel's context text.
+// Any other level text answers false.
 #pragma once
 
 #include "ExtenderCore/Function.h"
@@ -19,8 +19,8 @@ public:
                            SystemCore::TaskFace const& taskFace) override;
 
     // What both trace functions share: the logger named `context` and the level named `level` (runs the
-    // module's log configuration check first). Enabled only when the context is under "com.nimbrel.", the
-    // level text is one of the six and the logger is enabled for it; logger and level are null otherwise.
+    // module's log configuration check first). Enabled only when the level text is one of the six and the
+    // logger is enabled for it; the level is null for any other text.
     struct Target {
         log4cxx::LoggerPtr logger;
         log4cxx::LevelPtr level;
