@@ -1,7 +1,9 @@
 // The common base of the file-based localizers: finds the translation files of a setup in the resources
 // folders of the package stack ("<lang>.lproj/<context><ext>", else "Localizable<ext>", and a file of that name
 // directly in a resources folder for every language), lets the subclass read each file into a table, and keeps
-// the tables per language list and context for the life of the localizer.
+// the tables per language list and context for the life of the localizer. A key found in no file is looked for
+// again on its next request (a package pushed since may hold it); a file already read is parsed again only
+// when its modification time or size changed, and then adds only keys the table does not hold yet.
 // Missing folders and files contribute nothing. A context or language code that is not a plain name (letters,
 // digits, ".", "_", "-", no "..") never becomes part of a file name: such a request finds nothing.
 // Safe for concurrent use: lookups take the localizer lock shared, loading takes it exclusively (inside it the
@@ -14,8 +16,8 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Nimbrel::SystemCore {
@@ -45,28 +47,34 @@ public:
 
     using Table = std::map<std::string, CacheItem>;
 
-    // The tables of a localizer per language list and context, each filled once: a key a filled table does not
-    // hold is unknown until `forgetLoads`. Safe for concurrent use: lookups take its lock shared, filling takes
-    // it exclusively.
+    // The tables of a localizer per language list and context. A key a table does not hold is looked for again
+    // on every request: the loader is called on each miss, and it reads only the sources that are new or
+    // changed since the table was last filled, so a repeated miss costs look-ups, not parsing. Texts once in a
+    // table stay. Safe for concurrent use: lookups take its lock shared, filling takes it exclusively.
     class TableCache {
     public:
-        // Fills `table` for a context with the texts of the language list (called under the exclusive lock).
-        using Loader = std::function<void(Table& table, std::string const& context,
+        // What a table was filled from: each source read (a file with the quality index it was read with, a
+        // memory table) with the version read (a modification time and size, a revision).
+        using Sources = std::map<std::string, std::string>;
+        // Adds to `table` the texts of the sources of a context and language list that `sources` does not
+        // record at their current version, and records them (called under the exclusive lock).
+        using Loader = std::function<void(Table& table, Sources& sources, std::string const& context,
                                           std::vector<std::string> const& languageList)>;
 
-        // The text of `key` for the setup's language list and context, filling that table through `load` the
-        // first time; "", kNotFound and false when unknown.
+        // The text of `key` for the setup's language list and context, calling `load` when the table does not
+        // hold it; "", kNotFound and false when it is still unknown.
         std::string localize(std::string const& key, LocalizationSetup const& setup, unsigned int& quality,
                              bool& cacheable, Loader const& load);
-        // Texts already found stay; keys not yet found are looked up through the loader again.
-        void forgetLoads();
 
     private:
+        struct Filled {
+            Table texts;
+            Sources sources;
+        };
+
         boost::shared_mutex mMutex;
-        // Language-list digest -> context -> key -> item.
-        std::map<std::string, std::map<std::string, Table>> mTables;
-        // The (digest, context) pairs whose table has been filled.
-        std::set<std::pair<std::string, std::string>> mLoaded;
+        // (Language list, context) -> table. Keyed by the list itself: two lists may share a digest.
+        std::map<std::pair<std::vector<std::string>, std::string>, Filled> mTables;
     };
 
     ~BaseLocalizer() override;
@@ -96,10 +104,13 @@ protected:
     BaseLocalizer();
 
 private:
-    void loadLanguage(std::string const& language, std::string const& fileName, Table& texts,
-                      std::vector<std::string> const& languageList, unsigned long qualityIndex);
+    // Reads one file found for a table.
+    using FileReader = std::function<void(OSFilePath const& file)>;
 
-    // Filled from the files once per language list and context.
+    // Finds the files of one language and hands each to `read`.
+    void loadLanguage(std::string const& language, std::string const& fileName, FileReader const& read);
+
+    // Filled from the files per language list and context; a miss looks for new and changed files.
     TableCache mCache;
 };
 

@@ -1,6 +1,7 @@
 // Calendar dates in the ISO 8601 basic (YYYYMMDD) or extended (YYYY-MM-DD) form.
-// Dates are read strictly: exactly the form's length, digits only, a month of 1 to 12 and a day that the
-// month has; anything else throws Exceptions::Exception "Provided string could not be parsed".
+// Dates are read strictly: exactly the form's length and digits only; anything else throws
+// Exceptions::Exception "Provided string could not be parsed". A month or day out of its range rolls over in
+// the epoch time (2019-02-30 is 2019-03-02) and is refused, with the same exception, as a calendar date.
 // Times are UTC: seconds since 1970-01-01 00:00:00 (time_t). Holds only its format; thread-safe.
 #pragma once
 
@@ -25,10 +26,10 @@ public:
 
     // ---- Reading ----
 
-    // Midnight UTC of the date.
+    // Midnight UTC of the date; a month or day out of its range rolls over (2019-13-01 is 2020-01-01).
     time_t dateStringToEpochTime(std::string const& text) const;
-    // The date as the date-time library's date. A year outside that library's range (1400 to 9999)
-    // throws that library's exception (a std::out_of_range).
+    // The date as the date-time library's date. A month of 1 to 12 and a day that the month has are required.
+    // A year outside that library's range (1400 to 9999) throws that library's exception (a std::out_of_range).
     boost::gregorian::date dateStringToBoostGregorianDate(std::string const& text) const;
 
     // ---- Writing ----

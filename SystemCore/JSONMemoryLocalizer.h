@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,8 +40,10 @@ public:
 
 private:
     BaseLocalizer::TableCache mCache;
-    boost::shared_mutex mMutex; // guards mTables
+    boost::shared_mutex mMutex; // guards mTables and mRevision
     std::map<std::string, nlohmann::json> mTables;
+    // Counts the changes of mTables; a cached table is read again on a miss only after a change.
+    std::uint64_t mRevision = 0;
 };
 
 } // namespace Nimbrel::SystemCore::Localizers

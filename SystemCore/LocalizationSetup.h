@@ -38,9 +38,10 @@ public:
     bool isContextDefined() const { return mContextDefined; }
     std::string getContext() const { return mContext; }
 
-    // The language codes joined with "|" (a character no language code contains, so two different lists never
-    // share a digest), every "-" replaced by "_"; "" for an undefined or empty list. Computed when the list is
-    // set, so reading it is a plain copy, safe from several threads at once.
+    // The language codes joined without a separator, every "-" replaced by "_" ("de_CHen" for [de-CH, en]);
+    // "" for an undefined or empty list. Two lists may share a digest ([a, bc] and [ab, c]), so it names a list
+    // but does not tell lists apart. Computed when the list is set, so reading it is a plain copy, safe from
+    // several threads at once.
     std::string getLanguageListDigest() const;
 
 private:

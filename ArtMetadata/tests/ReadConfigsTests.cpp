@@ -164,8 +164,6 @@ TEST_F(ReadConfigsLoad, SkipsAMalformedFileWholeAndLogsItsPath)
         {"lab-short", withRoot(R"("presets": [{"colorant": {"Lab": [50, 0]}}])")},
         {"lab-text", withRoot(R"("presets": [{"colorant": {"Lab": [50, "0", 0]}}])")},
         {"lab-object", withRoot(R"("presets": [{"colorant": {"Lab": {"L": 50}}}])")},
-        {"language-text", withRoot(R"("localization": {"en": "Cutting"})")},
-        {"translation-number", withRoot(R"("localization": {"en": {"Cutting": 4}})")},
     };
     for (Row const& row : rows) {
         InfoSet infoSet;
@@ -181,6 +179,36 @@ TEST_F(ReadConfigsLoad, SkipsAMalformedFileWholeAndLogsItsPath)
         EXPECT_EQ(log.lines()[0].rfind("ERROR Processing Step Definitions " + path.getAsString() + " are malformed: ", 0),
                   0u)
             << log.lines()[0];
+    }
+}
+
+TEST_F(ReadConfigsLoad, AMalformedLocalizationLosesOnlyThatTable)
+{
+    // The English texts are well formed, but the table is used whole or not at all.
+    std::string const file = R"({"definitions": [{"GTS_ProcStepsGroup": "Structural", "GTS_ProcStepsType": "Cutting",
+                                                  "presets": [{"layerName": "Cut"}]}],
+                                 "localization": {"en": {"Structural": "Struct"}, )";
+    struct Row {
+        std::string name;
+        std::string localization;
+        std::string fault;
+    };
+    std::vector<Row> const rows = {
+        {"language-text", R"("fr": "Coupe"})", R"(localization: language "fr" is not an object)"},
+        {"translation-number", R"("fr": {"Cutting": 4}})", R"(localization "fr": "Cutting" is not a string)"},
+    };
+    for (Row const& row : rows) {
+        InfoSet infoSet;
+        LogCapture log;
+        SystemCore::OSFilePath const path =
+            osPath(writeFile(mTemporary.path(), row.name + ".psdef", file + row.localization + "}"));
+        EXPECT_TRUE(ReadConfigs().load(path, infoSet, SystemCore::TaskFace())) << row.name;
+        EXPECT_NE(infoSet.getInfo("Structural", "Cutting"), nullptr) << row.name;
+        EXPECT_EQ(infoSet.getPresets("Structural", "Cutting", true).at(0).getLayerName(), "Cut") << row.name;
+        EXPECT_EQ(ProcessingStep("Structural", "Cutting").getGroupDescription(), "Structural") << row.name;
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{"ERROR Processing Step Definitions " + path.getAsString() +
+                                                         " have a malformed localization, which is not used: " +
+                                                         row.fault}));
     }
 }
 

@@ -231,6 +231,7 @@ TEST(Dispatcher, EveryCallYieldsOneResultObject)
         {"needsValue", {{"value", {1}}}, 3, R"({"success":true,"value":[1]})"},
         {"dates", {{"when", "2019-05-17T10:20:30+02:00"}, {"day", "2019-05-17"}}, 3,
          R"({"day":"2019-05-17","success":true,"time":"2019-05-17T08:20:30"})"},
+        {"dates", {{"when", "2019-05-17T10:20:30.5Z"}}, 3, R"({"success":true,"time":"2019-05-17T10:20:30"})"},
         {"dates", {{"when", "yesterday"}}, 3,
          failed("Parameter Error: when",
                 message("NOT LOCALIZED: yesterday in Parameter when is not a valid ISO 8601 Time String", "error",

@@ -1,6 +1,7 @@
 #include "SystemCore/BaseLocalizer.h"
 
 #include "SystemCore/Logging.h"
+#include "SystemCore/OSFileInfo.h"
 #include "SystemCore/OSFilePath.h"
 #include "SystemCore/OSFolderContents.h"
 #include "SystemCore/PackageManager.h"
@@ -57,55 +58,39 @@ void BaseLocalizer::mergeText(Table& texts, std::string const& key, std::string 
 std::string BaseLocalizer::TableCache::localize(std::string const& key, LocalizationSetup const& setup,
                                                unsigned int& quality, bool& cacheable, Loader const& load)
 {
-    std::string const digest = setup.getLanguageListDigest();
     std::string const context = setup.getContext();
-    auto const loadedKey = std::make_pair(digest, context);
+    auto const tableKey = std::make_pair(setup.getLanguageList(), context);
 
-    auto answer = [&](Table const* table) {
-        if (table) {
-            if (auto const item = table->find(key); item != table->end()) {
-                quality = item->second.getQualityIndex();
-                cacheable = item->second.getCacheable();
-                return item->second.getLocalizedString();
-            }
+    auto answer = [&](Table const& table) {
+        if (auto const item = table.find(key); item != table.end()) {
+            quality = item->second.getQualityIndex();
+            cacheable = item->second.getCacheable();
+            return item->second.getLocalizedString();
         }
         quality = kNotFound;
         cacheable = false;
         return std::string();
     };
-    auto findTable = [&]() -> Table* {
-        auto const byDigest = mTables.find(digest);
-        if (byDigest == mTables.end()) return nullptr;
-        auto const byContext = byDigest->second.find(context);
-        return byContext == byDigest->second.end() ? nullptr : &byContext->second;
-    };
 
     {
         boost::shared_lock<boost::shared_mutex> lock(mMutex);
-        Table const* table = findTable();
-        // A filled table answers a key it does not hold as unknown, without loading again.
-        if ((table && table->count(key)) || mLoaded.count(loadedKey)) return answer(table);
+        auto const filled = mTables.find(tableKey);
+        if (filled != mTables.end() && filled->second.texts.count(key)) return answer(filled->second.texts);
     }
 
+    // A miss: another thread may have found the key meanwhile; otherwise look for new and changed sources.
     boost::unique_lock<boost::shared_mutex> lock(mMutex);
-    if (mLoaded.count(loadedKey)) return answer(findTable());
-    Table& table = mTables[digest][context];
-    load(table, context, setup.getLanguageList());
-    mLoaded.insert(loadedKey);
-    return answer(&table);
-}
-
-void BaseLocalizer::TableCache::forgetLoads()
-{
-    boost::unique_lock<boost::shared_mutex> lock(mMutex);
-    mLoaded.clear();
+    Filled& filled = mTables[tableKey];
+    if (!filled.texts.count(key)) load(filled.texts, filled.sources, context, tableKey.first);
+    return answer(filled.texts);
 }
 
 std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup const& setup, unsigned int& quality,
                                     bool& cacheable)
 {
     return mCache.localize(key, setup, quality, cacheable,
-                           [this](Table& table, std::string const& context, std::vector<std::string> const& languages) {
+                           [this](Table& table, TableCache::Sources& sources, std::string const& context,
+                                  std::vector<std::string> const& languages) {
         // A context is a table name, never a path: one that is not a plain name finds no file.
         if (!context.empty() && !isPlainName(context)) {
             LOG4CXX_WARN(logger(), "Localization context \"" << context << "\" is no plain name; no file is read for it");
@@ -113,13 +98,26 @@ std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup co
         }
         std::string const fileName =
             (context.empty() ? std::string(kDefaultTableName) : context) + getLocalizedFileExtension();
-        for (std::size_t i = 0; i < languages.size(); ++i) loadLanguage(languages[i], fileName, table, languages, i);
-        for (auto const& file : findResources(fileName)) loadLocalizedFile(file, table, languages, languages.size());
+        OSFileInfo const info;
+        auto readWithQuality = [&](unsigned long qualityIndex) {
+            return [&, qualityIndex](OSFilePath const& file) {
+                // A file read before at the same quality and unchanged since holds nothing new.
+                std::string const source = std::to_string(qualityIndex) + " " + file.getAsString();
+                std::string const version =
+                    std::to_string(info.getModificationTime(file)) + " " + std::to_string(info.getFileSize(file));
+                auto const known = sources.find(source);
+                if (known != sources.end() && known->second == version) return;
+                loadLocalizedFile(file, table, languages, qualityIndex);
+                sources[source] = version;
+            };
+        };
+        for (std::size_t i = 0; i < languages.size(); ++i) loadLanguage(languages[i], fileName, readWithQuality(i));
+        FileReader const readLanguageIndependent = readWithQuality(languages.size());
+        for (auto const& file : findResources(fileName)) readLanguageIndependent(file);
     });
 }
 
-void BaseLocalizer::loadLanguage(std::string const& language, std::string const& fileName, Table& texts,
-                                 std::vector<std::string> const& languageList, unsigned long qualityIndex)
+void BaseLocalizer::loadLanguage(std::string const& language, std::string const& fileName, FileReader const& read)
 {
     if (!isPlainName(language)) {
         LOG4CXX_WARN(logger(), "Language code \"" << language << "\" is no plain name; no file is read for it");
@@ -129,7 +127,7 @@ void BaseLocalizer::loadLanguage(std::string const& language, std::string const&
     std::replace(normalized.begin(), normalized.end(), '-', '_');
     auto files = findResources(normalized + kLanguageFolderExtension + "/" + fileName);
     if (!files.empty()) {
-        for (auto const& file : files) loadLocalizedFile(file, texts, languageList, qualityIndex);
+        for (auto const& file : files) read(file);
         return;
     }
 
@@ -137,7 +135,7 @@ void BaseLocalizer::loadLanguage(std::string const& language, std::string const&
     if (underscore != std::string::npos) {
         // de_CH falls back to de.
         for (auto const& file : findResources(language.substr(0, underscore) + kLanguageFolderExtension + "/" + fileName))
-            loadLocalizedFile(file, texts, languageList, qualityIndex);
+            read(file);
         return;
     }
 
@@ -154,7 +152,7 @@ void BaseLocalizer::loadLanguage(std::string const& language, std::string const&
             continue;
         OSFilePath const file(folder.toFile(fileName));
         if (file.doesExist()) {
-            loadLocalizedFile(file, texts, languageList, qualityIndex);
+            read(file);
             return;
         }
     }

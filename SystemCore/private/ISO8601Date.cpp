@@ -25,7 +25,7 @@ Day parse(std::string const& text, ISO8601Date::Format format)
     bool const read = cursor.readNumber(4, day.year) && (!extended || cursor.readLiteral('-')) &&
                       cursor.readNumber(2, day.month) && (!extended || cursor.readLiteral('-')) &&
                       cursor.readNumber(2, day.day) && cursor.atEnd();
-    if (!read || !isValidDate(day.year, day.month, day.day)) throw Exceptions::Exception(kParseError);
+    if (!read) throw Exceptions::Exception(kParseError);
     return day;
 }
 
@@ -42,6 +42,7 @@ time_t ISO8601Date::dateStringToEpochTime(std::string const& text) const
 boost::gregorian::date ISO8601Date::dateStringToBoostGregorianDate(std::string const& text) const
 {
     Day const day = parse(text, mFormat);
+    if (!isValidDate(day.year, day.month, day.day)) throw Exceptions::Exception(kParseError);
     return boost::gregorian::date(static_cast<unsigned short>(day.year), static_cast<unsigned short>(day.month),
                                   static_cast<unsigned short>(day.day));
 }

@@ -36,17 +36,11 @@ bool Cursor::readLiteral(char c)
     return true;
 }
 
-bool Cursor::readFraction(int& microseconds)
+bool Cursor::skipDigits()
 {
     std::size_t end = mPosition;
     while (end < mText.size() && isDigit(mText[end])) ++end;
     if (end == mPosition) return false;
-    int value = 0;
-    for (std::size_t i = 0; i < 6; ++i) {
-        std::size_t const at = mPosition + i;
-        value = value * 10 + (at < end ? mText[at] - '0' : 0);
-    }
-    microseconds = value;
     mPosition = end;
     return true;
 }

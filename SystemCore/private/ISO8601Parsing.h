@@ -20,8 +20,8 @@ public:
     bool readNumber(std::size_t count, int& value);
     // The character `c`.
     bool readLiteral(char c);
-    // One or more ASCII digits after the current position; the first six give microseconds, the rest are cut.
-    bool readFraction(int& microseconds);
+    // One or more ASCII digits, skipped (a fraction of seconds, which is not kept).
+    bool skipDigits();
     // Whether the next character is `c`, without reading it.
     bool isAt(char c) const { return mPosition < mText.size() && mText[mPosition] == c; }
     bool atEnd() const { return mPosition == mText.size(); }
@@ -34,7 +34,8 @@ private:
 // Whether year, month (1-12) and day name a day of the proleptic Gregorian calendar.
 bool isValidDate(int year, int month, int day);
 
-// Seconds since the epoch of the UTC date and time; the fields must be valid.
+// Seconds since the epoch of the UTC date and time. Fields out of their range roll over as the C library's
+// timegm does: month 13 is January of the next year, day 0 the last day of the month before.
 time_t toEpochTime(int year, int month, int day, int hours, int minutes, int seconds);
 
 // The UTC broken-down time; throws Exceptions::Exception kConversionError when the C library cannot make it.

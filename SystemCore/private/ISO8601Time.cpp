@@ -21,7 +21,6 @@ struct Moment {
     int hours = 0;
     int minutes = 0;
     int seconds = 0;
-    int microseconds = 0;
     int zoneOffset = 0; // seconds east of UTC
 };
 
@@ -35,11 +34,13 @@ bool readDateAndTime(Cursor& cursor, ISO8601Time::Format format, Moment& moment)
            (pdf || cursor.readLiteral('T')) && cursor.readNumber(2, moment.hours) &&
            (!extended || cursor.readLiteral(':')) && cursor.readNumber(2, moment.minutes) &&
            (!extended || cursor.readLiteral(':')) && cursor.readNumber(2, moment.seconds) &&
-           (!cursor.readLiteral('.') || cursor.readFraction(moment.microseconds));
+           (!cursor.readLiteral('.') || cursor.skipDigits());
 }
 
-// The zone: "Z", or a sign and hours followed, in the ISO forms, by nothing, "mm" or ":mm", and in the
-// PDF form by "'mm'". Answers false for anything else; no zone at all is for the caller to judge.
+bool startsZone(Cursor const& cursor) { return cursor.isAt('Z') || cursor.isAt('+') || cursor.isAt('-'); }
+
+// The zone: "Z", or a sign and hours followed, in the ISO forms, by ":mm", "mm" or nothing, and in the PDF
+// form by "'mm'". Answers false for anything else.
 bool readZone(Cursor& cursor, bool pdf, int& offset)
 {
     if (cursor.readLiteral('Z')) {
@@ -58,9 +59,10 @@ bool readZone(Cursor& cursor, bool pdf, int& offset)
     if (!cursor.readNumber(2, hours)) return false;
     if (pdf) {
         if (!(cursor.readLiteral('\'') && cursor.readNumber(2, minutes) && cursor.readLiteral('\''))) return false;
-    } else if (!cursor.atEnd()) {
-        cursor.readLiteral(':');
+    } else if (cursor.readLiteral(':')) {
         if (!cursor.readNumber(2, minutes)) return false;
+    } else {
+        cursor.readNumber(2, minutes);
     }
     if (hours > 23 || minutes > 59) return false;
     offset = sign * (hours * 3600 + minutes * 60);
@@ -73,10 +75,11 @@ Moment parse(std::string const& text, ISO8601Time::Format format)
     Moment moment;
     Cursor cursor(text);
     if (!readDateAndTime(cursor, format, moment)) throw Exceptions::Exception(kParseError);
-    if (cursor.atEnd()) {
-        if (pdf) throw Exceptions::Exception(kPDFZoneMissing);
-    } else if (!readZone(cursor, pdf, moment.zoneOffset) || !cursor.atEnd()) {
-        throw Exceptions::Exception(kParseError);
+    // What follows the time and its zone is ignored; a zone that is begun must be whole.
+    if (startsZone(cursor)) {
+        if (!readZone(cursor, pdf, moment.zoneOffset)) throw Exceptions::Exception(kParseError);
+    } else if (pdf) {
+        throw Exceptions::Exception(kPDFZoneMissing);
     }
     if (!isValidDate(moment.year, moment.month, moment.day) || moment.hours > 23 || moment.minutes > 59 ||
         moment.seconds > 59)
@@ -100,8 +103,7 @@ boost::posix_time::ptime ISO8601Time::dateTimeToBoostPosixPTime(std::string cons
     Moment const m = parse(text, mFormat);
     boost::gregorian::date const day(static_cast<unsigned short>(m.year), static_cast<unsigned short>(m.month),
                                      static_cast<unsigned short>(m.day));
-    return ptime(day, time_duration(m.hours, m.minutes, m.seconds) + microseconds(m.microseconds)) -
-           seconds(m.zoneOffset);
+    return ptime(day, time_duration(m.hours, m.minutes, m.seconds)) - seconds(m.zoneOffset);
 }
 
 std::string ISO8601Time::epochTimeToUTCDateTimeString(time_t time) const

@@ -54,10 +54,9 @@ void JSONMemoryLocalizer::addMemory(std::string const& name, nlohmann::json cons
                     target = texts;
             }
         }
+        // Texts already cached stay; a key not yet found is looked for in the changed tables on its next request.
+        ++mRevision;
     }
-    // Texts already cached stay; keys not yet found are looked up in the tables again. (The tables' lock is
-    // never held while the cache's lock is taken: the cache's loader takes them in the other order.)
-    mCache.forgetLoads();
 }
 
 std::string JSONMemoryLocalizer::localize(std::string const& key, LocalizationSetup const& setup,
@@ -65,10 +64,17 @@ std::string JSONMemoryLocalizer::localize(std::string const& key, LocalizationSe
 {
     return mCache.localize(
         key, setup, quality, cacheable,
-        [this](BaseLocalizer::Table& table, std::string const& context, std::vector<std::string> const& languages) {
+        [this](BaseLocalizer::Table& table, BaseLocalizer::TableCache::Sources& sources, std::string const& context,
+               std::vector<std::string> const& languages) {
             boost::shared_lock<boost::shared_mutex> lock(mMutex);
-            auto const stored = mTables.find(context.empty() ? std::string(kDefaultTableName) : context);
-            if (stored != mTables.end()) JSONLocalizer::loadLocalizedMultiLanguageJSON(stored->second, table, languages);
+            std::string const name = context.empty() ? std::string(kDefaultTableName) : context;
+            auto const stored = mTables.find(name);
+            if (stored == mTables.end()) return;
+            // A table read at this revision holds nothing new.
+            std::string const revision = std::to_string(mRevision);
+            if (auto const read = sources.find(name); read != sources.end() && read->second == revision) return;
+            JSONLocalizer::loadLocalizedMultiLanguageJSON(stored->second, table, languages);
+            sources[name] = revision;
         });
 }
 

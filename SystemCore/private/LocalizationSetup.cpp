@@ -5,14 +5,10 @@
 namespace Nimbrel::SystemCore {
 namespace {
 
-// "|" never occurs in a language code, so different lists never share a digest.
 std::string makeDigest(std::vector<std::string> const& list)
 {
     std::string digest;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) digest += '|';
-        digest += list[i];
-    }
+    for (auto const& code : list) digest += code;
     std::replace(digest.begin(), digest.end(), '-', '_');
     return digest;
 }

@@ -1,6 +1,6 @@
 #include "SystemCore/StatusMessage.h"
 
-#include "SystemCore/Exceptions.h"
+#include "SystemCore/EnumerationToString.h"
 #include "SystemCore/StringFormattable.h"
 
 #include <typeinfo>
@@ -8,7 +8,12 @@
 namespace Nimbrel::SystemCore {
 namespace {
 
-char const* const kSeverityNames[] = {"fatal", "severe", "error", "warning", "info", "verbose"};
+// The JSON names of the severities; anything else is read and written as "fatal".
+EnumerationToString<StatusMessage::Severity> severityNames()
+{
+    return EnumerationToString<StatusMessage::Severity>("fatal/severe/error/warning/info/verbose",
+                                                        StatusMessage::kFatal);
+}
 
 } // namespace
 
@@ -42,24 +47,16 @@ bool StatusMessage::operator==(StatusMessage const& other) const
 
 void to_json(nlohmann::json& json, StatusMessage::Severity const& severity)
 {
-    int const value = static_cast<int>(severity);
-    json = (value >= 0 && value <= 5) ? kSeverityNames[value] : kSeverityNames[0];
+    auto names = severityNames();
+    names.set(severity);
+    json = names.asString();
 }
 
 void from_json(nlohmann::json const& json, StatusMessage::Severity& severity)
 {
-    if (json.is_string()) {
-        std::string const& name = json.get_ref<std::string const&>();
-        for (int value = 0; value <= 5; ++value) {
-            if (name == kSeverityNames[value]) {
-                severity = static_cast<StatusMessage::Severity>(value);
-                return;
-            }
-        }
-    }
-    // Written with replacement characters: a name with illegal UTF-8 is refused like any other unknown name.
-    throw Exceptions::ParameterError("unknown status message severity " +
-                                     json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    auto names = severityNames();
+    if (json.is_string()) names.set(json.get_ref<std::string const&>());
+    severity = names.get();
 }
 
 } // namespace Nimbrel::SystemCore

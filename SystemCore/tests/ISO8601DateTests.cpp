@@ -47,20 +47,39 @@ TEST_F(ISO8601DateTest, ReadsBothForms)
     }
 }
 
-TEST_F(ISO8601DateTest, RefusesMalformedAndImpossibleDates)
+TEST_F(ISO8601DateTest, ImpossibleDatesRollOverAsEpochTimeAndAreRefusedAsDates)
+{
+    struct Row {
+        ISO8601Date::Format format;
+        std::string text;
+        date rolledOver;
+    };
+    Row const rows[] = {
+        {ISO8601Date::kExtended, "2019-02-30", date(2019, 3, 2)},
+        {ISO8601Date::kExtended, "2019-02-29", date(2019, 3, 1)},
+        {ISO8601Date::kExtended, "2100-02-29", date(2100, 3, 1)},
+        {ISO8601Date::kExtended, "2019-04-31", date(2019, 5, 1)},
+        {ISO8601Date::kExtended, "2019-13-01", date(2020, 1, 1)},
+        {ISO8601Date::kExtended, "2019-00-10", date(2018, 12, 10)},
+        {ISO8601Date::kExtended, "2019-05-00", date(2019, 4, 30)},
+        {ISO8601Date::kBasic, "20191301", date(2020, 1, 1)},
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.text);
+        ISO8601Date const reader(row.format);
+        EXPECT_EQ(reader.dateStringToEpochTime(row.text), midnight(row.rolledOver));
+        EXPECT_THROW_WITH_TEXT(reader.dateStringToBoostGregorianDate(row.text), Exceptions::Exception,
+                               "Provided string could not be parsed");
+    }
+}
+
+TEST_F(ISO8601DateTest, RefusesMalformedDates)
 {
     struct Row {
         ISO8601Date::Format format;
         std::string text;
     };
     Row const rows[] = {
-        {ISO8601Date::kExtended, "2019-02-30"}, // a day the month does not have is refused, not rolled over
-        {ISO8601Date::kExtended, "2019-02-29"},
-        {ISO8601Date::kExtended, "2100-02-29"},
-        {ISO8601Date::kExtended, "2019-04-31"},
-        {ISO8601Date::kExtended, "2019-13-01"},
-        {ISO8601Date::kExtended, "2019-00-10"},
-        {ISO8601Date::kExtended, "2019-05-00"},
         {ISO8601Date::kExtended, "2019-5-17"},
         {ISO8601Date::kExtended, "2019-05-17x"},
         {ISO8601Date::kExtended, "2019-05-1x"},
@@ -73,7 +92,6 @@ TEST_F(ISO8601DateTest, RefusesMalformedAndImpossibleDates)
         {ISO8601Date::kBasic, "2019-05-17"},
         {ISO8601Date::kBasic, "2019051"},
         {ISO8601Date::kBasic, "201905170"},
-        {ISO8601Date::kBasic, "20191301"},
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(row.text);

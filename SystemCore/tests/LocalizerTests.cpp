@@ -72,6 +72,18 @@ Answer ask(Localizer& localizer, std::string const& key, LocalizationSetup const
     return answer;
 }
 
+// Counts the files it parses.
+class CountingXLIFFLocalizer : public XLIFFLocalizer {
+public:
+    int mParsed = 0;
+    void loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
+                           unsigned long qualityIndex) override
+    {
+        ++mParsed;
+        XLIFFLocalizer::loadLocalizedFile(file, texts, languageList, qualityIndex);
+    }
+};
+
 class CapturingAppender : public log4cxx::AppenderSkeleton {
 public:
     std::vector<std::string> mMessages;
@@ -135,6 +147,8 @@ TEST(BaseLocalizer, QualityIsThePositionOfTheLanguageFound)
     // Another list is another table: the language-independent file now ranks behind one language.
     EXPECT_EQ(ask(localizer, "BOTH", LocalizationSetup({"en"}, "ctx")), (Answer{"English", 0, true}));
     EXPECT_EQ(ask(localizer, "ANY", LocalizationSetup({"en"}, "ctx")), (Answer{"any language", 1, true}));
+    // A list that shares the digest "de_CH" has a table of its own: "de-CH" has no base-code fallback.
+    EXPECT_EQ(ask(localizer, "DE", LocalizationSetup({"de-CH"}, "ctx")), (Answer{"", kNotFound, false}));
 }
 
 TEST(BaseLocalizer, LanguageWithoutRegionFindsARegionFolder)
@@ -185,21 +199,29 @@ TEST(BaseLocalizer, NamesThatAreNotPlainReachNoFile)
         EXPECT_FALSE(BaseLocalizer::isPlainName(name)) << name;
 }
 
-TEST(BaseLocalizer, FilesAreReadOncePerLanguageListAndContext)
+TEST(BaseLocalizer, AMissLooksAgainButParsesOnlyNewOrChangedFiles)
 {
     TemporaryFolder folder;
-    writeFile(folder / "en.lproj/ctx.xliff", xliff({{"K", "first"}}));
-    ScopedResources scope(folder.path());
-    XLIFFLocalizer localizer;
+    writeFile(folder / "r1/en.lproj/ctx.xliff", xliff({{"A", "first"}}));
+    writeFile(folder / "r2/en.lproj/ctx.xliff", xliff({{"B", "b"}}));
+    ScopedResources lower(folder / "r1");
+    CountingXLIFFLocalizer localizer;
     LocalizationSetup const setup({"en"}, "ctx");
-    EXPECT_EQ(ask(localizer, "MISSING", setup).quality, kNotFound);
-    writeFile(folder / "en.lproj/ctx.xliff", xliff({{"K", "second"}, {"MISSING", "late"}}));
-    // Neither a hit nor a miss reads the files of this pair again.
-    EXPECT_EQ(ask(localizer, "K", setup).text, "first");
-    EXPECT_EQ(ask(localizer, "MISSING", setup).quality, kNotFound);
-    // A fresh localizer reads the current files.
-    XLIFFLocalizer fresh;
-    EXPECT_EQ(ask(fresh, "MISSING", setup).text, "late");
+    EXPECT_EQ(ask(localizer, "B", setup), (Answer{"", kNotFound, false}));
+    EXPECT_EQ(ask(localizer, "B", setup), (Answer{"", kNotFound, false}));
+    EXPECT_EQ(localizer.mParsed, 1); // the repeated miss found the same file unchanged
+    {
+        // A package pushed after the miss holds the key.
+        ScopedResources upper(folder / "r2", true);
+        EXPECT_EQ(ask(localizer, "B", setup), (Answer{"b", 0, true}));
+        EXPECT_EQ(localizer.mParsed, 2);
+    }
+    // A file changed on disk is read again on a miss; keys already in the table keep their text.
+    writeFile(folder / "r1/en.lproj/ctx.xliff", xliff({{"A", "second"}, {"LATE", "late"}}));
+    EXPECT_EQ(ask(localizer, "A", setup).text, "first");
+    EXPECT_EQ(ask(localizer, "LATE", setup), (Answer{"late", 0, true}));
+    EXPECT_EQ(ask(localizer, "B", setup).text, "b");
+    EXPECT_EQ(localizer.mParsed, 3);
 }
 
 TEST(BaseLocalizer, AvailableLanguagesOfAllResourcesFolders)

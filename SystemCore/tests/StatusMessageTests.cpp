@@ -1,4 +1,3 @@
-#include "SystemCore/Exceptions.h"
 #include "SystemCore/Logging.h"
 #include "SystemCore/StatusMessage.h"
 #include "SystemCore/StatusMessageBasicCollector.h"
@@ -79,12 +78,13 @@ TEST(StatusMessage, SeverityJSONNames)
     }
     EXPECT_EQ(nlohmann::json(static_cast<StatusMessage::Severity>(6)), nlohmann::json("fatal"));
     EXPECT_EQ(nlohmann::json(static_cast<StatusMessage::Severity>(-1)), nlohmann::json("fatal"));
+    // Anything else reads as fatal.
     for (nlohmann::json const& unknown : {nlohmann::json("debug"), nlohmann::json("Warning"), nlohmann::json(3),
-                                          nlohmann::json(nullptr), nlohmann::json("warn\xFF")})
-        EXPECT_THROW(unknown.get<StatusMessage::Severity>(), Exceptions::ParameterError)
+                                          nlohmann::json(nullptr), nlohmann::json("warn\xFF"),
+                                          nlohmann::json::object()})
+        EXPECT_EQ(unknown.get<StatusMessage::Severity>(), StatusMessage::kFatal)
             << unknown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    EXPECT_THROW_WITH_TEXT(nlohmann::json("debug").get<StatusMessage::Severity>(), Exceptions::ParameterError,
-                           "Parameter Error: unknown status message severity \"debug\"");
+    EXPECT_EQ(nlohmann::json(" info ").get<StatusMessage::Severity>(), StatusMessage::kInfo);
 }
 
 TEST(StatusMessageCollector, LocalizableMessageIsAddedWhenHelperGoes)

@@ -1,25 +1,15 @@
 #include "Trevalis/Alert.h"
 
+#include "SystemCore/EnumerationToString.h"
 #include "Trevalis/private/Description.h"
-
-#include <array>
-#include <cstddef>
 
 namespace Nimbrel::Trevalis::Alerts {
 namespace {
 
-// The texts of the severities, in the order of their values.
-std::array<std::string, 4> const kSeverityNames{"Error", "Warning", "Info", "Ok"};
-
-// The severity named exactly `text`, or nothing.
-bool findSeverity(std::string const& text, Alert::Severity& severity)
+// The texts of the severities, in the order of their values; anything else is an Error.
+SystemCore::EnumerationToString<Alert::Severity> severityNames()
 {
-    for (std::size_t i = 0; i < kSeverityNames.size(); ++i) {
-        if (kSeverityNames[i] != text) continue;
-        severity = static_cast<Alert::Severity>(i);
-        return true;
-    }
-    return false;
+    return SystemCore::EnumerationToString<Alert::Severity>("Error/Warning/Info/Ok", Alert::Severity::Error);
 }
 
 } // namespace
@@ -51,19 +41,16 @@ void Alert::resetActionsAndSelectors()
 
 std::string Alert::SeverityToString(Severity severity)
 {
-    auto const value = static_cast<std::int32_t>(severity);
-    if (value < 0 || static_cast<std::size_t>(value) >= kSeverityNames.size()) return kSeverityNames[0];
-    return kSeverityNames[static_cast<std::size_t>(value)];
+    auto names = severityNames();
+    names.set(severity);
+    return names.asString();
 }
 
 Alert::Severity Alert::stringToSeverity(std::string const& text, bool& unknown)
 {
-    Severity severity = Severity::Error;
-    std::size_t const first = text.find_first_not_of(' ');
-    std::string const trimmed =
-        first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
-    unknown = !findSeverity(text, severity) && !findSeverity(trimmed, severity);
-    return unknown ? Severity::Error : severity;
+    auto names = severityNames();
+    unknown = !names.set(text);
+    return names.get();
 }
 
 } // namespace Nimbrel::Trevalis::Alerts

@@ -2,8 +2,8 @@
 
 #include "ArtMetadata/InfoSet.h"
 #include "ArtMetadata/Logging.h"
-#include "ArtMetadata/private/ProcessingSteps/EnumerationNames.h"
 #include "ArtMetadata/private/ProcessingSteps/Translation.h"
+#include "SystemCore/EnumerationToString.h"
 
 #include <log4cxx/logger.h>
 
@@ -12,17 +12,32 @@
 namespace Nimbrel::ArtMetadata::ProcessingSteps {
 namespace {
 
-EnumerationNames const& positioningNames()
+using SystemCore::EnumerationToString;
+
+EnumerationToString<Info::ArtPositioning> positioningNames()
 {
-    static EnumerationNames const names("Unknown/OffBleedArea/Anywhere",
-                                        static_cast<int>(Info::ArtPositioning::Anywhere));
-    return names;
+    return EnumerationToString<Info::ArtPositioning>("Unknown/OffBleedArea/Anywhere", Info::ArtPositioning::Anywhere);
 }
 
-EnumerationNames const& artTypesNames()
+EnumerationToString<Info::ArtTypes> artTypesNames()
 {
-    static EnumerationNames const names("Unknown/Strokes/Areas/Any", static_cast<int>(Info::ArtTypes::Any));
-    return names;
+    return EnumerationToString<Info::ArtTypes>("Unknown/Strokes/Areas/Any", Info::ArtTypes::Any);
+}
+
+// The name of `value`, the default's name for a value outside the list.
+template <typename Enumeration>
+std::string nameOf(EnumerationToString<Enumeration> names, Enumeration value)
+{
+    names.set(value);
+    return names.asString();
+}
+
+// The value named `text` (also with spaces around it); the default, with `unknown` set, for any other text.
+template <typename Enumeration>
+Enumeration valueOf(EnumerationToString<Enumeration> names, std::string const& text, bool& unknown)
+{
+    unknown = !names.set(text);
+    return names.get();
 }
 
 // Which value of a preset a rule takes.
@@ -89,21 +104,18 @@ Info::Info(std::string const& group, std::string const& type, std::string const&
 
 // ---- Texts of the enumerations
 
-std::string Info::artPositioningToString(ArtPositioning value)
-{
-    return positioningNames().toString(static_cast<int>(value));
-}
+std::string Info::artPositioningToString(ArtPositioning value) { return nameOf(positioningNames(), value); }
 
-std::string Info::artTypesToString(ArtTypes value) { return artTypesNames().toString(static_cast<int>(value)); }
+std::string Info::artTypesToString(ArtTypes value) { return nameOf(artTypesNames(), value); }
 
 Info::ArtPositioning Info::stringToArtPositioning(std::string const& text, bool& unknown)
 {
-    return static_cast<ArtPositioning>(positioningNames().fromString(text, unknown));
+    return valueOf(positioningNames(), text, unknown);
 }
 
 Info::ArtTypes Info::stringToArtTypes(std::string const& text, bool& unknown)
 {
-    return static_cast<ArtTypes>(artTypesNames().fromString(text, unknown));
+    return valueOf(artTypesNames(), text, unknown);
 }
 
 // ---- New layers

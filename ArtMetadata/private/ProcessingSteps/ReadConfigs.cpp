@@ -104,6 +104,7 @@ struct FileContents {
     std::vector<ReadDefinition> definitions;
     std::vector<Preset> presets;
     std::optional<json> localization;
+    std::string localizationFault; // why the "localization" object is not used; "" when it is
 };
 
 Info readDefinition(json const& element, std::string const& where, bool& defaultFlagFalse)
@@ -170,16 +171,17 @@ void readPresets(json const& presets, ProcessingStep const& step, std::string co
     }
 }
 
-// A translation table must be an object of language objects whose members are texts.
-void checkLocalization(json const& table)
+// A translation table must be an object of language objects whose members are texts. Answers what is wrong
+// with it, "" when nothing is.
+std::string checkLocalization(json const& table)
 {
     for (auto const& [language, texts] : table.items()) {
-        if (!texts.is_object())
-            throw MalformedFile(describe("localization", "language \"" + language + "\" is not an object"));
+        if (!texts.is_object()) return describe("localization", "language \"" + language + "\" is not an object");
         for (auto const& [key, text] : texts.items())
             if (!text.is_string())
-                throw MalformedFile(describe("localization \"" + language + "\"", "\"" + key + "\" is not a string"));
+                return describe("localization \"" + language + "\"", "\"" + key + "\" is not a string");
     }
+    return {};
 }
 
 FileContents readContents(json const& root)
@@ -201,8 +203,8 @@ FileContents readContents(json const& root)
     if (json const* const presets = findMember(root, kPresets))
         readPresets(*presets, ProcessingStep(), "root", contents.presets);
     if (json const* const localization = findMember(root, kLocalization); localization && localization->is_object()) {
-        checkLocalization(*localization);
-        contents.localization = *localization;
+        contents.localizationFault = checkLocalization(*localization);
+        if (contents.localizationFault.empty()) contents.localization = *localization;
     }
     return contents;
 }
@@ -232,6 +234,10 @@ bool ReadConfigs::load(SystemCore::OSFilePath const& path, InfoSet& infoSet, Sys
         infoSet.addInfo(definition.info);
     }
     for (Preset const& preset : contents.presets) infoSet.addPreset(preset);
+    if (!contents.localizationFault.empty())
+        LOG4CXX_ERROR(getLogger(), "Processing Step Definitions " << path.getAsString()
+                                       << " have a malformed localization, which is not used: "
+                                       << contents.localizationFault);
     if (contents.localization)
         SystemCore::Localizers::JSONMemoryLocalizer::addMemoryToLocalizerManagerInstance(
             kProcessingStepsLocalizationContext, *contents.localization);
