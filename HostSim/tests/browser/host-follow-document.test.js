@@ -111,8 +111,8 @@ describe('panels that follow the document on the plug-in', { skip: kSkip || fals
 
         // Dismissed, the messages give the keyboard back to a control of the panel.
         await page.locator('#messages').getByRole('button', { name: 'Dismiss' }).click();
-        assert.equal(await page.locator('#messages').isVisible(), false);
-        assert.equal(await page.evaluate(() => document.activeElement.id), 'preflight');
+        await page.locator('#messages').waitFor({ state: 'hidden' });
+        await page.locator('#preflight:focus').waitFor();
     });
 
     test('after "Fix all" the list has the document\'s order, every layer is Ok and the keyboard is on Preflight',
