@@ -294,7 +294,7 @@ void BrowserBridge::Impl::accept()
 
 void BrowserBridge::Impl::admit(tcp::socket socket)
 {
-    if (connections >= options.connectionLimit && !dismissLongestWaiting()) return; // the socket closes
+    if (connectionCount >= options.connectionLimit && !dismissLongestWaiting()) return; // the socket closes
     std::make_shared<HttpConnection>(*this, std::move(socket))->read();
 }
 
@@ -315,14 +315,12 @@ bool BrowserBridge::Impl::dismissLongestWaiting()
 
 ConnectionSlot::ConnectionSlot(BrowserBridge::Impl& bridge) : mBridge(&bridge)
 {
-    ++bridge.connections;
     ++bridge.connectionCount;
 }
 
 void ConnectionSlot::release()
 {
     if (mBridge == nullptr) return;
-    --mBridge->connections;
     --mBridge->connectionCount;
     mBridge = nullptr;
 }

@@ -96,7 +96,6 @@ public:
     std::uint16_t port = 0;
     // The connections held (HTTP connections and page sockets), and the HTTP connections waiting for a request
     // by the order they began to wait. Before the context, whose handlers hold the connections.
-    std::size_t connections = 0;
     std::atomic<std::size_t> connectionCount{0};
     std::map<std::uint64_t, std::weak_ptr<HttpConnection>> waiting;
     std::uint64_t waitCount = 0;
