@@ -53,8 +53,9 @@ public:
 
     // The tables of a localizer per language list and context. A key a table does not hold is looked for again
     // on every request: the loader is called on each miss, and it reads only the sources that are new or
-    // changed since the table was last filled, so a repeated miss costs look-ups, not parsing. Texts once in a
-    // table stay. Safe for concurrent use: lookups take its lock shared, filling takes it exclusively.
+    // changed since the table was last filled, so a repeated miss costs look-ups, not parsing. Keys once in a
+    // table stay; a source read again merges by the merging rule, so it may give a key a text of a better
+    // quality index. Safe for concurrent use: lookups take its lock shared, filling takes it exclusively.
     class TableCache {
     public:
         // What a table was filled from: each source read (a file with the quality index it was read with, a
