@@ -3,17 +3,23 @@
 // directly in a resources folder for every language), lets the subclass read each file into a table, and keeps
 // the tables per language list and context for the life of the localizer. A key found in no file is looked for
 // again on its next request (a package pushed since may hold it); a file already read is parsed again only
-// when its modification time or size changed, and then adds only keys the table does not hold yet.
+// when its modification time (to the nanosecond) or size changed, and its texts then merge into the table by
+// the merging rule: a key not held yet is added, and a text of a better (lower) quality index replaces the one
+// held. The resources folder walked for a language's region folders is listed again only when its own
+// modification time changed.
 // Missing folders and files contribute nothing. A context or language code that is not a plain name (letters,
-// digits, ".", "_", "-", no "..") never becomes part of a file name: such a request finds nothing.
+// digits, ".", "_", "-", no "..") never becomes part of a file name: such a request finds nothing, and the
+// warning about it is logged once per table.
 // Safe for concurrent use: lookups take the localizer lock shared, loading takes it exclusively (inside it the
 // package stack's lock is taken).
 #pragma once
 
 #include "SystemCore/Localizer.h"
+#include "SystemCore/OSFilePath.h"
 
 #include <boost/thread/shared_mutex.hpp>
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,8 +27,6 @@
 #include <vector>
 
 namespace Nimbrel::SystemCore {
-
-class OSFilePath;
 
 namespace Localizers {
 
@@ -49,12 +53,14 @@ public:
 
     // The tables of a localizer per language list and context. A key a table does not hold is looked for again
     // on every request: the loader is called on each miss, and it reads only the sources that are new or
-    // changed since the table was last filled, so a repeated miss costs look-ups, not parsing. Texts once in a
-    // table stay. Safe for concurrent use: lookups take its lock shared, filling takes it exclusively.
+    // changed since the table was last filled, so a repeated miss costs look-ups, not parsing. Keys once in a
+    // table stay; a source read again merges by the merging rule, so it may give a key a text of a better
+    // quality index. Safe for concurrent use: lookups take its lock shared, filling takes it exclusively.
     class TableCache {
     public:
         // What a table was filled from: each source read (a file with the quality index it was read with, a
-        // memory table) with the version read (a modification time and size, a revision).
+        // memory table) with the version read (a modification time and size, a revision), and whatever else a
+        // loader must remember per table (a name it refused).
         using Sources = std::map<std::string, std::string>;
         // Adds to `table` the texts of the sources of a context and language list that `sources` does not
         // record at their current version, and records them (called under the exclusive lock).
@@ -107,11 +113,22 @@ private:
     // Reads one file found for a table.
     using FileReader = std::function<void(OSFilePath const& file)>;
 
-    // Finds the files of one language and hands each to `read`.
+    // The language folders of a resources folder, in listing order, with the folder's modification time when
+    // it was listed.
+    struct LanguageFolders {
+        std::timespec modified{};
+        std::vector<OSFilePath> folders;
+    };
+
+    // Finds the files of one language (a plain name) and hands each to `read`.
     void loadLanguage(std::string const& language, std::string const& fileName, FileReader const& read);
+    // The language folders of `resources`, listed again only when its modification time changed.
+    std::vector<OSFilePath> const& languageFolders(OSFilePath const& resources);
 
     // Filled from the files per language list and context; a miss looks for new and changed files.
     TableCache mCache;
+    // By the resources folder's path. Used only while a table is filled, under the cache's exclusive lock.
+    std::map<std::string, LanguageFolders> mLanguageFolders;
 };
 
 } // namespace Localizers

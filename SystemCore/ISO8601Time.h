@@ -1,10 +1,12 @@
 // Date-times in the ISO 8601 basic (YYYYMMDDThhmmss) or extended (YYYY-MM-DDThh:mm:ss) form, or as PDF date
 // strings (D:YYYYMMDDhhmmss followed by a zone).
-// Reading: digits only, month 1-12, a day the month has, hour 0-23, minute and second 0-59; an optional
-// fraction of seconds of any number of digits ("." then digits), read and dropped; then a zone: in the ISO
-// forms nothing (UTC), "Z", "+hh", "+hhmm" or "+hh:mm" (or "-"); in the PDF form "Z" or "+hh'mm'" (or "-"),
-// a PDF date without a zone being refused. Text after the time and its zone is ignored (so is text after the
-// time that does not begin with "Z", "+" or "-"), but a zone that is begun must be whole.
+// Reading: digits only; a field out of its range rolls over as the C library's timegm rolls it
+// (2019-02-30T10:20:30Z is 2019-03-02 10:20:30, 2019-05-17T24:00:00Z is 2019-05-18 00:00:00); an optional
+// fraction of seconds of any number of digits ("." then digits), read and dropped; then a zone, whose hours and
+// minutes are applied as written: in the ISO forms nothing (UTC), "Z", "+hh", "+hhmm" or "+hh:mm" (or "-"); in
+// the PDF form "Z" or "+hh'mm'" (or "-"), a PDF date without a zone being refused. Text after the time and its
+// zone is ignored (so is text after the time that does not begin with "Z", "+" or "-"), but a zone that is begun
+// must be whole.
 // Failures throw Exceptions::Exception with "Provided string could not be parsed" or, for a PDF date
 // without a zone, "PDF date strings must have a time zone".
 // Times are UTC: seconds since 1970-01-01 00:00:00 (time_t), or a boost point in time. Everything written
@@ -35,8 +37,8 @@ public:
 
     // Whole seconds since the epoch; a fraction of seconds is read and cut off.
     time_t dateTimeStringToEpochTime(std::string const& text) const;
-    // The time as a UTC point in time in whole seconds (a fraction is cut off). A year before 1400 throws the
-    // date-time library's std::out_of_range.
+    // The same time as a UTC point in time in whole seconds (a fraction is cut off). A UTC year before 1400
+    // throws the date-time library's std::out_of_range.
     boost::posix_time::ptime dateTimeToBoostPosixPTime(std::string const& text) const;
 
     // ---- Writing (always UTC, whole seconds) ----

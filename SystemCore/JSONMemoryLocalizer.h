@@ -29,7 +29,8 @@ public:
     static void addMemoryToLocalizerManagerInstance(std::string const& name, nlohmann::json const& table);
 
     // Stores `table` under `name`, or merges its language members into the stored one (members of the given
-    // table replace stored members of the same key). Texts already cached stay as they were.
+    // table replace stored members of the same key). Keys already cached stay; the changed tables are read on
+    // the next miss and merge by the merging rule, so a cached key may get a text of a better quality index.
     void addMemory(std::string const& name, nlohmann::json const& table);
 
     std::string localize(std::string const& key, LocalizationSetup const& setup, unsigned int& quality,

@@ -57,8 +57,8 @@ using StatusMessagePtr = std::shared_ptr<StatusMessage>;
 
 // The JSON name of a severity; a value outside 0..5 is written as "fatal".
 void to_json(nlohmann::json& json, StatusMessage::Severity const& severity);
-// The severity of a JSON name (also with spaces around it); anything else (another string, a number, null)
-// reads as kFatal.
+// The severity of a JSON name, written exactly; anything else (another string, a name with blanks around it, a
+// number, null) reads as kFatal.
 void from_json(nlohmann::json const& json, StatusMessage::Severity& severity);
 
 } // namespace Nimbrel::SystemCore

@@ -31,6 +31,26 @@ std::vector<OSFilePath> findResources(std::string const& relativePath)
                                                            PackageManager::kWhileGoToNext);
 }
 
+// The language folders ("<code>.lproj") in `resources`, in listing order.
+std::vector<OSFilePath> listLanguageFolders(OSFilePath const& resources)
+{
+    std::vector<OSFilePath> folders;
+    OSFolderContents const contents(resources, OSFolderContents::kPlainListing);
+    for (auto entry = contents.begin(); entry != contents.end(); ++entry) {
+        OSFilePath const folder = *entry;
+        std::string const name = folder.getFolderName();
+        if (folder.isFolder() && name.size() > kLanguageFolderExtensionLength &&
+            endsWith(name, kLanguageFolderExtension))
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+bool isSameTime(std::timespec const& a, std::timespec const& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 } // namespace
 
 BaseLocalizer::BaseLocalizer() = default;
@@ -91,27 +111,34 @@ std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup co
     return mCache.localize(key, setup, quality, cacheable,
                            [this](Table& table, TableCache::Sources& sources, std::string const& context,
                                   std::vector<std::string> const& languages) {
-        // A context is a table name, never a path: one that is not a plain name finds no file.
-        if (!context.empty() && !isPlainName(context)) {
-            LOG4CXX_WARN(logger(), "Localization context \"" << context << "\" is no plain name; no file is read for it");
-            return;
-        }
+        // A context or language code names a table or a folder, never a path: one that is not a plain name finds
+        // no file. The refusal is recorded with the table's sources, so that it is logged once per table.
+        auto refused = [&sources](char const* what, std::string const& name) {
+            if (isPlainName(name)) return false;
+            if (sources.emplace(std::string("refused ") + what + " " + name, std::string()).second)
+                LOG4CXX_WARN(logger(), what << " \"" << name << "\" is no plain name; no file is read for it");
+            return true;
+        };
+        if (!context.empty() && refused("Localization context", context)) return;
         std::string const fileName =
             (context.empty() ? std::string(kDefaultTableName) : context) + getLocalizedFileExtension();
         OSFileInfo const info;
         auto readWithQuality = [&](unsigned long qualityIndex) {
             return [&, qualityIndex](OSFilePath const& file) {
-                // A file read before at the same quality and unchanged since holds nothing new.
+                // A file read before at the same quality and unchanged since (the same modification time to the
+                // nanosecond, the same size) holds nothing new.
                 std::string const source = std::to_string(qualityIndex) + " " + file.getAsString();
-                std::string const version =
-                    std::to_string(info.getModificationTime(file)) + " " + std::to_string(info.getFileSize(file));
+                std::timespec const modified = info.getPreciseModificationTime(file);
+                std::string const version = std::to_string(modified.tv_sec) + "." + std::to_string(modified.tv_nsec) +
+                                            " " + std::to_string(info.getFileSize(file));
                 auto const known = sources.find(source);
                 if (known != sources.end() && known->second == version) return;
                 loadLocalizedFile(file, table, languages, qualityIndex);
                 sources[source] = version;
             };
         };
-        for (std::size_t i = 0; i < languages.size(); ++i) loadLanguage(languages[i], fileName, readWithQuality(i));
+        for (std::size_t i = 0; i < languages.size(); ++i)
+            if (!refused("Language code", languages[i])) loadLanguage(languages[i], fileName, readWithQuality(i));
         FileReader const readLanguageIndependent = readWithQuality(languages.size());
         for (auto const& file : findResources(fileName)) readLanguageIndependent(file);
     });
@@ -119,10 +146,6 @@ std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup co
 
 void BaseLocalizer::loadLanguage(std::string const& language, std::string const& fileName, FileReader const& read)
 {
-    if (!isPlainName(language)) {
-        LOG4CXX_WARN(logger(), "Language code \"" << language << "\" is no plain name; no file is read for it");
-        return;
-    }
     std::string normalized = language;
     std::replace(normalized.begin(), normalized.end(), '-', '_');
     auto files = findResources(normalized + kLanguageFolderExtension + "/" + fileName);
@@ -143,12 +166,10 @@ void BaseLocalizer::loadLanguage(std::string const& language, std::string const&
     std::string const prefix = language + "_";
     OSFilePath const resources = PackageManager::getInstance()->getPath(Package::kResourceFolder, false, nullptr);
     if (!resources.isValid()) return;
-    OSFolderContents const contents(resources, OSFolderContents::kPlainListing);
-    for (auto entry = contents.begin(); entry != contents.end(); ++entry) {
-        OSFilePath const folder = *entry;
+    for (auto const& folder : languageFolders(resources)) {
         std::string const name = folder.getFolderName();
-        if (!folder.isFolder() || name.size() <= prefix.size() + kLanguageFolderExtensionLength ||
-            !endsWith(name, kLanguageFolderExtension) || name.compare(0, prefix.size(), prefix) != 0)
+        if (name.size() <= prefix.size() + kLanguageFolderExtensionLength ||
+            name.compare(0, prefix.size(), prefix) != 0)
             continue;
         OSFilePath const file(folder.toFile(fileName));
         if (file.doesExist()) {
@@ -158,18 +179,23 @@ void BaseLocalizer::loadLanguage(std::string const& language, std::string const&
     }
 }
 
+std::vector<OSFilePath> const& BaseLocalizer::languageFolders(OSFilePath const& resources)
+{
+    // A folder's own modification time changes whenever an entry is added, removed or renamed in it.
+    std::timespec const modified = OSFileInfo().getPreciseModificationTime(resources);
+    auto [listed, isNew] = mLanguageFolders.try_emplace(resources.getAsString());
+    if (isNew || !isSameTime(listed->second.modified, modified))
+        listed->second = {modified, listLanguageFolders(resources)};
+    return listed->second.folders;
+}
+
 std::vector<std::string> BaseLocalizer::getAvailableLanguages()
 {
     std::vector<std::string> languages;
     for (auto const& resources : PackageManager::getInstance()->getResourcePaths(std::string(),
                                                                                  PackageManager::kWhileGoToNext)) {
-        OSFolderContents const contents(resources, OSFolderContents::kPlainListing);
-        for (auto entry = contents.begin(); entry != contents.end(); ++entry) {
-            OSFilePath const folder = *entry;
+        for (auto const& folder : listLanguageFolders(resources)) {
             std::string const name = folder.getFolderName();
-            if (!folder.isFolder() || name.size() <= kLanguageFolderExtensionLength ||
-                !endsWith(name, kLanguageFolderExtension))
-                continue;
             std::string const language = name.substr(0, name.size() - kLanguageFolderExtensionLength);
             if (std::find(languages.begin(), languages.end(), language) == languages.end())
                 languages.push_back(language);

@@ -3,6 +3,8 @@
 #include "SystemCore/Exceptions.h"
 #include "SystemCore/private/ISO8601Parsing.h"
 
+#include <boost/date_time/posix_time/conversion.hpp>
+
 #include <cstdio>
 
 namespace Nimbrel::SystemCore::DateTime {
@@ -64,7 +66,6 @@ bool readZone(Cursor& cursor, bool pdf, int& offset)
     } else {
         cursor.readNumber(2, minutes);
     }
-    if (hours > 23 || minutes > 59) return false;
     offset = sign * (hours * 3600 + minutes * 60);
     return true;
 }
@@ -81,9 +82,6 @@ Moment parse(std::string const& text, ISO8601Time::Format format)
     } else if (pdf) {
         throw Exceptions::Exception(kPDFZoneMissing);
     }
-    if (!isValidDate(moment.year, moment.month, moment.day) || moment.hours > 23 || moment.minutes > 59 ||
-        moment.seconds > 59)
-        throw Exceptions::Exception(kParseError);
     return moment;
 }
 
@@ -99,11 +97,8 @@ time_t ISO8601Time::dateTimeStringToEpochTime(std::string const& text) const
 
 boost::posix_time::ptime ISO8601Time::dateTimeToBoostPosixPTime(std::string const& text) const
 {
-    using namespace boost::posix_time;
-    Moment const m = parse(text, mFormat);
-    boost::gregorian::date const day(static_cast<unsigned short>(m.year), static_cast<unsigned short>(m.month),
-                                     static_cast<unsigned short>(m.day));
-    return ptime(day, time_duration(m.hours, m.minutes, m.seconds)) - seconds(m.zoneOffset);
+    // Through the epoch time, so that fields out of their range roll over as they do there.
+    return boost::posix_time::ptime_from_tm(toUTC(dateTimeStringToEpochTime(text)));
 }
 
 std::string ISO8601Time::epochTimeToUTCDateTimeString(time_t time) const

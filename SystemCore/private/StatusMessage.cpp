@@ -54,9 +54,11 @@ void to_json(nlohmann::json& json, StatusMessage::Severity const& severity)
 
 void from_json(nlohmann::json const& json, StatusMessage::Severity& severity)
 {
+    // Only the exact name counts: the name the lookup settled on must be the text itself, not the text trimmed.
     auto names = severityNames();
-    if (json.is_string()) names.set(json.get_ref<std::string const&>());
-    severity = names.get();
+    bool const exact = json.is_string() && names.set(json.get_ref<std::string const&>()) &&
+                       names.asString() == json.get_ref<std::string const&>();
+    severity = exact ? names.get() : StatusMessage::kFatal;
 }
 
 } // namespace Nimbrel::SystemCore

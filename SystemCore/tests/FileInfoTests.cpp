@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -123,6 +124,14 @@ TEST(FileInfo, SizesAndTimesFollowLinks)
     EXPECT_EQ(info.getModificationTime(filePath(folder / "ten.bin")), 1234567890);
     EXPECT_EQ(info.getModificationTime(filePath(folder / "link")), 1234567890);
     EXPECT_EQ(info.getModificationTime(filePath(folder / "missing")), 0);
+    std::timespec const precise[2] = {{1000000000, 0}, {1234567890, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "ten.bin").c_str(), precise, 0), 0);
+    for (char const* name : {"ten.bin", "link"}) {
+        std::timespec const modified = info.getPreciseModificationTime(filePath(folder / name));
+        EXPECT_EQ(modified.tv_sec, 1234567890) << name;
+        EXPECT_EQ(modified.tv_nsec, 123456789) << name;
+    }
+    EXPECT_EQ(info.getPreciseModificationTime(filePath(folder / "missing")).tv_sec, 0);
 
     // The "creation" time is the time of the last status change, so a change of mode moves it.
     std::time_t const before = std::time(nullptr);

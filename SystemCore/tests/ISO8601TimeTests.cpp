@@ -5,6 +5,7 @@
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/conversion.hpp>
 
 #include <limits>
 #include <stdexcept>
@@ -67,6 +68,21 @@ TEST_F(ISO8601TimeTest, ReadsEveryFormWithItsZone)
         {ISO8601Time::kPDFDateString, "D:20190517102030+02'00'", utc(2019, 5, 17, 8, 20, 30)},
         {ISO8601Time::kPDFDateString, "D:20190517102030-05'00'", utc(2019, 5, 17, 15, 20, 30)},
         {ISO8601Time::kPDFDateString, "D:20190517102030Z", utc(2019, 5, 17, 10, 20, 30)},
+        // Fields out of their range roll over.
+        {ISO8601Time::kExtended, "2019-02-30T10:20:30Z", utc(2019, 3, 2, 10, 20, 30)},
+        {ISO8601Time::kExtended, "2019-02-29T10:20:30Z", utc(2019, 3, 1, 10, 20, 30)},
+        {ISO8601Time::kExtended, "2019-04-31T10:20:30Z", utc(2019, 5, 1, 10, 20, 30)},
+        {ISO8601Time::kExtended, "2019-13-17T10:20:30Z", utc(2020, 1, 17, 10, 20, 30)},
+        {ISO8601Time::kExtended, "2019-00-17T10:20:30Z", utc(2018, 12, 17, 10, 20, 30)},
+        {ISO8601Time::kExtended, "2019-05-00T10:20:30Z", utc(2019, 4, 30, 10, 20, 30)},
+        {ISO8601Time::kExtended, "2019-05-17T24:00:00Z", utc(2019, 5, 18, 0, 0, 0)},
+        {ISO8601Time::kExtended, "2019-12-31T23:59:60Z", utc(2020, 1, 1, 0, 0, 0)},
+        {ISO8601Time::kExtended, "2019-05-17T10:60:30+02:00", utc(2019, 5, 17, 9, 0, 30)},
+        {ISO8601Time::kBasic, "20190517T993099Z", utc(2019, 5, 21, 3, 31, 39)},
+        {ISO8601Time::kPDFDateString, "D:20190230102030+02'00'", utc(2019, 3, 2, 8, 20, 30)},
+        // A zone's hours and minutes are applied as written.
+        {ISO8601Time::kExtended, "2019-05-17T10:20:30+24:00", utc(2019, 5, 16, 10, 20, 30)},
+        {ISO8601Time::kExtended, "2019-05-17T10:20:30-02:60", utc(2019, 5, 17, 13, 20, 30)},
         // Text after the time and its zone is ignored.
         {ISO8601Time::kExtended, "2019-05-17T10:20:30junk", utc(2019, 5, 17, 10, 20, 30)},
         {ISO8601Time::kExtended, "2019-05-17T10:20:30.12a", utc(2019, 5, 17, 10, 20, 30)},
@@ -78,8 +94,12 @@ TEST_F(ISO8601TimeTest, ReadsEveryFormWithItsZone)
         {ISO8601Time::kBasic, "20190517T102030Z+", utc(2019, 5, 17, 10, 20, 30)},
         {ISO8601Time::kPDFDateString, "D:20190517102030+02'00'x", utc(2019, 5, 17, 8, 20, 30)},
     };
-    for (auto const& row : rows)
-        EXPECT_EQ(ISO8601Time(row.format).dateTimeStringToEpochTime(row.text), row.expected) << row.text;
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.text);
+        ISO8601Time const time(row.format);
+        EXPECT_EQ(time.dateTimeStringToEpochTime(row.text), row.expected);
+        EXPECT_EQ(time.dateTimeToBoostPosixPTime(row.text), boost::posix_time::from_time_t(row.expected));
+    }
 }
 
 TEST_F(ISO8601TimeTest, RefusesMalformedDateTimes)
@@ -98,8 +118,6 @@ TEST_F(ISO8601TimeTest, RefusesMalformedDateTimes)
         {ISO8601Time::kExtended, "2019-05-17T10:20:30+02:0", kNotParsed},
         {ISO8601Time::kExtended, "2019-05-17T10:20:30+02:", kNotParsed},
         {ISO8601Time::kExtended, "2019-05-17T10:20:30-", kNotParsed},
-        {ISO8601Time::kExtended, "2019-05-17T10:20:30+24:00", kNotParsed},
-        {ISO8601Time::kExtended, "2019-05-17T10:20:30+02:60", kNotParsed},
         {ISO8601Time::kExtended, "2019-05-17t10:20:30Z", kNotParsed},
         {ISO8601Time::kExtended, "2019-05-17 10:20:30Z", kNotParsed},
         {ISO8601Time::kExtended, "2019-5-17T10:20:30Z", kNotParsed},
@@ -107,14 +125,6 @@ TEST_F(ISO8601TimeTest, RefusesMalformedDateTimes)
         {ISO8601Time::kExtended, "+019-05-17T10:20:30Z", kNotParsed},
         {ISO8601Time::kExtended, " 2019-05-17T10:20:30Z", kNotParsed},
         {ISO8601Time::kExtended, "2019-05-17T10:2 :30Z", kNotParsed},
-        {ISO8601Time::kExtended, "2019-13-17T10:20:30Z", kNotParsed},
-        {ISO8601Time::kExtended, "2019-00-17T10:20:30Z", kNotParsed},
-        {ISO8601Time::kExtended, "2019-02-29T10:20:30Z", kNotParsed},
-        {ISO8601Time::kExtended, "2019-04-31T10:20:30Z", kNotParsed},
-        {ISO8601Time::kExtended, "2019-05-00T10:20:30Z", kNotParsed},
-        {ISO8601Time::kExtended, "2019-05-17T24:00:00Z", kNotParsed},
-        {ISO8601Time::kExtended, "2019-05-17T10:60:30Z", kNotParsed},
-        {ISO8601Time::kExtended, "2019-05-17T10:20:60Z", kNotParsed},
         {ISO8601Time::kExtended, "20190517T102030Z", kNotParsed},
         {ISO8601Time::kBasic, "2019-05-17T10:20:30Z", kNotParsed},
         {ISO8601Time::kPDFDateString, "D:20190517102030", pdfZone},

@@ -12,6 +12,10 @@
 #include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/spi/loggingevent.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
 
 using namespace Nimbrel::SystemCore;
@@ -42,6 +46,13 @@ void writeFile(std::filesystem::path const& file, std::string const& text)
 {
     std::filesystem::create_directories(file.parent_path());
     writeFileBytes(file, text);
+}
+
+// Sets the modification time of `path` to the nanosecond.
+void setModificationTime(std::filesystem::path const& path, std::timespec const& time)
+{
+    std::timespec const times[2] = {time, time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 // An XLIFF document with one unit per (key, text) pair.
@@ -192,6 +203,10 @@ TEST(BaseLocalizer, NamesThatAreNotPlainReachNoFile)
     EXPECT_EQ(ask(localizer, "K", LocalizationSetup({"../x"}, "ctx")), (Answer{"", kNotFound, false}));
     EXPECT_EQ(ask(localizer, "K", LocalizationSetup({"../x", "de"}, "ctx")), (Answer{"inside", 1, true}));
     EXPECT_EQ(log.messages().size(), 3u);
+    // Further misses of the same tables say it no more.
+    EXPECT_EQ(ask(localizer, "K", LocalizationSetup({"de"}, "../outside")).quality, kNotFound);
+    EXPECT_EQ(ask(localizer, "L", LocalizationSetup({"../x", "de"}, "ctx")).quality, kNotFound);
+    EXPECT_EQ(log.messages().size(), 3u);
 
     for (std::string const name : {"de", "de_CH", "zh-Hans", "com.nimbrel.systemcore"})
         EXPECT_TRUE(BaseLocalizer::isPlainName(name)) << name;
@@ -222,6 +237,37 @@ TEST(BaseLocalizer, AMissLooksAgainButParsesOnlyNewOrChangedFiles)
     EXPECT_EQ(ask(localizer, "LATE", setup), (Answer{"late", 0, true}));
     EXPECT_EQ(ask(localizer, "B", setup).text, "b");
     EXPECT_EQ(localizer.mParsed, 3);
+
+    // A rewrite at the same size within the same second is read again: times are compared to the nanosecond.
+    auto const file = folder / "r1/en.lproj/ctx.xliff";
+    setModificationTime(file, {1700000000, 100});
+    EXPECT_EQ(ask(localizer, "SOON", setup).quality, kNotFound);
+    EXPECT_EQ(localizer.mParsed, 4);
+    auto const size = std::filesystem::file_size(file);
+    writeFile(file, xliff({{"A", "second"}, {"SOON", "soon"}}));
+    ASSERT_EQ(std::filesystem::file_size(file), size);
+    setModificationTime(file, {1700000000, 200});
+    EXPECT_EQ(ask(localizer, "SOON", setup), (Answer{"soon", 0, true}));
+    EXPECT_EQ(localizer.mParsed, 5);
+}
+
+TEST(BaseLocalizer, AMissListsTheResourcesFolderAgainOnlyWhenItChanged)
+{
+    TemporaryFolder folder;
+    writeFile(folder / "en.lproj/ctx.xliff", xliff({{"K", "english"}}));
+    ScopedResources scope(folder.path());
+    XLIFFLocalizer localizer;
+    LocalizationSetup const setup({"de"}, "ctx");
+    setModificationTime(folder.path(), {1700000000, 100});
+    EXPECT_EQ(ask(localizer, "K", setup).quality, kNotFound); // no de.lproj, no de_*.lproj
+    // A region folder slipped in with the folder's time put back: repeated misses do not list the folder again.
+    writeFile(folder / "de_AT.lproj/ctx.xliff", xliff({{"K", "Servus"}}));
+    setModificationTime(folder.path(), {1700000000, 100});
+    EXPECT_EQ(ask(localizer, "K", setup).quality, kNotFound);
+    EXPECT_EQ(ask(localizer, "K", setup).quality, kNotFound);
+    // Once its time moves, also within the same second, the next miss lists it again.
+    setModificationTime(folder.path(), {1700000000, 200});
+    EXPECT_EQ(ask(localizer, "K", setup), (Answer{"Servus", 0, true}));
 }
 
 TEST(BaseLocalizer, AvailableLanguagesOfAllResourcesFolders)

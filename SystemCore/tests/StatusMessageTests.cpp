@@ -81,10 +81,9 @@ TEST(StatusMessage, SeverityJSONNames)
     // Anything else reads as fatal.
     for (nlohmann::json const& unknown : {nlohmann::json("debug"), nlohmann::json("Warning"), nlohmann::json(3),
                                           nlohmann::json(nullptr), nlohmann::json("warn\xFF"),
-                                          nlohmann::json::object()})
+                                          nlohmann::json::object(), nlohmann::json(" info "), nlohmann::json("error ")})
         EXPECT_EQ(unknown.get<StatusMessage::Severity>(), StatusMessage::kFatal)
             << unknown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    EXPECT_EQ(nlohmann::json(" info ").get<StatusMessage::Severity>(), StatusMessage::kInfo);
 }
 
 TEST(StatusMessageCollector, LocalizableMessageIsAddedWhenHelperGoes)

@@ -1,5 +1,6 @@
 #include "SystemCore/private/Posix/FileInfo.h"
 
+#include "SystemCore/FilePath.h"
 #include "SystemCore/MacErrorFormattable.h"
 #include "SystemCore/private/Posix/MacErrors.h"
 #include "SystemCore/private/Posix/NativePath.h"
@@ -21,6 +22,14 @@ bool isAccessDenial(int error)
 } // namespace
 
 FileInfo::FileInfo() : SystemCore::FileInfo(std::make_unique<FileInfoImpl>()) {}
+
+std::timespec FileInfo::getPreciseModificationTime(SystemCore::FilePath const& path) const
+{
+    SystemCore::FilePathImpl const* impl = path.getImpl();
+    struct stat status {};
+    if (impl == nullptr || !impl->isValid() || ::stat(osPathOf(nativeImpl(*impl)).c_str(), &status) != 0) return {};
+    return status.st_mtim;
+}
 
 std::shared_ptr<Formattable> FileInfoImpl::getLastError() const
 {

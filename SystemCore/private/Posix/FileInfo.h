@@ -5,12 +5,18 @@
 #include "SystemCore/FileInfo.h"
 
 #include <cstdint>
+#include <ctime>
 
 namespace Nimbrel::SystemCore::Posix {
 
 class FileInfo : public SystemCore::FileInfo {
 public:
     FileInfo();
+
+    // The modification time of the item at `path` (a symbolic link's target) to the nanosecond, where
+    // getModificationTime answers whole seconds: it tells apart two changes within one second. Zero for an
+    // invalid or missing path.
+    std::timespec getPreciseModificationTime(SystemCore::FilePath const& path) const;
 };
 
 class FileInfoImpl : public SystemCore::FileInfoImpl {

@@ -8,7 +8,6 @@
 #include "SystemCore/StringFormattable.h"
 #include "SystemCore/TaskFace.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -28,10 +27,7 @@ StatusMessage::Severity severityMember(nlohmann::json const& element)
 {
     auto const found = element.find("severity");
     if (found == element.end() || !found->is_string()) return StatusMessage::kInfo;
-    static char const* const kNames[] = {"fatal", "severe", "error", "warning", "info", "verbose"};
-    auto const name = std::find(std::begin(kNames), std::end(kNames), found->get<std::string>());
-    return name == std::end(kNames) ? StatusMessage::kFatal
-                                    : static_cast<StatusMessage::Severity>(name - std::begin(kNames));
+    return found->get<StatusMessage::Severity>();
 }
 
 } // namespace
