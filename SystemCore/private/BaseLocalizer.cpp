@@ -93,7 +93,7 @@ std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup co
                                   std::vector<std::string> const& languages) {
         // A context is a table name, never a path: one that is not a plain name finds no file.
         if (!context.empty() && !isPlainName(context)) {
-            LOG4CXX_WARN(logger(), "Localization context \"" << context << "\" is no plain name; no file is read for it");
+            NIMBREL_LOG_WARN(logger(), "Localization context \"" << context << "\" is no plain name; no file is read for it");
             return;
         }
         std::string const fileName =
@@ -120,7 +120,7 @@ std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup co
 void BaseLocalizer::loadLanguage(std::string const& language, std::string const& fileName, FileReader const& read)
 {
     if (!isPlainName(language)) {
-        LOG4CXX_WARN(logger(), "Language code \"" << language << "\" is no plain name; no file is read for it");
+        NIMBREL_LOG_WARN(logger(), "Language code \"" << language << "\" is no plain name; no file is read for it");
         return;
     }
     std::string normalized = language;
