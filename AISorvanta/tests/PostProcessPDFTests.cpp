@@ -11,13 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <log4cxx/logger.h>
 #include <nlohmann/json.hpp>
 
 #include <clocale>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -385,17 +382,12 @@ TEST_F(BundleInHost, ACommandsFileThatCannotBeWrittenWholeIsRemovedAndShown)
     AIDocumentHandle const document = actions.open(form);
     fs::path const file = folder / "carton.pdf";
     LogCapture log(log4cxx::Logger::getLogger("com.nimbrel.aisorvanta"));
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto const previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tight = saved;
-    tight.rlim_cur = 65536;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    {
+        ScopedFileSizeLimit const limit(65536);
+        ASSERT_TRUE(limit.isSet());
+        actions.save(document, file.string());
+    }
 
-    actions.save(document, file.string());
-
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(fileNames(commandsFolder()), std::vector<std::string>{});
     EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR " + file.string() +
                                                     ": the processing steps were not written into the file: the "
