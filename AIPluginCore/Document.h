@@ -54,6 +54,10 @@ public:
     // While current: the host's file (also cached); empty when the host fails (cache unchanged). Otherwise
     // the cached path.
     SystemCore::OSFilePath getFilePath() const;
+    // The same file as the host's POSIX path, byte for byte: also where the item-name rules refuse a name (a ":"
+    // or bytes that are not UTF-8) and getFilePath is invalid. Empty for an untitled document or when the host
+    // fails. Cached with getFilePath.
+    std::string getPOSIXFilePath() const;
     // While current: the host's modified flag (also cached); true when the host fails. Otherwise the cached
     // flag.
     bool isModified() const;
@@ -98,6 +102,9 @@ public:
     void acceptArtVisitor(DocumentPtr& self, Visitors::ArtVisitor& visitor);
 
 private:
+    // While current: reads the host's file into the cached paths; false when the host fails (cache unchanged).
+    // True without reading when this is not the current document.
+    bool cacheCurrentFile() const;
     // A value of the host's artboard list, while this is the current document; 0 otherwise or on a failure.
     unsigned artboardListValue(char const* operationName, ASInt32 (ai::ArtboardList::*value)() const) const;
 
@@ -105,6 +112,7 @@ private:
     AIDocumentHandle mDocument = nullptr;
     mutable std::string mID;
     mutable SystemCore::OSFilePath mFilePath;
+    mutable std::string mPOSIXFilePath;
     mutable bool mModified = true;
 };
 

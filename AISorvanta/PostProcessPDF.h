@@ -1,17 +1,21 @@
 // Hands a file that the host has written for a tracked document to the command-line tool Kelvorn, which writes
 // the processing steps of the document's layers into the file's optional-content groups.
 // The layers that carry a step (a group or a type) are listed in a commands file of its own for each save,
-// "commands_" + the written file's name without extension + a number + ".json", made new in the maker's folder
-// inside the user's private temporary folder (never through an existing file or link) and removed once the
-// tool has ended: JSON with one tab per level, keys in ascending order, no line feed after the last brace.
+// "commands_" + the written file's name without extension (made a valid name and cut to at most 100 bytes) + a
+// number + ".json", made new in the maker's folder inside the user's private temporary folder (never through an
+// existing file or link) and removed once the tool has ended, or at once when it cannot be written whole: JSON
+// with one tab per level, keys in ascending order, no line feed after the last brace.
 // Kelvorn matches groups by name, so a name that layers with different steps share (a layer without a step
 // counting as a different step) is left out, and the user is told to rename them; layers that share a name
-// and a step are listed as they are. Kelvorn, found among the resources of the package stack
+// and a step are listed as they are. A layer whose stored step cannot be read, or holds a NUL character (which
+// no PDF name can hold), is left out too, with every layer of its name, and the user is told, naming the
+// layer; the other layers are listed. Kelvorn, found among the resources of the package stack
 // ("Kelvorn.app/Contents/MacOS/Kelvorn"), is started without a shell with the arguments "SorvantaToPDF",
-// "-commands=" and the commands file's path, and the written file's path; its standard streams go to /dev/null
-// and the call returns when it has ended. A document without step layers writes no commands file and starts
-// nothing; neither does a written path that is not an existing regular file (Kelvorn would walk a folder as a
-// tree), which is logged at ERROR.
+// "-commands=" and the commands file's path, and the written file's POSIX path as the host gives it (also one
+// with a name that the item-name rules refuse); its standard streams go to /dev/null and the call returns when
+// it has ended. A document without step layers writes no commands file and starts nothing; neither does a
+// written path that is not an existing regular file (Kelvorn would walk a folder as a tree), which is logged at
+// ERROR.
 // Holds no state. Host main thread only (it reads the document's layers through the host).
 // Errors: when the steps were not written (the commands file cannot be made, the tool is missing or cannot be
 // started, exits with another code than 0 or is ended by a signal) this is logged at ERROR naming the file and
@@ -23,7 +27,6 @@
 
 #include "AIPluginCore/Document.h"
 #include "SystemCore/Exceptions.h"
-#include "SystemCore/OSFilePath.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +52,17 @@ public:
     // The tool among the resources of the package stack.
     static constexpr char kToolResource[] = "Kelvorn.app/Contents/MacOS/Kelvorn";
 
+    // A layer with a step that cannot be handed to Kelvorn, and why.
+    struct LeftOutLayer {
+        enum class Reason {
+            kUnreadable, // the stored step is not text (a number, binary data, text that is not UTF-8)
+            kHoldsNul,   // a value holds a NUL character
+        };
+        std::string name;
+        Reason reason;
+        std::string detail; // what reading the step raised, for the log
+    };
+
     // What makeCommands found.
     struct Commands {
         // {"commands": [{"id": "processingSteps", "layers": [{"name", "group", "type", "colorant"}]}]}, each step
@@ -56,14 +70,16 @@ public:
         nlohmann::json commands;
         // The names left out because layers of different steps share them, in the document's layer order.
         std::vector<std::string> unclearNames;
+        // The layers whose step is not handed over although they have one, in the document's layer order.
+        std::vector<LeftOutLayer> leftOutLayers;
     };
 
     PostProcessPDF() = default;
 
     // The document tracker's write callback: the document's own file, with the plug-in's task face.
     void execute(AIPluginCore::DocumentPtr& document) const;
-    // Post-processes `writtenFile` for `document`.
-    void execute(AIPluginCore::DocumentPtr& document, SystemCore::OSFilePath const& writtenFile,
+    // Post-processes the file at `writtenFile`, a POSIX path as the host gives it, for `document`.
+    void execute(AIPluginCore::DocumentPtr& document, std::string const& writtenFile,
                  SystemCore::TaskFace const& taskFace) const;
 
     // The commands of the document's step layers, in the document's layer order.

@@ -3,7 +3,7 @@
 // program has not configured log4cxx before its first logger request, the system's loggers are switched off.
 #pragma once
 
-#include <log4cxx/logger.h>
+#include "SystemCore/Logging.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // request, a properties file on top of it.
 #pragma once
 
-#include <log4cxx/logger.h>
+#include "SystemCore/Logging.h"
 
 #include <string>
 

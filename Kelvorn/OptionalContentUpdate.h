@@ -59,8 +59,7 @@ public:
     struct Group {
         int objectNumber = 0;
         int generation = 0;
-        std::string name;    // the /Name text string decoded to UTF-8
-        std::vector<std::string> otherNames; // readings of a /Name written against the rules, tried after name
+        std::string name;    // the /Name text string decoded to UTF-8 by the rules of the file's PDF version
         ProcessingStep step; // the present /GTS_Metadata values, stored as names or strings alike
     };
 

@@ -2,6 +2,10 @@
 // logger goes through.
 // When the program has not configured log4cxx before its first logger request, the logger "com" (the root of
 // every logger of the system) is switched off, so an unconfigured program stays silent.
+// The system's texts are UTF-8 whatever the locale (which in the plug-in is the host's to set), so the system logs
+// with the NIMBREL_LOG_ macros below, which hand a message to log4cxx as its own text, and configures its appenders
+// to write UTF-8: log4cxx's LOG4CXX_ macros and its default encoding go by the locale, and in the C locale every
+// character outside ASCII becomes "?".
 #pragma once
 
 #include <log4cxx/logger.h>
@@ -27,5 +31,31 @@ namespace Logging {
 // getLogger goes through here.
 log4cxx::LoggerPtr getModuleLogger(std::string const& name);
 
+// Logs `message`, UTF-8 text, unchanged (a byte that is not UTF-8 becomes "?"). The NIMBREL_LOG_ macros call it
+// when the logger is enabled for the level.
+void logUTF8(log4cxx::LoggerPtr const& logger, log4cxx::LevelPtr const& level, std::string const& message,
+             log4cxx::spi::LocationInfo const& location);
+
+// Makes every appender of the configuration that writes text and names no encoding of its own ("Encoding" in a
+// properties file) write UTF-8. Called after each configuration the system makes.
+void writeUTF8();
+
 } // namespace Logging
 } // namespace Nimbrel::SystemCore
+
+// Like LOG4CXX_TRACE and its kin, with the message composed the same way (`<<` chains), logged as UTF-8.
+#define NIMBREL_LOG(logger, level, message)                                                                      \
+    do {                                                                                                         \
+        ::log4cxx::LoggerPtr const& nimbrelLogger_ = (logger);                                                   \
+        if (nimbrelLogger_->isEnabledFor(level)) {                                                               \
+            ::log4cxx::helpers::MessageBuffer oss_;                                                              \
+            ::Nimbrel::SystemCore::Logging::logUTF8(nimbrelLogger_, level, oss_.str(oss_ << message),            \
+                                                    LOG4CXX_LOCATION);                                           \
+        }                                                                                                        \
+    } while (0)
+#define NIMBREL_LOG_TRACE(logger, message) NIMBREL_LOG(logger, ::log4cxx::Level::getTrace(), message)
+#define NIMBREL_LOG_DEBUG(logger, message) NIMBREL_LOG(logger, ::log4cxx::Level::getDebug(), message)
+#define NIMBREL_LOG_INFO(logger, message) NIMBREL_LOG(logger, ::log4cxx::Level::getInfo(), message)
+#define NIMBREL_LOG_WARN(logger, message) NIMBREL_LOG(logger, ::log4cxx::Level::getWarn(), message)
+#define NIMBREL_LOG_ERROR(logger, message) NIMBREL_LOG(logger, ::log4cxx::Level::getError(), message)
+#define NIMBREL_LOG_FATAL(logger, message) NIMBREL_LOG(logger, ::log4cxx::Level::getFatal(), message)

@@ -56,7 +56,7 @@ PlugPlugErrorCode CEPExtensionController::loadExtension()
     mLoaded = false;
     PlugPlugErrorCode const result = getRuntime().loadExtension(mExtensionID.c_str());
     mLoaded = result == kPlugPlugErrorCode_success;
-    LOG4CXX_TRACE(getLogger(), "loaded extension " << mExtensionID << ", loaded: " << (mLoaded ? 1 : 0) << " ("
+    NIMBREL_LOG_TRACE(getLogger(), "loaded extension " << mExtensionID << ", loaded: " << (mLoaded ? 1 : 0) << " ("
                                                    << result << ")");
     return result;
 }
@@ -65,7 +65,7 @@ PlugPlugErrorCode CEPExtensionController::unloadExtension()
 {
     mLoaded = false;
     PlugPlugErrorCode const result = getRuntime().unloadExtension(mExtensionID.c_str());
-    LOG4CXX_TRACE(getLogger(), "unloaded extension " << mExtensionID << " (" << result << ")");
+    NIMBREL_LOG_TRACE(getLogger(), "unloaded extension " << mExtensionID << " (" << result << ")");
     return result;
 }
 

@@ -26,7 +26,7 @@ void handleWindowReady(csxs::event::Event const* event, void* context)
     runListener("handleWindowReady", [&] {
         if (event == nullptr) return;
         auto& controller = *static_cast<CEPWindowController*>(context);
-        LOG4CXX_TRACE(getLogger(), "got handle Window Ready " << controller.getExtensionID() << " <> "
+        NIMBREL_LOG_TRACE(getLogger(), "got handle Window Ready " << controller.getExtensionID() << " <> "
                                                               << textOrEmpty(event->extensionId));
         if (!controller.isAddressedTo(event->extensionId)) return;
         AppContext const appContext(controller.getPlugin().getPluginRef());
@@ -39,7 +39,7 @@ void handleWindowLoaded(csxs::event::Event const* event, void* context)
     runListener("handleWindowLoaded", [&] {
         if (event == nullptr) return;
         auto& controller = *static_cast<CEPWindowController*>(context);
-        LOG4CXX_TRACE(getLogger(), "got handle Window Loaded " << controller.getExtensionID() << " <> "
+        NIMBREL_LOG_TRACE(getLogger(), "got handle Window Loaded " << controller.getExtensionID() << " <> "
                                                                << textOrEmpty(event->extensionId));
     });
 }

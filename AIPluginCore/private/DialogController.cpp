@@ -22,7 +22,7 @@ std::string const& DialogController::getDialogID() const
 {
     if (mDialogID.empty()) {
         mDialogID = SystemCore::makeRandomUUID();
-        LOG4CXX_TRACE(getLogger(), "assigning dialog ID " << mDialogID << " to window " << getExtensionID());
+        NIMBREL_LOG_TRACE(getLogger(), "assigning dialog ID " << mDialogID << " to window " << getExtensionID());
     }
     return mDialogID;
 }

@@ -259,11 +259,11 @@ std::int32_t Dictionary::entryAsInteger(std::string const& key) const
     AIDictKey const hostKey = keyOf(key);
     AIEntryType type = kAIUnknownEntryType;
     if (sAIDictionary->GetEntryType(mRef, hostKey, &type) == kNoSuchKeyErr) {
-        LOG4CXX_ERROR(getLogger(), "entry " << key << " not found");
+        NIMBREL_LOG_ERROR(getLogger(), "entry " << key << " not found");
         throw Exceptions::IncompleteAIObject();
     }
     if (type != kAIIntegerEntryType) {
-        LOG4CXX_ERROR(getLogger(), "value of " << key << " is not a (integer) number");
+        NIMBREL_LOG_ERROR(getLogger(), "value of " << key << " is not a (integer) number");
         throw Exceptions::IncompatibleAIDataType();
     }
     return Reader(mRef, hostKey).integer();

@@ -25,13 +25,20 @@ AIDocumentHandle currentDocument()
     return current;
 }
 
-// The file of the current document; false when the host fails.
-bool currentFile(SystemCore::OSFilePath& path)
+// The file of the current document, as a native path and as the host's POSIX path byte for byte (where the
+// native path may be invalid); false when the host fails.
+bool currentFile(SystemCore::OSFilePath& path, std::string& posixPath)
 {
     try {
         ai::FilePath file;
         if (sAIDocument->GetDocumentFileSpecification(file.getRef()) != kNoErr) return false;
-        path = Utilities().convertAIFilePathToOSFilePath(file);
+        posixPath = Utilities().convertAIFilePathToPOSIXPath(file);
+        try {
+            path = Utilities().convertAIFilePathToOSFilePath(file);
+        } catch (ai::Error const&) {
+            if (posixPath.empty()) return false;
+            path = SystemCore::OSFilePath();
+        }
         return true;
     } catch (ai::Error const&) {
         return false;
@@ -75,7 +82,7 @@ bool Document::checkIfCurrentDocument(std::string const& operationName, bool log
 {
     AIDocumentHandle const current = currentDocument();
     if (current != nullptr && current == mDocument) return true;
-    if (logIfNot) LOG4CXX_ERROR(getLogger(), operationName << " called when this is not the front document");
+    if (logIfNot) NIMBREL_LOG_ERROR(getLogger(), operationName << " called when this is not the front document");
     return false;
 }
 
@@ -87,13 +94,25 @@ std::string Document::getID() const
 
 // ---- File and modified state
 
+bool Document::cacheCurrentFile() const
+{
+    if (!checkIfCurrentDocument("getFilePath", false)) return true;
+    SystemCore::OSFilePath path;
+    std::string posixPath;
+    if (!currentFile(path, posixPath)) return false;
+    mFilePath = path;
+    mPOSIXFilePath = posixPath;
+    return true;
+}
+
 SystemCore::OSFilePath Document::getFilePath() const
 {
-    if (!checkIfCurrentDocument("getFilePath", false)) return mFilePath;
-    SystemCore::OSFilePath path;
-    if (!currentFile(path)) return SystemCore::OSFilePath();
-    mFilePath = path;
-    return path;
+    return cacheCurrentFile() ? mFilePath : SystemCore::OSFilePath();
+}
+
+std::string Document::getPOSIXFilePath() const
+{
+    return cacheCurrentFile() ? mPOSIXFilePath : std::string();
 }
 
 bool Document::isModified() const
@@ -117,8 +136,10 @@ bool Document::syncIfCurrentDocument()
     if (!checkIfCurrentDocument("syncIfCurrentDocument", false)) return false;
     bool changed = false;
     SystemCore::OSFilePath path;
-    if (currentFile(path) && path != mFilePath) {
+    std::string posixPath;
+    if (currentFile(path, posixPath) && (path != mFilePath || posixPath != mPOSIXFilePath)) {
         mFilePath = path;
+        mPOSIXFilePath = posixPath;
         changed = true;
     }
     ASBoolean modified = true;

@@ -178,7 +178,7 @@ void DocumentTracker::checkDocument(AIDocumentHandle document)
     if (isNew) {
         tracked = mDocumentFactory(mPlugin, document);
         if (!tracked) {
-            LOG4CXX_ERROR(getLogger(), "the document factory made no document: the current document is not tracked");
+            NIMBREL_LOG_ERROR(getLogger(), "the document factory made no document: the current document is not tracked");
             return;
         }
         mDocuments.insert(tracked);
@@ -229,14 +229,21 @@ void DocumentTracker::checkModifiedOnCurrentDocument()
 
 void DocumentTracker::writeOnDiskComplete(ai::FilePath const& path)
 {
+    // The document is found by its native path, or, where the item-name rules refuse a name of the path (the
+    // native path is then invalid), by the host's POSIX path byte for byte.
+    std::string const posixPath = Utilities().convertAIFilePathToPOSIXPath(path);
     SystemCore::OSFilePath written;
     try {
         written = Utilities().convertAIFilePathToOSFilePath(path);
     } catch (ai::Error const& error) {
-        LOG4CXX_ERROR(getLogger(), "the written file's path cannot be read: " << error.what());
-        return;
+        if (posixPath.empty()) {
+            NIMBREL_LOG_ERROR(getLogger(), "the written file's path cannot be read: " << error.what());
+            return;
+        }
     }
     DocumentPtr document = getDocumentByFilePath(written);
+    for (auto it = mDocuments.begin(); !document && !posixPath.empty() && it != mDocuments.end(); ++it)
+        if ((*it)->getPOSIXFilePath() == posixPath) document = *it;
     if (!document) return;
     std::optional<std::string> failure;
     try {
@@ -249,9 +256,9 @@ void DocumentTracker::writeOnDiskComplete(ai::FilePath const& path)
     if (failure) {
         // The host has already counted the save: marking the document again makes the next save retry.
         document->markModified();
-        LOG4CXX_WARN(getLogger(), written.getOSPath(SystemCore::OSFilePath::kPOSIXPath)
-                                      << ": the written file was not post-processed; the document stays modified ("
-                                      << *failure << ")");
+        NIMBREL_LOG_WARN(getLogger(), posixPath << ": the written file was not post-processed; the document stays "
+                                                  "modified ("
+                                               << *failure << ")");
         return;
     }
     document->setModified(false);

@@ -117,7 +117,7 @@ void HostedAPI::callAPIFunction(nlohmann::json const& call)
     std::string answerTo = callID != call.end() && callID->is_string() ? callID->get<std::string>() : std::string();
     if (function == call.end() || !function->is_string()) {
         // Without a function name there is nothing to run; a call that can be answered learns why.
-        LOG4CXX_ERROR(getLogger(), "a panel call without a function name: " << toEventData(call));
+        NIMBREL_LOG_ERROR(getLogger(), "a panel call without a function name: " << toEventData(call));
         if (!answerTo.empty()) sendResult(answerTo, failure(ExtenderCore::Exceptions::ParameterError("function").what()));
         return;
     }
@@ -131,7 +131,7 @@ void HostedAPI::callAPIFunction(nlohmann::json const& call)
         result = mDispatcher->executeFunction(name, parameters != call.end() ? *parameters : nlohmann::json::object(),
                                               SystemCore::StatusMessage::kWarning);
     } catch (...) {
-        LOG4CXX_ERROR(getLogger(), "panel call " << answerTo << " failed: " << describeCurrentException());
+        NIMBREL_LOG_ERROR(getLogger(), "panel call " << answerTo << " failed: " << describeCurrentException());
         result = failure(describeCurrentException());
     }
     sendResult(answerTo, result);
@@ -140,10 +140,10 @@ void HostedAPI::callAPIFunction(nlohmann::json const& call)
 void HostedAPI::refuseUnreadableCall(std::string const& data)
 {
     if (auto const callID = readableCallID(data)) {
-        LOG4CXX_ERROR(getLogger(), "panel call " << *callID << " is no JSON object");
+        NIMBREL_LOG_ERROR(getLogger(), "panel call " << *callID << " is no JSON object");
         sendResult(*callID, failure("the call is no JSON object"));
     } else {
-        LOG4CXX_WARN(getLogger(), "a panel call that is no JSON object and names no call ID is not answered");
+        NIMBREL_LOG_WARN(getLogger(), "a panel call that is no JSON object and names no call ID is not answered");
     }
 }
 
@@ -151,7 +151,7 @@ void HostedAPI::callAPIEvent(nlohmann::json const& event)
 {
     auto const name = event.find("event");
     if (name == event.end() || !name->is_string()) {
-        LOG4CXX_ERROR(getLogger(), "a panel event without an event name: " << toEventData(event));
+        NIMBREL_LOG_ERROR(getLogger(), "a panel event without an event name: " << toEventData(event));
         return;
     }
     if (!mDispatcher) return;

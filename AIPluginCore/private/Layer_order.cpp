@@ -28,9 +28,9 @@ void Layer::rollBackTransfer(AILayerHandle newLayer, AIArtHandle oldGroup, std::
     for (auto art = moved.rbegin(); art != moved.rend(); ++art)
         if (sAIArt->ReorderArt(*art, kAIPlaceInsideOnTop, oldGroup) != kNoErr) restored = false;
     if (restored && sAILayer->DeleteLayer(newLayer) == kNoErr)
-        LOG4CXX_ERROR(getLogger(), "moving layer \"" << getName() << "\" failed; the layer was left as it was");
+        NIMBREL_LOG_ERROR(getLogger(), "moving layer \"" << getName() << "\" failed; the layer was left as it was");
     else
-        LOG4CXX_ERROR(getLogger(), "moving layer \"" << getName() << "\" failed and could not be undone");
+        NIMBREL_LOG_ERROR(getLogger(), "moving layer \"" << getName() << "\" failed and could not be undone");
 }
 
 bool Layer::transferLayerInfoAndArt(AILayerHandle& newLayer)

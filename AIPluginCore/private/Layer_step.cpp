@@ -46,7 +46,7 @@ void Layer::setProcessingStep(ProcessingStep const& step)
     bool attached = false;
     locateNimbrelDictionary(record, true, attached);
     if (!attached)
-        LOG4CXX_WARN(getLogger(), "the processing step of layer \"" << getName()
+        NIMBREL_LOG_WARN(getLogger(), "the processing step of layer \"" << getName()
                                       << "\" cannot be stored: the layer's dictionary has no usable \""
                                       << kNimbrelDictionaryKey << "\" entry");
     record.setEntry(kProcessingStepGroupKey, step.getGroup());

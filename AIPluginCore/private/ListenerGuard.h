@@ -4,7 +4,7 @@
 #include "AIPluginCore/Logging.h"
 #include "SystemCore/Exceptions.h"
 
-#include <log4cxx/logger.h>
+#include "SystemCore/Logging.h"
 
 #include <exception>
 #include <string>
@@ -35,7 +35,7 @@ bool runListener(char const* listener, Work&& work) noexcept
         return true;
     } catch (...) {
         try {
-            LOG4CXX_ERROR(getLogger(), "listener " << listener << " failed: " << describeCurrentException());
+            NIMBREL_LOG_ERROR(getLogger(), "listener " << listener << " failed: " << describeCurrentException());
         } catch (...) {
         }
         return false;

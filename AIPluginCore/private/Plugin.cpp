@@ -131,10 +131,11 @@ ASErr Plugin::startupPlugin(SPInterfaceMessage const& message)
             SystemCore::OSFilePath const resolved = configuration.resolveSymbolicLink();
             log4cxx::PropertyConfigurator::configure(
                 log4cxx::File(resolved.getOSPath(SystemCore::OSFilePath::kPOSIXPath)));
+            SystemCore::Logging::writeUTF8();
         }
     }
 
-    LOG4CXX_DEBUG(getLogger(), "Startup Plugin " << mName << " from " << pluginPath.getAsString());
+    NIMBREL_LOG_DEBUG(getLogger(), "Startup Plugin " << mName << " from " << pluginPath.getAsString());
 
     if (result == kNoErr) {
         result = allocateSuiteTables();
@@ -150,7 +151,7 @@ ASErr Plugin::startupPlugin(SPInterfaceMessage const& message)
 
 ASErr Plugin::shutdownPlugin(SPInterfaceMessage const&)
 {
-    LOG4CXX_DEBUG(getLogger(), "Shutdown Plugin " << mName);
+    NIMBREL_LOG_DEBUG(getLogger(), "Shutdown Plugin " << mName);
     for (MenuItem* item : std::vector<MenuItem*>(mMenuItems)) item->unInstallAIMenuItem();
     for (Annotator* annotator : std::vector<Annotator*>(mAnnotators)) annotator->unInstallAIAnnotator();
     removePanelControllerListeners();

@@ -12,7 +12,7 @@ bool is(char const* text, char const* expected) { return std::strcmp(text, expec
 
 ASErr logged(ASErr error)
 {
-    if (error != kNoErr) LOG4CXX_ERROR(Nimbrel::AIPluginCore::getLogger(), "error " << error);
+    if (error != kNoErr) NIMBREL_LOG_ERROR(Nimbrel::AIPluginCore::getLogger(), "error " << error);
     return error;
 }
 
@@ -74,7 +74,7 @@ extern "C" __attribute__((visibility("default"))) ASErr PluginMain(char* caller,
         return error == kUnhandledMsgErr ? kNoErr : logged(error);
     } catch (...) {
         try {
-            LOG4CXX_ERROR(Nimbrel::AIPluginCore::getLogger(), "unhandled exception");
+            NIMBREL_LOG_ERROR(Nimbrel::AIPluginCore::getLogger(), "unhandled exception");
         } catch (...) {
             // Nothing more can be done; the host still gets its answer.
         }

@@ -160,7 +160,7 @@ ASErr SuitesManager::acquireSuites()
     for (ImportSuite const& entry : gBasicSuites) {
         ASErr const result = sSPBasic->AcquireSuite(entry.name, static_cast<ASInt32>(entry.version), entry.suite);
         if (result != kNoErr) {
-            LOG4CXX_DEBUG(getLogger(), "acquire basic suite failed " << entry.name << ", " << entry.version);
+            NIMBREL_LOG_DEBUG(getLogger(), "acquire basic suite failed " << entry.name << ", " << entry.version);
             return result;
         }
     }
@@ -168,7 +168,7 @@ ASErr SuitesManager::acquireSuites()
         if (entry->suite == nullptr) continue;
         ASErr const result = sSPBasic->AcquireSuite(entry->name, static_cast<ASInt32>(entry->version), entry->suite);
         if (result != kNoErr) {
-            LOG4CXX_DEBUG(getLogger(), "acquire suite failed " << entry->name << ", " << entry->version);
+            NIMBREL_LOG_DEBUG(getLogger(), "acquire suite failed " << entry->name << ", " << entry->version);
             return result;
         }
     }

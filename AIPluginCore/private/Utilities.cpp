@@ -7,6 +7,7 @@
 #include "SystemCore/URLFilePath.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Nimbrel::AIPluginCore {
 namespace {
@@ -57,6 +58,16 @@ ai::FilePath Utilities::convertOSFilePathToAIFilePath(SystemCore::OSFilePath con
     std::string const posix = path.getOSPath(SystemCore::OSFilePath::kPOSIXPath);
     std::string const url = "file://" + SystemCore::Encodings::URLEncoder(true, true).process(posix);
     return ai::FilePath::fromURL(ai::UnicodeString(url));
+}
+
+std::string Utilities::convertAIFilePathToPOSIXPath(ai::FilePath const& path) const
+{
+    try {
+        SPPlatformFileSpecification const file = path.getPlatformSpecification();
+        return std::string(file.path, ::strnlen(file.path, sizeof file.path));
+    } catch (ai::Error const&) {
+        return std::string();
+    }
 }
 
 std::string Utilities::sizeToUnitString(double millimetres) const

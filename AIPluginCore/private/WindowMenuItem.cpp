@@ -23,7 +23,7 @@ WindowMenuItem::~WindowMenuItem() { mWindow.reset(); }
 
 void WindowMenuItem::checkWindow() const
 {
-    if (mWindow == nullptr) LOG4CXX_ERROR(getLogger(), "windows menu created without valid window controller");
+    if (mWindow == nullptr) NIMBREL_LOG_ERROR(getLogger(), "windows menu created without valid window controller");
 }
 
 ASErr WindowMenuItem::goMenuItem(AIMenuMessage const&) { return showHideWindow(); }
@@ -38,7 +38,7 @@ ASErr WindowMenuItem::updateMenuItem(AIMenuMessage const&)
 ASErr WindowMenuItem::showHideWindow()
 {
     if (mWindow == nullptr) {
-        LOG4CXX_ERROR(getLogger(), "no window controller -> cannot display window");
+        NIMBREL_LOG_ERROR(getLogger(), "no window controller -> cannot display window");
         return kUnhandledMsgErr;
     }
     if (mWindow->isWindowReady() && mWindow->isWindowVisible()) return kNoErr;

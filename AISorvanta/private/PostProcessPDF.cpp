@@ -6,10 +6,12 @@
 #include "AISorvanta/private/WindowSupport.h"
 #include "ArtMetadata/ProcessingStep.h"
 #include "SystemCore/JSONFile.h"
+#include "SystemCore/OSFilePath.h"
 #include "SystemCore/PackageManager.h"
 #include "SystemCore/PredefinedOSFilePaths.h"
 #include "SystemCore/SubProcess.h"
 #include "SystemCore/TaskFace.h"
+#include "SystemCore/UTFSupport.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -35,11 +38,30 @@ namespace {
 using SystemCore::OSFilePath;
 constexpr auto kPOSIXPath = SystemCore::Posix::FilePath::kPOSIXPath;
 
+// The longest stem of a commands file's name, in bytes. The name only has to be unique in its folder; a stem of
+// the item-name rules' 255 characters may take far more than the 255 bytes a file system allows for a name.
+constexpr std::size_t kMaxStemBytes = 100;
+
+// The written file's name without its extension, made a valid name ("_" for what the rules refuse) and cut to
+// kMaxStemBytes at a character boundary.
+std::string commandsFileStem(OSFilePath const& folder, std::string const& writtenFile)
+{
+    std::string stem =
+        folder.fixFileName(folder.getFileNameWithoutExtension(writtenFile.substr(writtenFile.rfind('/') + 1)), '_');
+    if (stem.size() > kMaxStemBytes) {
+        std::size_t end = kMaxStemBytes;
+        while (end > 0 && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80) --end;
+        stem.resize(end);
+    }
+    return stem;
+}
+
 // The commands file of one save: made new, never through an existing file or link, and removed with this
-// object, whatever happened in between.
+// object, whatever happened in between; a file that was made but could not be written is removed before the
+// constructor throws.
 class CommandsFile {
 public:
-    CommandsFile(nlohmann::json const& commands, OSFilePath const& folder, OSFilePath const& writtenFile)
+    CommandsFile(nlohmann::json const& commands, OSFilePath const& folder, std::string const& writtenFile)
     {
         std::string text;
         try {
@@ -51,10 +73,30 @@ public:
         }
         // A number of random start makes the name unique in the folder; the name is taken by creating the file.
         std::string const name = folder.makeUniqueFileName(
-            PostProcessPDF::kCommandsFilePrefix + writtenFile.getFileNameWithoutExtension() + ".json",
+            PostProcessPDF::kCommandsFilePrefix + commandsFileStem(folder, writtenFile) + ".json",
             SystemCore::FilePath::kRandomStart, true);
         if (name.empty()) throw SystemCore::Exceptions::Exception("file could not be created");
         mPath = OSFilePath(folder.toFile(name)).getOSPath(kPOSIXPath);
+        try {
+            write(text);
+        } catch (...) {
+            if (!mPath.empty()) ::unlink(mPath.c_str());
+            throw;
+        }
+    }
+    ~CommandsFile()
+    {
+        if (!mPath.empty()) ::unlink(mPath.c_str());
+    }
+    CommandsFile(CommandsFile const&) = delete;
+    CommandsFile& operator=(CommandsFile const&) = delete;
+
+    std::string const& path() const { return mPath; }
+
+private:
+    // Writes `text` into the file just made, which must still be the empty regular file it was.
+    void write(std::string const& text) const
+    {
         int const fd = ::open(mPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
         struct stat info {};
         if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) {
@@ -69,16 +111,7 @@ public:
         bool const written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
         if (std::fclose(file) != 0 || !written) throw SystemCore::Exceptions::Exception("file could not be written");
     }
-    ~CommandsFile()
-    {
-        if (!mPath.empty()) ::unlink(mPath.c_str());
-    }
-    CommandsFile(CommandsFile const&) = delete;
-    CommandsFile& operator=(CommandsFile const&) = delete;
 
-    std::string const& path() const { return mPath; }
-
-private:
     // Set once the file has been created; it is removed from then on.
     std::string mPath;
 };
@@ -104,35 +137,53 @@ void runTool(OSFilePath const& tool, std::string const& commandsFile, std::strin
 
 PostProcessPDF::Commands PostProcessPDF::makeCommands(AIPluginCore::DocumentPtr& document)
 {
-    // Each layer's entry, null for a layer without a step. Kelvorn tells groups apart by name only, so a name
-    // is unclear when its layers' entries differ.
-    std::vector<std::pair<std::string, nlohmann::json>> entries;
-    std::map<std::string, nlohmann::json const*> firstByName;
-    std::set<std::string> unclear;
+    // Each layer's entry: null for a layer without a step. Kelvorn tells groups apart by name only, so a name
+    // is unclear when its layers' entries differ; a layer whose step cannot be handed over differs from every
+    // other layer.
+    struct Entry {
+        std::string name;
+        nlohmann::json step;
+        std::optional<LeftOutLayer::Reason> leftOut;
+        bool operator==(Entry const& other) const { return !leftOut && !other.leftOut && step == other.step; }
+    };
+    Commands result;
+    std::vector<Entry> entries;
     for (AIPluginCore::LayerPtr const& layer : document->getLayers(document)) {
+        Entry entry{layer->getName(), nullptr, std::nullopt};
         ArtMetadata::ProcessingSteps::ProcessingStep step;
-        layer->getProcessingStep(step);
-        nlohmann::json entry;
-        if (!step.getGroup().empty() || !step.getType().empty()) {
-            entry = {{"name", layer->getName()}};
-            if (!step.getGroup().empty()) entry["group"] = step.getGroup();
-            if (!step.getType().empty()) entry["type"] = step.getType();
-            if (!step.getColorant().empty()) entry["colorant"] = step.getColorant();
+        try {
+            layer->getProcessingStep(step);
+        } catch (SystemCore::Exceptions::BaseException const& error) {
+            entry.leftOut = LeftOutLayer::Reason::kUnreadable;
+            result.leftOutLayers.push_back({entry.name, *entry.leftOut, error.what()});
         }
-        entries.emplace_back(layer->getName(), std::move(entry));
-    }
-    for (auto const& [name, entry] : entries) {
-        auto const [first, isNew] = firstByName.emplace(name, &entry);
-        if (!isNew && *first->second != entry) unclear.insert(name);
+        if (!entry.leftOut && (!step.getGroup().empty() || !step.getType().empty())) {
+            if ((step.getGroup() + step.getType() + step.getColorant()).find('\0') != std::string::npos) {
+                // Kelvorn could not write it as a PDF name.
+                entry.leftOut = LeftOutLayer::Reason::kHoldsNul;
+                result.leftOutLayers.push_back({entry.name, *entry.leftOut, std::string()});
+            } else {
+                entry.step = {{"name", entry.name}};
+                if (!step.getGroup().empty()) entry.step["group"] = step.getGroup();
+                if (!step.getType().empty()) entry.step["type"] = step.getType();
+                if (!step.getColorant().empty()) entry.step["colorant"] = step.getColorant();
+            }
+        }
+        entries.push_back(std::move(entry));
     }
 
-    Commands result;
+    std::map<std::string, Entry const*> firstByName;
+    std::set<std::string> unclear;
+    for (Entry const& entry : entries) {
+        auto const [first, isNew] = firstByName.emplace(entry.name, &entry);
+        if (!isNew && !(*first->second == entry)) unclear.insert(entry.name);
+    }
     nlohmann::json layers = nlohmann::json::array();
-    for (auto const& [name, entry] : entries) {
-        if (unclear.count(name) != 0) {
-            if (firstByName.at(name) == &entry) result.unclearNames.push_back(name);
-        } else if (!entry.is_null()) {
-            layers.push_back(entry);
+    for (Entry const& entry : entries) {
+        if (unclear.count(entry.name) != 0) {
+            if (firstByName.at(entry.name) == &entry) result.unclearNames.push_back(entry.name);
+        } else if (!entry.leftOut && !entry.step.is_null()) {
+            layers.push_back(entry.step);
         }
     }
     if (!layers.empty())
@@ -144,10 +195,10 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document) const
 {
     // Called inside the host's notification: a failure goes back to the document tracker, which keeps the
     // document modified and lets the host's call answer normally.
-    execute(document, document->getFilePath(), document->getPlugin().getTaskFace());
+    execute(document, document->getPOSIXFilePath(), document->getPlugin().getTaskFace());
 }
 
-void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath const& writtenFile,
+void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string const& written,
                              SystemCore::TaskFace const& taskFace) const
 {
     std::vector<OSFilePath> const tools = SystemCore::PackageManager::getInstance()->getResourcePaths(
@@ -155,14 +206,28 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath con
     OSFilePath const tool = tools.empty() ? OSFilePath() : tools.front();
 
     Commands const commands = makeCommands(document);
-    std::string const written = writtenFile.getOSPath(kPOSIXPath);
+    for (LeftOutLayer const& layer : commands.leftOutLayers) {
+        bool const unreadable = layer.reason == LeftOutLayer::Reason::kUnreadable;
+        NIMBREL_LOG_WARN(getLogger(), written << ": the processing step of layer " << layer.name
+                                              << (unreadable ? " cannot be read (" + layer.detail + ")"
+                                                             : std::string(" holds a NUL character"))
+                                              << "; the layer is left out of the commands for Kelvorn");
+        if (unreadable)
+            WindowSupport::addError(taskFace, "Processing step not written",
+                                    "The processing step of layer \"%0\" cannot be read; it is not written into the PDF",
+                                    layer.name);
+        else
+            WindowSupport::addError(taskFace, "Processing step not written",
+                                    "The processing step of layer \"%0\" holds a NUL character; it is not written into the PDF",
+                                    layer.name);
+    }
     for (std::string const& name : commands.unclearNames) {
-        LOG4CXX_WARN(getLogger(), written << ": layers named " << name
-                                          << " carry different processing steps; the name is left out of the "
-                                             "commands for Kelvorn");
+        NIMBREL_LOG_WARN(getLogger(), written << ": layers named " << name
+                                              << " carry different processing steps; the name is left out of the "
+                                                 "commands for Kelvorn");
         WindowSupport::addError(
             taskFace, "Layer name not unique",
-            "Layers named %0 carry different processing steps; rename them to have their steps written into the PDF",
+            "Layers named \"%0\" carry different processing steps; rename them to have their steps written into the PDF",
             name);
     }
     if (commands.commands.is_null()) return;
@@ -170,15 +235,17 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath con
     // Kelvorn takes a folder argument as a tree to walk: only a written regular file is handed over.
     std::error_code ignored;
     if (written.empty() || written.front() != '/' || !std::filesystem::is_regular_file(written, ignored)) {
-        LOG4CXX_ERROR(getLogger(), (written.empty() ? std::string("(no path)") : written)
-                                       << ": not a written file; the processing steps are not handed to Kelvorn");
+        NIMBREL_LOG_ERROR(getLogger(), (written.empty() ? std::string("(no path)") : written)
+                                           << ": not a written file; the processing steps are not handed to Kelvorn");
         return;
     }
 
     auto const fail = [&](std::string const& why) {
-        LOG4CXX_ERROR(getLogger(), written << ": the processing steps were not written into the file: " << why);
+        NIMBREL_LOG_ERROR(getLogger(), written << ": the processing steps were not written into the file: " << why);
+        // A path that is not UTF-8 is shown with its illegal bytes replaced.
         WindowSupport::addError(taskFace, "Processing steps not written",
-                                "The processing steps could not be written into %0", written);
+                                "The processing steps could not be written into %0",
+                                SystemCore::UTFSupport::replaceIllegalUTF8Characters(written, "\xEF\xBF\xBD"));
     };
     std::unique_ptr<CommandsFile> file;
     try {
@@ -186,7 +253,7 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, OSFilePath con
             commands.commands,
             SystemCore::PredefinedOSFilePaths().getFolder(SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder,
                                                           true),
-            writtenFile);
+            written);
     } catch (SystemCore::Exceptions::BaseException const& error) {
         fail("the commands file cannot be written (" + error.what() + ")");
         throw;

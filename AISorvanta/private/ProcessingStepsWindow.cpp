@@ -58,7 +58,7 @@ LayerPtr getLayerByName(DocumentPtr& document, std::string const& name, SystemCo
 {
     for (LayerPtr const& layer : document->getLayers(document))
         if (layer->getName() == name) return layer;
-    LOG4CXX_DEBUG(getLogger(), "Layer " << name << " not found");
+    NIMBREL_LOG_DEBUG(getLogger(), "Layer " << name << " not found");
     WindowSupport::addError(taskFace, "Layer not found", "Layer %0 not found", name);
     return nullptr;
 }
@@ -71,7 +71,7 @@ nlohmann::json* getModelLayerByName(nlohmann::json& model, std::string const& na
     if (layers != model.end() && layers->is_array())
         for (nlohmann::json& entry : *layers)
             if (WindowSupport::text(entry, "name") == name) return &entry;
-    LOG4CXX_DEBUG(getLogger(), "Model layer " << name << " not found");
+    NIMBREL_LOG_DEBUG(getLogger(), "Model layer " << name << " not found");
     WindowSupport::addError(taskFace, "Model Layer not found", "Model Layer %0 not found", name);
     return nullptr;
 }

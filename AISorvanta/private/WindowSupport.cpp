@@ -33,7 +33,7 @@ void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std
 
 void reportUnknownChange(std::string const& change, SystemCore::TaskFace const& taskFace)
 {
-    LOG4CXX_DEBUG(getLogger(), "Unknown change " << change);
+    NIMBREL_LOG_DEBUG(getLogger(), "Unknown change " << change);
     addError(taskFace, "Unknown change", "Unknown change %0", change);
 }
 
@@ -70,7 +70,7 @@ Target checkTarget(AIPluginCore::Plugin& plugin, AIPluginCore::DocumentPtr const
     AIPluginCore::DocumentPtr const current = currentDocument(plugin);
     if (current == nullptr || document == nullptr) return Target::kNoDocument;
     if (current == document) return Target::kCurrent;
-    LOG4CXX_DEBUG(getLogger(), "Document " << document->getID() << " is not the current document");
+    NIMBREL_LOG_DEBUG(getLogger(), "Document " << document->getID() << " is not the current document");
     addError(taskFace, "Document not current", "Document %0 is not the current document", document->getID());
     return Target::kNotCurrent;
 }

@@ -14,6 +14,7 @@
 #include <log4cxx/logger.h>
 #include <nlohmann/json.hpp>
 
+#include <clocale>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -158,7 +159,7 @@ TEST_F(BundleInHost, AWrittenPathThatIsNoFileIsNotHandedToKelvorn)
     EXPECT_FALSE(fs::exists(commandsFolder()));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "ERROR " + (folder / "folder.pdf").string() +
-                                   "/: not a written file; the processing steps are not handed to Kelvorn",
+                                   ": not a written file; the processing steps are not handed to Kelvorn",
                                "ERROR " + (folder / "missing.pdf").string() +
                                    ": not a written file; the processing steps are not handed to Kelvorn"}));
 }
@@ -262,7 +263,7 @@ TEST_F(BundleWithTool, LayersSharingANameAreListedOnlyWhenTheirStepsAgree)
     json const cutting = {{"group", "Structural"}, {"type", "Cutting"}};
     json const creasing = {{"group", "Structural"}, {"type", "Creasing"}};
     std::string const renameDie =
-        "Layers named Die carry different processing steps; rename them to have their steps written into the PDF";
+        "Layers named \"Die\" carry different processing steps; rename them to have their steps written into the PDF";
     struct Row {
         std::string name;
         json layers;
@@ -281,9 +282,14 @@ TEST_F(BundleWithTool, LayersSharingANameAreListedOnlyWhenTheirStepsAgree)
         {"a step and none",
          {layer("Dup", cutting), layer("Crease", creasing), layer("Dup", nullptr)},
          {"Dup: no metadata", "Crease: Structural|Creasing|-", "Dup: no metadata"},
-         {"Layers named Dup carry different processing steps; rename them to have their steps written into the "
-          "PDF"}},
+         {"Layers named \"Dup\" carry different processing steps; rename them to have their steps written into "
+          "the PDF"}},
         {"nothing else", {layer("Die", cutting), layer("Die", creasing), layer("Die", cutting)}, {}, {renameDie}},
+        {"empty names",
+         {layer("", cutting), layer("", creasing), layer("Crease", creasing)},
+         {": no metadata", ": no metadata", "Crease: Structural|Creasing|-"},
+         {"Layers named \"\" carry different processing steps; rename them to have their steps written into the "
+          "PDF"}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
@@ -305,6 +311,124 @@ TEST_F(BundleWithTool, LayersSharingANameAreListedOnlyWhenTheirStepsAgree)
         EXPECT_EQ(log.lines().size(), row.alertTexts.size());
         for (std::string const& line : log.lines()) EXPECT_EQ(line.rfind("WARN " + file.string() + ": layers named ", 0), 0U) << line;
     }
+}
+
+TEST_F(BundleWithTool, NamesAndStepsKelvornCannotTakeAreWrittenOrShown)
+{
+    json const cutting = {{"group", "Structural"}, {"type", "Cutting"}};
+    // A stored step with a number, or binary data, where a text belongs.
+    json numberGroup = layer("Number", nullptr);
+    numberGroup["dictionary"] = {{"Nimbrel", {{"ProcessingStepGroup", 5}, {"ProcessingStepType", "Cutting"}}}};
+    json binaryType = layer("Binary", nullptr);
+    binaryType["dictionary"] = {
+        {"Nimbrel", {{"ProcessingStepGroup", "Structural"}, {"ProcessingStepType", {{"$bin", "00ff"}}}}}};
+    std::string longStem = "a";
+    for (int i = 0; i < 118; ++i) longStem += "\xC3\xA9";
+    struct Row {
+        std::string name;
+        fs::path file; // in the test's folder
+        json layers;
+        std::vector<std::string> groups;
+        std::vector<std::string> alertTexts;
+    };
+    std::vector<Row> const rows = {
+        {"a colon in the name", "Job 12:30.pdf", {layer("Die", cutting), layer("Art", nullptr)},
+         {"Die: Structural|Cutting|-", "Art: no metadata"}, {}},
+        {"a folder whose name is not UTF-8", fs::path("Auftr\xE4ge") / "carton.pdf",
+         {layer("Die", cutting), layer("Art", nullptr)}, {"Die: Structural|Cutting|-", "Art: no metadata"}, {}},
+        // 241 bytes, 123 characters.
+        {"a long non-ASCII name", longStem + ".pdf", {layer("Die", cutting), layer("Art", nullptr)},
+         {"Die: Structural|Cutting|-", "Art: no metadata"}, {}},
+        {"malformed steps", "malformed.pdf", {layer("Die", cutting), numberGroup, binaryType},
+         {"Die: Structural|Cutting|-", "Number: no metadata", "Binary: no metadata"},
+         {"The processing step of layer \"Number\" cannot be read; it is not written into the PDF",
+          "The processing step of layer \"Binary\" cannot be read; it is not written into the PDF"}},
+        // The NUL step is not handed over, and neither is the other layer of its name.
+        {"a NUL in a step", "nul.pdf",
+         {layer("Die", cutting), layer("Nul", {{"group", "Structural"}, {"type", std::string("Cut\0ting", 8)}}),
+          layer("Nul", cutting)},
+         {"Die: Structural|Cutting|-", "Nul: no metadata", "Nul: no metadata"},
+         {"The processing step of layer \"Nul\" holds a NUL character; it is not written into the PDF",
+          "Layers named \"Nul\" carry different processing steps; rename them to have their steps written into the "
+          "PDF"}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.service<HostSim::User>().alerts.clear();
+        json form = {{"page", {100, 100}}, {"layers", row.layers}};
+        for (std::size_t i = 0; i < form["layers"].size(); ++i) form["layers"][i]["art"][0]["id"] = "art " + std::to_string(i);
+        AIDocumentHandle const document = actions.open(form);
+        fs::path const file = folder / row.file;
+        fs::create_directories(file.parent_path());
+
+        actions.save(document, file.string());
+
+        EXPECT_EQ(groupSteps(file), row.groups);
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (std::string const& text : row.alertTexts) expected.emplace_back("error", text);
+        EXPECT_EQ(alerts(), expected);
+        EXPECT_EQ(actions.dump(document).value("modified", false), false);
+        EXPECT_EQ(fileNames(commandsFolder()), std::vector<std::string>{});
+        EXPECT_TRUE(host.escapedExceptions().empty());
+    }
+}
+
+TEST_F(BundleInHost, ACommandsFileThatCannotBeWrittenWholeIsRemovedAndShown)
+{
+    // Beyond the file-size limit of the process the commands file's write fails part way. A long colorant makes
+    // the commands file large while the PDF, which does not hold it, stays small.
+    json form = carton();
+    form["layers"][0]["step"]["colorant"] = std::string(200000, 'C');
+    AIDocumentHandle const document = actions.open(form);
+    fs::path const file = folder / "carton.pdf";
+    LogCapture log(log4cxx::Logger::getLogger("com.nimbrel.aisorvanta"));
+    {
+        ScopedFileSizeLimit const limit(65536);
+        ASSERT_TRUE(limit.isSet());
+        actions.save(document, file.string());
+    }
+
+    EXPECT_EQ(fileNames(commandsFolder()), std::vector<std::string>{});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR " + file.string() +
+                                                    ": the processing steps were not written into the file: the "
+                                                    "commands file cannot be written (file could not be written)"});
+    ASSERT_EQ(host.service<HostSim::User>().alerts.size(), 1U);
+    EXPECT_EQ(host.service<HostSim::User>().alerts[0].text, "The processing steps could not be written into " + file.string());
+    EXPECT_EQ(actions.dump(document).value("modified", false), true);
+    EXPECT_EQ(readFileBytes(file), hostBytes(document));
+}
+
+// The plug-in configured by a logging.properties beside it that logs its errors to a file, in the C locale.
+class BundleLoggingToAFile : public BundleWithTool {
+protected:
+    void SetUp() override
+    {
+        std::setlocale(LC_ALL, "C");
+        writeFileBytes(bundle().parent_path() / "logging.properties",
+                       "log4j.logger.com.nimbrel.aisorvanta=ERROR, file\n"
+                       "log4j.appender.file=org.apache.log4j.FileAppender\n"
+                       "log4j.appender.file.File=" + logFile().string() + "\n"
+                       "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
+                       "log4j.appender.file.layout.ConversionPattern=%p %m%n\n");
+        BundleWithTool::SetUp();
+    }
+    void TearDown() override
+    {
+        log4cxx::LoggerPtr const logger = log4cxx::Logger::getLogger("com.nimbrel.aisorvanta");
+        logger->removeAppender(LOG4CXX_STR("file"));
+        logger->setLevel(nullptr);
+    }
+    fs::path logFile() const { return folder / "sorvanta.log"; }
+};
+
+TEST_F(BundleLoggingToAFile, FileNamesAreLoggedAsUTF8WhateverTheLocale)
+{
+    setTool("exit 2");
+    fs::path const file = folder / "Stanzform f\xC3\xBCr Kiste.pdf";
+    actions.save(actions.open(carton()), file.string());
+    EXPECT_EQ(readFileBytes(logFile()), "ERROR " + file.string() +
+                                            ": the processing steps were not written into the file: Kelvorn ended "
+                                            "with exit code 2\n");
 }
 
 } // namespace

@@ -35,14 +35,14 @@ constexpr std::array<char const*, 5> kContexts{Nimbrel::Trevalis::kLocalizationC
                                                "com.nimbrel.systemcore"};
 
 // Group 1 of every match of `pattern` in the product sources (headers and private sources, not tests) of the
-// source tree's file or folder `where`.
+// source tree's file or folder `where`, a quoted quote or backslash in it read as the character.
 Keys scanSources(std::string const& where, boost::regex const& pattern)
 {
     Keys found;
     auto scan = [&](fs::path const& file) {
         std::string const text = Testing::readFileBytes(file);
         for (boost::sregex_iterator match(text.begin(), text.end(), pattern), end; match != end; ++match)
-            found.insert((*match)[1].str());
+            found.insert(boost::regex_replace((*match)[1].str(), boost::regex(R"(\\(["\\]))"), "$1"));
     };
     fs::path const root = fs::path(NIMBREL_SOURCE_DIR) / where;
     if (fs::is_regular_file(root)) scan(root);

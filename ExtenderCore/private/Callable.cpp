@@ -91,7 +91,7 @@ Declaration parseDeclaration(std::string const& declaration)
 
 [[noreturn]] void signatureError(std::string const& logLine)
 {
-    LOG4CXX_ERROR(getLogger(), logLine);
+    NIMBREL_LOG_ERROR(getLogger(), logLine);
     throw Exceptions::Exception();
 }
 
@@ -315,7 +315,7 @@ bool Callable::checkSetup(Dispatcher const& dispatcher) const
     bool complete = true;
     for (auto const& [name, parameter] : mParameters) {
         if (isBuiltInType(parameter.type) || dispatcher.getDataTypes().count(parameter.type) != 0) continue;
-        LOG4CXX_ERROR(getLogger(), "data type " << parameter.type << " not installed");
+        NIMBREL_LOG_ERROR(getLogger(), "data type " << parameter.type << " not installed");
         complete = false;
     }
     return complete;

@@ -94,10 +94,10 @@ nlohmann::json Dispatcher::executeFunction(std::string const& name, nlohmann::js
                                            SystemCore::TaskFace const& taskFace) const
 {
     auto const logger = getLogger();
-    LOG4CXX_TRACE(logger, "function " << name << " called");
+    NIMBREL_LOG_TRACE(logger, "function " << name << " called");
     auto const found = getFunctions().find(name);
     if (found == getFunctions().end()) {
-        LOG4CXX_ERROR(logger, "function " << name << " not found");
+        NIMBREL_LOG_ERROR(logger, "function " << name << " not found");
         taskFace.getStatusMessageCollector()
             ->addLocalizableMessage(SystemCore::StatusMessage::kSevere, "function not found",
                                     "function %0 not found", SystemCore::kLocalizationContext)
@@ -112,7 +112,7 @@ nlohmann::json Dispatcher::executeFunction(std::string const& name, nlohmann::js
         if (result.is_object()) {
             result["success"] = true;
         } else {
-            LOG4CXX_ERROR(logger, "Function " << name << " did not return a valid result");
+            NIMBREL_LOG_ERROR(logger, "Function " << name << " did not return a valid result");
             result = failure(Exceptions::ExecutionFailure().what());
         }
     } catch (Exceptions::ParameterError const& error) {
@@ -137,7 +137,7 @@ void Dispatcher::executeEvent(std::string const& name, nlohmann::json const& par
 {
     auto const found = getEvents().find(name);
     if (found == getEvents().end()) return;
-    LOG4CXX_TRACE(getLogger(), "event " << name << " called");
+    NIMBREL_LOG_TRACE(getLogger(), "event " << name << " called");
     try {
         found->second->checkAndExecute(parameters, *this, taskFace);
     } catch (...) {

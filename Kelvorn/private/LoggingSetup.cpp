@@ -17,11 +17,16 @@ log4cxx::LoggerPtr getLogger(std::string const& subDomain)
 
 namespace LoggingSetup {
 
-void configureBasic() { log4cxx::BasicConfigurator::configure(); }
+void configureBasic()
+{
+    log4cxx::BasicConfigurator::configure();
+    SystemCore::Logging::writeUTF8();
+}
 
 void configureFromFile(std::string const& posixPath)
 {
     log4cxx::PropertyConfigurator::configure(log4cxx::File(posixPath));
+    SystemCore::Logging::writeUTF8();
 }
 
 } // namespace LoggingSetup

@@ -20,11 +20,11 @@ bool isPdfWhitespace(char c)
 }
 
 // The value of a processing-step key, whether stored as a name or as a string (literal or hex).
-std::string stepValue(QPDFObjectHandle metadata, char const* key)
+std::string stepValue(QPDFObjectHandle metadata, char const* key, bool utf8Allowed)
 {
     QPDFObjectHandle value = metadata.getKey(key);
     if (value.isName()) return value.getName().substr(1);
-    if (value.isString()) return PdfSyntax::decodeTextString(value.getStringValue());
+    if (value.isString()) return PdfSyntax::decodeTextString(value.getStringValue(), utf8Allowed);
     return {};
 }
 
@@ -162,6 +162,9 @@ void OptionalContentUpdate::Impl::listGroups()
         return;
     }
     listing = Listing::kListed;
+    QPDFObjectHandle catalogVersion = root.getKey("/Version");
+    bool const utf8Allowed = PdfSyntax::allowsUTF8TextStrings(
+        pdf.getPDFVersion(), catalogVersion.isName() ? catalogVersion.getName().substr(1) : std::string());
     int const count = array.getArrayNItems();
     for (int i = 0; i < count; ++i) {
         QPDFObjectHandle item = array.getArrayItem(i);
@@ -174,13 +177,12 @@ void OptionalContentUpdate::Impl::listGroups()
         Group group;
         group.objectNumber = item.getObjectID();
         group.generation = item.getGeneration();
-        group.name = PdfSyntax::decodeTextString(name.getStringValue());
-        group.otherNames = PdfSyntax::lenientTextStringReadings(name.getStringValue());
+        group.name = PdfSyntax::decodeTextString(name.getStringValue(), utf8Allowed);
         QPDFObjectHandle metadata = item.getKey("/GTS_Metadata");
         if (metadata.isDictionary()) {
-            group.step.group = stepValue(metadata, kStepKeys[0]);
-            group.step.type = stepValue(metadata, kStepKeys[1]);
-            group.step.colorant = stepValue(metadata, kStepKeys[2]);
+            group.step.group = stepValue(metadata, kStepKeys[0], utf8Allowed);
+            group.step.type = stepValue(metadata, kStepKeys[1], utf8Allowed);
+            group.step.colorant = stepValue(metadata, kStepKeys[2], utf8Allowed);
         }
         groups.push_back(std::move(group));
     }

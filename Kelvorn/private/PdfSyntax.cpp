@@ -2,8 +2,6 @@
 
 #include "Kelvorn/OptionalContentUpdate.h"
 
-#include "SystemCore/UTFSupport.h"
-
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
@@ -138,46 +136,26 @@ void appendObject(std::string& out, QPDFObjectHandle object, StringEncrypter con
     }
 }
 
-std::string decodeTextString(std::string const& bytes)
+std::string decodeTextString(std::string const& bytes, bool utf8Allowed)
 {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xfe &&
         static_cast<unsigned char>(bytes[1]) == 0xff)
         return QUtil::utf16_to_utf8(bytes);
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xef &&
+    if (utf8Allowed && bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xef &&
         static_cast<unsigned char>(bytes[1]) == 0xbb && static_cast<unsigned char>(bytes[2]) == 0xbf)
         return bytes.substr(3);
     return QUtil::pdf_doc_to_utf8(bytes);
 }
 
-std::vector<std::string> lenientTextStringReadings(std::string const& bytes)
+bool allowsUTF8TextStrings(std::string const& headerVersion, std::string const& catalogVersion)
 {
-    std::vector<std::string> readings;
-    auto add = [&](std::string reading) {
-        if (reading.empty() || !SystemCore::UTFSupport::isValidUTF8(reading)) return;
-        std::string const strict = decodeTextString(bytes);
-        if (reading != strict && std::find(readings.begin(), readings.end(), reading) == readings.end())
-            readings.push_back(std::move(reading));
+    // Whether the digits before the first "." make 2 or more (the catalog may only raise the header's version).
+    auto const atLeastTwo = [](std::string const& version) {
+        std::string major = version.substr(0, version.find_first_not_of("0123456789"));
+        major.erase(0, std::min(major.find_first_not_of('0'), major.size()));
+        return major.size() > 1 || (major.size() == 1 && major[0] >= '2');
     };
-    auto withoutTrailingNuls = [](std::string text) {
-        while (!text.empty() && text.back() == '\0') text.pop_back();
-        return text;
-    };
-
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xff &&
-        static_cast<unsigned char>(bytes[1]) == 0xfe) {
-        // UTF-16LE: swap every pair behind a big-endian mark and read it as the standard form.
-        std::string bigEndian = "\xfe\xff";
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            bigEndian += bytes[i + 1];
-            bigEndian += bytes[i];
-        }
-        add(withoutTrailingNuls(QUtil::utf16_to_utf8(bigEndian)));
-    } else if (SystemCore::UTFSupport::isValidUTF8(bytes)) {
-        // Raw UTF-8 taken for PDFDocEncoding by the strict reading.
-        add(withoutTrailingNuls(bytes));
-    }
-    add(withoutTrailingNuls(decodeTextString(bytes)));
-    return readings;
+    return atLeastTwo(headerVersion) || atLeastTwo(catalogVersion);
 }
 
 } // namespace Nimbrel::Kelvorn::PdfSyntax

@@ -28,13 +28,13 @@ std::string string(std::string const& bytes);
 // Strings go through `encrypt` when it is set. Throws PdfUpdateError for objects that have no syntax.
 void appendObject(std::string& out, QPDFObjectHandle object, StringEncrypter const& encrypt);
 
-// A PDF text string decoded to UTF-8: UTF-16BE with byte-order mark, UTF-8 with byte-order mark, else
-// PDFDocEncoding.
-std::string decodeTextString(std::string const& bytes);
+// A PDF text string decoded to UTF-8: UTF-16BE behind its byte-order mark, else PDFDocEncoding. UTF-8 behind
+// its byte-order mark only when `utf8Allowed` (files of PDF 2.0 and later): in an older file those bytes are the
+// PDFDocEncoding text "\u00ef\u00bb\u00bf..." of a name of its own.
+std::string decodeTextString(std::string const& bytes, bool utf8Allowed);
 
-// Other readings of a text string that some producers write against the rules, each as UTF-8 and different
-// from decodeTextString's: UTF-16LE behind an FF FE mark, UTF-8 without a byte-order mark, and either reading
-// without the NUL characters a C program left at its end. Empty for a string written by the rules.
-std::vector<std::string> lenientTextStringReadings(std::string const& bytes);
+// Whether a file of this header version (qpdf's "1.7", "2.0") and catalog /Version (a name without the slash,
+// empty when absent) holds PDF 2.0 text strings, which may be UTF-8.
+bool allowsUTF8TextStrings(std::string const& headerVersion, std::string const& catalogVersion);
 
 } // namespace Nimbrel::Kelvorn::PdfSyntax

@@ -89,22 +89,22 @@ void checkCommands(nlohmann::json const& root)
 bool injectProcessingSteps(OptionalContentUpdate& update, nlohmann::json const& command,
                            SystemCore::TaskFace const& taskFace)
 {
-    LOG4CXX_TRACE(getLogger(), "Injecting Processing Steps");
+    NIMBREL_LOG_TRACE(getLogger(), "Injecting Processing Steps");
     nlohmann::json const& layers = command.at("layers");
 
     std::vector<OptionalContentUpdate::Group> groups;
     switch (update.listGroups(groups)) {
     case OptionalContentUpdate::Listing::kNoRoot:
-        LOG4CXX_ERROR(getLogger(), "Can't get /Root object");
+        NIMBREL_LOG_ERROR(getLogger(), "Can't get /Root object");
         return false;
     case OptionalContentUpdate::Listing::kNoCatalog:
-        LOG4CXX_ERROR(getLogger(), "Can't get /Catalog object");
+        NIMBREL_LOG_ERROR(getLogger(), "Can't get /Catalog object");
         return false;
     case OptionalContentUpdate::Listing::kNoProperties:
-        LOG4CXX_ERROR(getLogger(), "Can't get /OCProperties dictionary");
+        NIMBREL_LOG_ERROR(getLogger(), "Can't get /OCProperties dictionary");
         return false;
     case OptionalContentUpdate::Listing::kNoGroupArray:
-        LOG4CXX_ERROR(getLogger(), "Can't get /OCGs array");
+        NIMBREL_LOG_ERROR(getLogger(), "Can't get /OCGs array");
         return false;
     case OptionalContentUpdate::Listing::kListed:
         break;
@@ -112,16 +112,16 @@ bool injectProcessingSteps(OptionalContentUpdate& update, nlohmann::json const& 
 
     LayersByName const index = indexLayers(layers);
     for (OptionalContentUpdate::Group const& group : groups) {
+        // Only the name as the rules read it: another reading of the same bytes may be the name of another layer
+        // of the document, one that the commands leave out because it has no step or an unclear name.
         nlohmann::json const* match = findLayer(index, group.name);
-        // A name some producer wrote against the rules is matched only when its proper reading matched nothing.
-        for (std::size_t i = 0; !match && i < group.otherNames.size(); ++i) match = findLayer(index, group.otherNames[i]);
         if (!match) continue;
         ProcessingStep const wanted{optionalString(*match, "group"), optionalString(*match, "type"),
                                     optionalString(*match, "colorant")};
         if (wanted == group.step) continue;
         if (wanted.group.find('\0') != std::string::npos || wanted.type.find('\0') != std::string::npos ||
             wanted.colorant.find('\0') != std::string::npos) {
-            LOG4CXX_WARN(getLogger(), "Skipping OCG " << group.name << ": a processing step holds a NUL character");
+            NIMBREL_LOG_WARN(getLogger(), "Skipping OCG " << group.name << ": a processing step holds a NUL character");
             taskFace.getStatusMessageCollector()
                 ->addLocalizableMessage(SystemCore::StatusMessage::kWarning, "Processing step not written",
                                         "Processing step of layer %0 holds a NUL character and was not written",
@@ -129,7 +129,7 @@ bool injectProcessingSteps(OptionalContentUpdate& update, nlohmann::json const& 
                 ->add(group.name);
             continue;
         }
-        LOG4CXX_TRACE(getLogger(), "Updating OCG " << group.name);
+        NIMBREL_LOG_TRACE(getLogger(), "Updating OCG " << group.name);
         update.setGroupMetadata(group, wanted);
     }
     return true;

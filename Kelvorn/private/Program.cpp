@@ -30,7 +30,7 @@ using SystemCore::StatusMessage;
 void logFailure(std::string const& what) noexcept
 {
     try {
-        LOG4CXX_ERROR(getLogger(), "Exception: " << what);
+        NIMBREL_LOG_ERROR(getLogger(), "Exception: " << what);
     } catch (...) {
     }
 }

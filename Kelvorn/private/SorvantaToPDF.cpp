@@ -16,8 +16,10 @@
 #include <log4cxx/logger.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace Nimbrel::Kelvorn {
 
@@ -178,9 +180,13 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
     bool result = true;
     for (std::size_t index = 0; index < fileCount; ++index) {
         SystemCore::OSFilePath const file = inputs.getValue(index);
+        std::string const value = inputs.getSourceValue(index);
         progress->setValue(static_cast<double>(index));
-        if (!file.doesExist()) {
-            std::string const value = inputs.getSourceValue(index);
+        // A file whose path the item-name rules refuse (a name holding ":" or bytes that are not UTF-8) gives an
+        // invalid path: it is taken by its name as given.
+        std::error_code ignored;
+        bool const asGiven = !file.isValid() && std::filesystem::is_regular_file(value, ignored);
+        if (!asGiven && !file.doesExist()) {
             if (isFolderWithoutSlash(value)) {
                 collector
                     ->addLocalizableMessage(StatusMessage::kError, "File not found",
@@ -195,14 +201,14 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
         }
         collector->addLocalizableMessage(StatusMessage::kInfo, "Processing file", "Processing file %0",
                                          kLocalizationContext)
-            ->add(file.getAsString());
+            ->add(asGiven ? value : file.getAsString());
 
-        std::string const path = file.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath);
+        std::string const path = asGiven ? value : file.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath);
         std::unique_ptr<OptionalContentUpdate> update;
         try {
             update = std::make_unique<OptionalContentUpdate>(path);
         } catch (PdfUpdateError const& error) {
-            LOG4CXX_TRACE(getLogger(), "Can't open " << error.what());
+            NIMBREL_LOG_TRACE(getLogger(), "Can't open " << error.what());
             reportFile(taskFace, "Could not open file", inputName(inputs, index), reasonOf(error, path));
             result = false;
             continue;
@@ -221,7 +227,7 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
             // Appends nothing when no group changed.
             update->commit();
         } catch (PdfUpdateError const& error) {
-            LOG4CXX_TRACE(getLogger(), "Can't update " << error.what());
+            NIMBREL_LOG_TRACE(getLogger(), "Can't update " << error.what());
             injected = false;
             reason = reasonOf(error, path);
         }

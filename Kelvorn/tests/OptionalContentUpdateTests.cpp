@@ -56,9 +56,10 @@ TEST(OptionalContentUpdate, DecodesGroupNamesAndSkipsWhatIsNoNamedGroup)
         "<< /Type /OCMD /Name (Wrong type) >>",
         "[(not a dictionary)]",
     });
-    // A group given directly in the array, not as a reference, cannot be rewritten.
-    pdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R "
-                     "10 0 R 11 0 R 12 0 R << /Type /OCG /Name (Direct) >>] >> >>";
+    // A group given directly in the array, not as a reference, cannot be rewritten. PDF 2.0, whose text strings
+    // may be UTF-8.
+    pdf.objects[1] = "<< /Type /Catalog /Version /2.0 /Pages 2 0 R /OCProperties << /OCGs [4 0 R 5 0 R 6 0 R 7 0 R "
+                     "8 0 R 9 0 R 10 0 R 11 0 R 12 0 R << /Type /OCG /Name (Direct) >>] >> >>";
     pdf.write(folder / "names.pdf");
 
     std::vector<Group> const groups = listOf(folder / "names.pdf");

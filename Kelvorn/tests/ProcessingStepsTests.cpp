@@ -170,29 +170,46 @@ TEST(ProcessingSteps, SkipsAGroupWhoseValueCannotBeANameAndWritesTheOthers)
     EXPECT_EQ(messages[0].getStatusMessage().getSeverity(), StatusMessage::kWarning);
 }
 
-TEST(ProcessingSteps, NamesWrittenAgainstTheRulesStillFindTheirLayer)
+TEST(ProcessingSteps, AGroupGetsOnlyTheStepOfTheLayerWhoseNameItCarries)
 {
-    TemporaryFolder folder;
-    auto const path = folder / "producers.pdf";
-    layered({
-        groupDictionary("<FFFE4300750074000000>"),          // UTF-16LE behind FF FE, a NUL at the end: "Cut"
-        groupDictionary("(Stanze Wei\xC3\x9F)"),           // raw UTF-8 without a byte-order mark
-        groupDictionary("<56 61 72 6E 69 73 68 00>"),       // "Varnish" with a trailing NUL
-        groupDictionary("(Caf\xC3\xA9)"),                   // raw UTF-8 whose PDFDocEncoding reading is listed too
-    }).write(path);
+    // The layers listed; the document may hold others (without a step, or of an unclear name) that are not.
     json const command = json::parse(R"({"id": "processingSteps", "layers": [
         {"name": "Cut", "group": "Structural", "type": "Cutting"},
-        {"name": "Stanze Wei\u00df", "group": "Structural", "type": "CuttingCreasing"},
-        {"name": "Varnish", "group": "Varnish"},
+        {"name": "Cut", "group": "Ignored", "type": "Second layer of the same name"},
         {"name": "Caf\u00e9", "group": "White"},
-        {"name": "Caf\u00c3\u00a9", "group": "Legend"}]})");
-    EXPECT_TRUE(inject(path, command));
-    EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
-    EXPECT_EQ(qpdfProcessingStep(path, 5), "Structural|CuttingCreasing|-");
-    EXPECT_EQ(qpdfProcessingStep(path, 6), "Varnish|-|-");
-    // The reading by the rules wins over a lenient one.
-    EXPECT_EQ(qpdfProcessingStep(path, 7), "Legend|-|-");
-    EXPECT_EQ(qpdfCheckProblems(path), 0);
+        {"name": "Stanze Wei\u00df", "group": "Structural", "type": "CuttingCreasing"},
+        {"name": "Varnish", "group": "Varnish"}]})");
+    struct Row {
+        char const* nameSyntax;
+        bool pdf20; // the catalog says /Version /2.0
+        char const* step;
+    };
+    Row const rows[] = {
+        // Names read by the rules: the first layer of the name wins.
+        {"(Cut)", false, "Structural|Cutting|-"},
+        {"(Caf\\351)", false, "White|-|-"},                    // PDFDocEncoding
+        {"<FEFF00430061006600E9>", false, "White|-|-"},       // UTF-16BE with byte-order mark
+        {"<EFBBBF437574>", true, "Structural|Cutting|-"},     // UTF-8 with byte-order mark, PDF 2.0
+        // Names of other layers, whose bytes read otherwise give a listed name.
+        {"(Caf\xC3\xA9)", false, "no metadata"},               // "Caf\u00c3\u00a9", not "Caf\u00e9"
+        {"(Stanze Wei\xC3\x9F)", false, "no metadata"},
+        {"<4375740000>", false, "no metadata"},                // "Cut" and two NULs
+        {"<FFFE4300750074000000>", false, "no metadata"},      // "\u00ff\u00feC\0u\0t\0\0\0", not UTF-16LE
+        {"<EFBBBF437574>", false, "no metadata"},              // before PDF 2.0: "\u00ef\u00bb\u00bfCut"
+        {"<5661726E697368>", false, "Varnish|-|-"},
+        {"(varnish)", false, "no metadata"},
+    };
+    TemporaryFolder folder;
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.nameSyntax);
+        auto const path = folder / "names.pdf";
+        TestPdf pdf = layered({groupDictionary(row.nameSyntax)});
+        if (row.pdf20) pdf.objects[1].insert(pdf.objects[1].size() - 2, " /Version /2.0");
+        pdf.write(path);
+        EXPECT_TRUE(inject(path, command));
+        EXPECT_EQ(qpdfProcessingStep(path, 4), row.step);
+        EXPECT_EQ(qpdfCheckProblems(path), 0);
+    }
 }
 
 TEST(ProcessingSteps, FailsWithoutGroupArrayAndLeavesTheFileAlone)

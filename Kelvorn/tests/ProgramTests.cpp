@@ -360,5 +360,23 @@ TEST_F(KelvornProgram, UpdatesThePDFsNamedByFoldersAndPatterns)
     EXPECT_NE(Testing::readFileBytes(mFolder / "pdfs" / "one.pdf").find("GTS_Metadata"), std::string::npos);
 }
 
+TEST_F(KelvornProgram, UpdatesFilesWhosePathsTheNameRulesRefuse)
+{
+    // A ":" in a name, and a folder whose name is not UTF-8: legal names here, though the path rules refuse them.
+    fs::create_directory(mFolder / "Auftr\xE4ge");
+    Testing::writeFileBytes(mFolder / "steps.json", R"({"commands": [{"id": "processingSteps", "layers": [)"
+                                                    R"({"name": "Die cut", "group": "Structural", "type": "Cutting"}]}]})");
+    for (std::string const name : {"Job 12:30.pdf", "Auftr\xE4ge/carton.pdf"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / name);
+        std::string const before = Testing::readFileBytes(mFolder / name);
+        ProgramRun const result = run({"SorvantaToPDF", "-commands=steps.json", name});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        std::string const after = Testing::readFileBytes(mFolder / name);
+        EXPECT_EQ(after.substr(0, before.size()), before);
+        EXPECT_NE(after.find("/GTS_ProcStepsType /Cutting", before.size()), std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace Nimbrel::Kelvorn

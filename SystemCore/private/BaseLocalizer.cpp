@@ -116,7 +116,7 @@ std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup co
         auto refused = [&sources](char const* what, std::string const& name) {
             if (isPlainName(name)) return false;
             if (sources.emplace(std::string("refused ") + what + " " + name, std::string()).second)
-                LOG4CXX_WARN(logger(), what << " \"" << name << "\" is no plain name; no file is read for it");
+                NIMBREL_LOG_WARN(logger(), what << " \"" << name << "\" is no plain name; no file is read for it");
             return true;
         };
         if (!context.empty() && refused("Localization context", context)) return;

@@ -30,13 +30,13 @@ void JSONLocalizer::loadLocalizedFile(OSFilePath const& file, Table& texts, std:
     try {
         document.readFromFile(file, TaskFace());
     } catch (Exceptions::Exception const& error) {
-        LOG4CXX_WARN(logger(), "Localization table " << file.getOSPath(OSFilePath::kPOSIXPath) << " skipped: "
+        NIMBREL_LOG_WARN(logger(), "Localization table " << file.getOSPath(OSFilePath::kPOSIXPath) << " skipped: "
                                                      << error.what());
         return;
     }
     nlohmann::json const& table = document.getJSON();
     if (!table.is_object() || table.empty()) {
-        LOG4CXX_WARN(logger(), "Localization table " << file.getOSPath(OSFilePath::kPOSIXPath)
+        NIMBREL_LOG_WARN(logger(), "Localization table " << file.getOSPath(OSFilePath::kPOSIXPath)
                                                      << " skipped: it is no object with members");
         return;
     }
@@ -50,7 +50,7 @@ void JSONLocalizer::loadLocalizedMultiLanguageJSON(nlohmann::json const& table, 
                                                    std::vector<std::string> const& languageList)
 {
     if (!table.is_object()) {
-        LOG4CXX_WARN(logger(), "Localization table skipped: it is no object of languages");
+        NIMBREL_LOG_WARN(logger(), "Localization table skipped: it is no object of languages");
         return;
     }
     for (std::size_t i = 0; i < languageList.size(); ++i) {
@@ -81,12 +81,12 @@ void JSONLocalizer::loadLocalizedSingleLanguageJSON(nlohmann::json const& table,
                                                     unsigned long qualityIndex)
 {
     if (!table.is_object()) {
-        LOG4CXX_WARN(logger(), "Localization table skipped: a language's texts are no object");
+        NIMBREL_LOG_WARN(logger(), "Localization table skipped: a language's texts are no object");
         return;
     }
     for (auto const& [key, value] : table.items()) {
         if (!value.is_string()) {
-            LOG4CXX_WARN(logger(), "Localization text of \"" << key << "\" skipped: it is no string");
+            NIMBREL_LOG_WARN(logger(), "Localization text of \"" << key << "\" skipped: it is no string");
             continue;
         }
         mergeText(texts, key, value.get<std::string>(), static_cast<unsigned int>(qualityIndex));

@@ -30,14 +30,14 @@ void JSONMemoryLocalizer::addMemoryToLocalizerManagerInstance(std::string const&
     if (auto* memory = dynamic_cast<JSONMemoryLocalizer*>(registered)) {
         memory->addMemory(name, table);
     } else {
-        LOG4CXX_WARN(logger(), "Another localizer calls itself " << kType << "; table " << name << " not added");
+        NIMBREL_LOG_WARN(logger(), "Another localizer calls itself " << kType << "; table " << name << " not added");
     }
 }
 
 void JSONMemoryLocalizer::addMemory(std::string const& name, nlohmann::json const& table)
 {
     if (!table.is_object()) {
-        LOG4CXX_WARN(logger(), "Localization table " << name << " skipped: it is no object of languages");
+        NIMBREL_LOG_WARN(logger(), "Localization table " << name << " skipped: it is no object of languages");
         return;
     }
     {

@@ -1,9 +1,12 @@
 #include "SystemCore/Logging.h"
 
 #include <log4cxx/defaultconfigurator.h>
+#include <log4cxx/helpers/pool.h>
+#include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/level.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/spi/loggerrepository.h>
+#include <log4cxx/writerappender.h>
 
 #include <mutex>
 
@@ -32,6 +35,7 @@ void disableLoggingIfLog4CXXNotConfigured()
         if (!configured) {
             repository->ensureIsConfigured([repository] { log4cxx::DefaultConfigurator::configure(repository); });
             configured = anyLoggerHasAppender(repository);
+            if (configured) Logging::writeUTF8();
         }
         if (!configured) repository->getLogger(LOG4CXX_STR("com"))->setLevel(log4cxx::Level::getOff());
     });
@@ -45,6 +49,31 @@ log4cxx::LoggerPtr getModuleLogger(std::string const& name)
 {
     disableLoggingIfLog4CXXNotConfigured();
     return log4cxx::Logger::getLogger(name);
+}
+
+void logUTF8(log4cxx::LoggerPtr const& logger, log4cxx::LevelPtr const& level, std::string const& message,
+             log4cxx::spi::LocationInfo const& location)
+{
+    log4cxx::LogString text;
+    log4cxx::helpers::Transcoder::decodeUTF8(message, text);
+    logger->forcedLogLS(level, text, location);
+}
+
+void writeUTF8()
+{
+    auto repository = log4cxx::LogManager::getLoggerRepository();
+    log4cxx::LoggerList loggers = repository->getCurrentLoggers();
+    loggers.push_back(repository->getRootLogger());
+    log4cxx::helpers::Pool pool;
+    for (auto const& logger : loggers) {
+        for (auto const& appender : logger->getAllAppenders()) {
+            auto const writer = log4cxx::cast<log4cxx::WriterAppender>(appender);
+            if (!writer || !writer->getEncoding().empty()) continue;
+            writer->setEncoding(LOG4CXX_STR("UTF-8"));
+            // Opens the writer again with the encoding.
+            writer->activateOptions(pool);
+        }
+    }
 }
 
 } // namespace Logging

@@ -35,7 +35,7 @@ StatusMessageCollector::AddFormattableHelper::~AddFormattableHelper()
         mRegistry->mCollector->addMessage(std::make_shared<StatusMessage>(mSeverity, mType, std::move(description)));
     } catch (...) {
         try {
-            LOG4CXX_ERROR(getLogger(), "A status message could not be added: " << mType);
+            NIMBREL_LOG_ERROR(getLogger(), "A status message could not be added: " << mType);
         } catch (...) {
         }
     }

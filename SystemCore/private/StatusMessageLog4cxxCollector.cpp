@@ -13,10 +13,10 @@ void StatusMessageLog4cxxCollector::addMessage(StatusMessagePtr message)
     switch (message->getSeverity()) {
     case StatusMessage::kFatal:
     case StatusMessage::kSevere:
-    case StatusMessage::kError: LOG4CXX_ERROR(logger, message->getDescription()); break;
-    case StatusMessage::kWarning: LOG4CXX_WARN(logger, message->getDescription()); break;
-    case StatusMessage::kInfo: LOG4CXX_INFO(logger, message->getDescription()); break;
-    case StatusMessage::kVerbose: LOG4CXX_DEBUG(logger, message->getDescription()); break;
+    case StatusMessage::kError: NIMBREL_LOG_ERROR(logger, message->getDescription()); break;
+    case StatusMessage::kWarning: NIMBREL_LOG_WARN(logger, message->getDescription()); break;
+    case StatusMessage::kInfo: NIMBREL_LOG_INFO(logger, message->getDescription()); break;
+    case StatusMessage::kVerbose: NIMBREL_LOG_DEBUG(logger, message->getDescription()); break;
     default: break;
     }
 }

@@ -102,7 +102,7 @@ void XLIFFLocalizer::loadLocalizedFile(OSFilePath const& file, Table& texts, std
         bool const final = length < sizeof buffer;
         if (XML_Parse(parser.get(), buffer, static_cast<int>(length), final) == XML_STATUS_ERROR) {
             // What was complete before the error stays.
-            LOG4CXX_WARN(logger(), "XLIFF file " << file.getOSPath(OSFilePath::kPOSIXPath) << ", line "
+            NIMBREL_LOG_WARN(logger(), "XLIFF file " << file.getOSPath(OSFilePath::kPOSIXPath) << ", line "
                                                  << XML_GetCurrentLineNumber(parser.get()) << ": "
                                                  << XML_ErrorString(XML_GetErrorCode(parser.get())));
             return;

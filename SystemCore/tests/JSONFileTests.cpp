@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -125,22 +123,18 @@ TEST_F(JSONFileTest, FailedWritesLeaveTheOldFile) {
 
     // A disk that fills up while writing: the file size limit makes the write fail part-way.
     file.setJSON(nlohmann::json::object({{"big", std::string(100000, 'x')}}));
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto const previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tight = saved;
-    tight.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
     bool thrown = false;
     std::string text;
-    try {
-        file.writeToFile(path("out.json"), taskFace);
-    } catch (Exceptions::Exception const& error) {
-        thrown = true;
-        text = error.what();
+    {
+        Testing::ScopedFileSizeLimit const limit(4096);
+        ASSERT_TRUE(limit.isSet());
+        try {
+            file.writeToFile(path("out.json"), taskFace);
+        } catch (Exceptions::Exception const& error) {
+            thrown = true;
+            text = error.what();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
     EXPECT_TRUE(thrown);
     EXPECT_EQ(text, "file could not be written");
     EXPECT_EQ(Testing::readFileBytes(folder / "out.json"), old);

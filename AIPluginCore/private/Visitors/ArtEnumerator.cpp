@@ -94,7 +94,7 @@ Reply walkText(AIArtHandle& art, ArtVisitor& visitor)
     ATETextFrameRef frameRef = nullptr;
     if (ASErr const error = suite(sAITextFrame).GetATETextFrame(art, &frameRef); error != kNoErr) {
         // One text the host cannot give must not hide the objects after it.
-        LOG4CXX_WARN(Walk::logger(), "the host refused the text of a text object (error "
+        NIMBREL_LOG_WARN(Walk::logger(), "the host refused the text of a text object (error "
                                          << error << "); going on with the next object");
         visitor.endVisitTextRuns(art);
         return ArtVisitor::kVisit;

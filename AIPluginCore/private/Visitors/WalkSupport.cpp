@@ -29,7 +29,7 @@ bool hasUserAttribute(AIArtHandle art, ASInt32 mask)
 void warnUnknownArtType(short type)
 {
     log4cxx::LoggerPtr const log = logger();
-    if (log->isWarnEnabled()) LOG4CXX_WARN(log, "unknown art type while enumerating " << type);
+    if (log->isWarnEnabled()) NIMBREL_LOG_WARN(log, "unknown art type while enumerating " << type);
 }
 
 log4cxx::LoggerPtr logger() { return getLogger(); }

@@ -5,7 +5,7 @@
 #include "AIPluginCore/ArtVisitor.h"
 #include "HostSDK/AIArtSuite.h"
 
-#include <log4cxx/logger.h>
+#include "SystemCore/Logging.h"
 
 namespace Nimbrel::AIPluginCore::Visitors::Walk {
 

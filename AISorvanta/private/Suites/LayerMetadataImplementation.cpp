@@ -37,11 +37,11 @@ ASErr guarded(char const* operation, Work const& work)
     try {
         return work();
     } catch (SystemCore::Exceptions::BaseException const& error) {
-        LOG4CXX_ERROR(getLogger(), operation << " failed: " << error.what());
+        NIMBREL_LOG_ERROR(getLogger(), operation << " failed: " << error.what());
     } catch (std::exception const& error) {
-        LOG4CXX_ERROR(getLogger(), operation << " failed: " << error.what());
+        NIMBREL_LOG_ERROR(getLogger(), operation << " failed: " << error.what());
     } catch (...) {
-        LOG4CXX_ERROR(getLogger(), operation << " failed");
+        NIMBREL_LOG_ERROR(getLogger(), operation << " failed");
     }
     return kBadParameterErr;
 }
@@ -52,7 +52,7 @@ DocumentPtr currentDocument(char const* operation)
     AIPluginCore::DocumentTracker* const tracker = sPlugin != nullptr ? sPlugin->getDocumentTracker() : nullptr;
     DocumentPtr document = tracker != nullptr ? tracker->getCurrentDocument() : nullptr;
     if (document == nullptr || !document->checkIfCurrentDocument(operation, false)) {
-        LOG4CXX_ERROR(getLogger(), operation << " called without a current document");
+        NIMBREL_LOG_ERROR(getLogger(), operation << " called without a current document");
         return nullptr;
     }
     return document;
@@ -148,7 +148,7 @@ bool LayerMetadataImplementation::add(AIPluginCore::Plugin& plugin)
         void const* table = nullptr;
         if (sSPBasic == nullptr || sSPBasic->AcquireSuite(kSPSuitesSuite, kSPSuitesSuiteVersion, &table) != kNoErr ||
             table == nullptr) {
-            LOG4CXX_ERROR(getLogger(), "the host offers no \"" << kSPSuitesSuite << "\"; \""
+            NIMBREL_LOG_ERROR(getLogger(), "the host offers no \"" << kSPSuitesSuite << "\"; \""
                                                                << kNimbrelLayerMetadataSuite << "\" is not available");
             return false;
         }
@@ -159,12 +159,12 @@ bool LayerMetadataImplementation::add(AIPluginCore::Plugin& plugin)
                              kNimbrelLayerMetadataSuiteVersion, static_cast<NimbrelLayerMetadataSuite const*>(this), &added);
         sSPBasic->ReleaseSuite(kSPSuitesSuite, kSPSuitesSuiteVersion);
         if (result != kNoErr) {
-            LOG4CXX_ERROR(getLogger(), "the host refused \"" << kNimbrelLayerMetadataSuite << "\" (error " << result << ")");
+            NIMBREL_LOG_ERROR(getLogger(), "the host refused \"" << kNimbrelLayerMetadataSuite << "\" (error " << result << ")");
             return false;
         }
         return true;
     } catch (...) {
-        LOG4CXX_ERROR(getLogger(), "adding \"" << kNimbrelLayerMetadataSuite << "\" failed");
+        NIMBREL_LOG_ERROR(getLogger(), "adding \"" << kNimbrelLayerMetadataSuite << "\" failed");
         return false;
     }
 }

@@ -269,7 +269,7 @@ bool SetSingleColorant::replacement(Color const& old, Color& result)
     if (!mResolved) {
         mResolved = Color(mColorantName, 1.0);
         if (mResolved->getAIColor().kind == kNoneColor)
-            LOG4CXX_WARN(getLogger(), "the colorant \"" << mColorantName
+            NIMBREL_LOG_WARN(getLogger(), "the colorant \"" << mColorantName
                                           << "\" is neither a process ink nor a colour of the document; "
                                              "the art keeps its paint");
     }

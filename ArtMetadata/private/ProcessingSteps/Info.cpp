@@ -45,7 +45,7 @@ using PresetText = std::string const& (Preset::*)() const;
 
 void logMissingPreset(std::string const& presetName)
 {
-    LOG4CXX_ERROR(getLogger(), "preset " << presetName << " not found");
+    NIMBREL_LOG_ERROR(getLogger(), "preset " << presetName << " not found");
 }
 
 // The text of the named preset, else of the step's unnamed preset, translated by the first of the keys

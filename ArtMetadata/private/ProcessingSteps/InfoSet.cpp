@@ -42,10 +42,10 @@ void InfoSet::initialize(SystemCore::TaskFace const& taskFace)
     ReadConfigs reader;
     for (SystemCore::OSFilePath const& file : files)
         if (!reader.load(file, *this, taskFace))
-            LOG4CXX_ERROR(getLogger(), "Processing Step Definitions " << file.getAsString() << " could not be read");
+            NIMBREL_LOG_ERROR(getLogger(), "Processing Step Definitions " << file.getAsString() << " could not be read");
 
     if (!reader.loadCustomProcessingSteps(*this, taskFace))
-        LOG4CXX_ERROR(getLogger(), "One or more custom Processing Step Definitions could not be read");
+        NIMBREL_LOG_ERROR(getLogger(), "One or more custom Processing Step Definitions could not be read");
 }
 
 bool InfoSet::addInfo(Info const& info)
@@ -61,11 +61,11 @@ bool InfoSet::addInfo(Info const& info)
         if (held.getIsDefaultType()) groupHasDefault = true;
     }
     if (info.getIsDefaultType() && groupHasDefault) {
-        LOG4CXX_ERROR(getLogger(), "group " << info.getGroup() << " already has a default");
+        NIMBREL_LOG_ERROR(getLogger(), "group " << info.getGroup() << " already has a default");
         return false;
     }
     if (info.getType().empty() ? groupHasType : groupHasUntyped) {
-        LOG4CXX_ERROR(getLogger(), "group " << info.getGroup() << " contains items with and without type, not adding");
+        NIMBREL_LOG_ERROR(getLogger(), "group " << info.getGroup() << " contains items with and without type, not adding");
         return false;
     }
     mInfos.push_back(info);

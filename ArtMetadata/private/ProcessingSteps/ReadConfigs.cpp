@@ -224,18 +224,18 @@ bool ReadConfigs::load(SystemCore::OSFilePath const& path, InfoSet& infoSet, Sys
     try {
         contents = readContents(file.getJSON());
     } catch (std::exception const& error) {
-        LOG4CXX_ERROR(getLogger(),
+        NIMBREL_LOG_ERROR(getLogger(),
                       "Processing Step Definitions " << path.getAsString() << " are malformed: " << error.what());
         return false;
     }
 
     for (ReadDefinition const& definition : contents.definitions) {
-        if (definition.defaultFlagFalse) LOG4CXX_ERROR(getLogger(), "value of 'isDefaultType' is not set to 'true'");
+        if (definition.defaultFlagFalse) NIMBREL_LOG_ERROR(getLogger(), "value of 'isDefaultType' is not set to 'true'");
         infoSet.addInfo(definition.info);
     }
     for (Preset const& preset : contents.presets) infoSet.addPreset(preset);
     if (!contents.localizationFault.empty())
-        LOG4CXX_ERROR(getLogger(), "Processing Step Definitions " << path.getAsString()
+        NIMBREL_LOG_ERROR(getLogger(), "Processing Step Definitions " << path.getAsString()
                                        << " have a malformed localization, which is not used: "
                                        << contents.localizationFault);
     if (contents.localization)
@@ -265,7 +265,7 @@ bool ReadConfigs::loadCustomProcessingSteps(InfoSet& infoSet, SystemCore::TaskFa
             SystemCore::OSFilePath const file = *entry;
             if (!file.isFile()) continue;
             if (!load(file, infoSet, taskFace)) {
-                LOG4CXX_ERROR(getLogger(),
+                NIMBREL_LOG_ERROR(getLogger(),
                               "Processing Step Definitions " << file.getAsString() << " could not be read");
                 allRead = false;
             }

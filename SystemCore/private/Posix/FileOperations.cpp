@@ -116,7 +116,7 @@ Outcome replaceWith(std::string const& fresh, std::string const& target, bool to
         return failed(Ops::kTargetKept, error);
     }
     if (int const error = FileSystem::removeItem(aside)) {
-        LOG4CXX_WARN(logger(), "could not remove the replaced item " << aside << ": errno " << error);
+        NIMBREL_LOG_WARN(logger(), "could not remove the replaced item " << aside << ": errno " << error);
     }
     return Outcome {};
 }
@@ -162,7 +162,7 @@ Outcome moveAcrossDevices(std::string const& source, std::string const& destinat
         return outcome;
     }
     if (int const error = FileSystem::removeItem(sourceAside)) {
-        LOG4CXX_WARN(logger(), "moved " << source << ", but could not remove its old copy " << sourceAside << ": errno "
+        NIMBREL_LOG_WARN(logger(), "moved " << source << ", but could not remove its old copy " << sourceAside << ": errno "
                                         << error);
     }
     return Outcome {};

@@ -49,21 +49,21 @@ void PreferencesData::load()
     if (parsed.is_object()) {
         mValues = std::move(parsed);
     } else {
-        LOG4CXX_WARN(logger(), "Preferences file " << mFile.string() << " holds no JSON object; starting empty");
+        NIMBREL_LOG_WARN(logger(), "Preferences file " << mFile.string() << " holds no JSON object; starting empty");
     }
 }
 
 void PreferencesData::save()
 {
     if (mFile.empty()) {
-        LOG4CXX_WARN(logger(), "No folder for the preferences (neither XDG_CONFIG_HOME nor HOME is set)");
+        NIMBREL_LOG_WARN(logger(), "No folder for the preferences (neither XDG_CONFIG_HOME nor HOME is set)");
         return;
     }
     std::string const text = values().dump(1, '\t');
     auto const folder = mFile.parent_path();
     // Missing folders are made readable by the user alone.
     if (int const error = FileSystem::makeFolders(folder.string(), 0700); error != 0) {
-        LOG4CXX_WARN(logger(), "Could not create the folder " << folder.string() << ": " << std::strerror(error));
+        NIMBREL_LOG_WARN(logger(), "Could not create the folder " << folder.string() << ": " << std::strerror(error));
         return;
     }
     // A new file beside the old one, created with mode 0600, then renamed over it, so that a reader sees the
@@ -71,14 +71,14 @@ void PreferencesData::save()
     std::string temporary = mFile.string() + ".XXXXXX";
     int const fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        LOG4CXX_WARN(logger(), "Could not create a file in " << folder.string() << ": " << std::strerror(errno));
+        NIMBREL_LOG_WARN(logger(), "Could not create a file in " << folder.string() << ": " << std::strerror(errno));
         return;
     }
     int error = FileSystem::writeAll(fd, text);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     bool const written = error == 0;
     if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), mFile.c_str()) != 0) {
-        LOG4CXX_WARN(logger(), "Could not write the preferences file " << mFile.string() << ": "
+        NIMBREL_LOG_WARN(logger(), "Could not write the preferences file " << mFile.string() << ": "
                                    << std::strerror(written ? errno : error));
         ::unlink(temporary.c_str());
     }

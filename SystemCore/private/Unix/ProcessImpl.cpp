@@ -130,7 +130,7 @@ bool ProcessImpl::wait(bool block, pt::time_duration timeout)
 {
     if (mPid < 0) return true;
     int const pid = mPid;
-    LOG4CXX_TRACE(logger(), "start to wait on pid " << pid);
+    NIMBREL_LOG_TRACE(logger(), "start to wait on pid " << pid);
     auto const start = pt::microsec_clock::universal_time();
 
     if (block && mChild) {
@@ -146,12 +146,12 @@ bool ProcessImpl::wait(bool block, pt::time_duration timeout)
     for (;;) {
         if (!isAlive(pid)) {
             setEnded();
-            LOG4CXX_TRACE(logger(), "done waiting on pid " << pid);
+            NIMBREL_LOG_TRACE(logger(), "done waiting on pid " << pid);
             return true;
         }
         pt::time_duration remaining = kBlockingPollStep;
         if (!block && isTimeoutOver(start, timeout, remaining)) {
-            LOG4CXX_TRACE(logger(), "end waiting on pid " << pid << ", process still running");
+            NIMBREL_LOG_TRACE(logger(), "end waiting on pid " << pid << ", process still running");
             return false;
         }
         auto const step = block ? kBlockingPollStep : std::min(remaining, kMaxWaitStep);
@@ -162,7 +162,7 @@ bool ProcessImpl::wait(bool block, pt::time_duration timeout)
 bool ProcessImpl::terminate(Process::TerminationType type, pt::time_duration timeout)
 {
     if (mPid < 0) return true;
-    LOG4CXX_TRACE(logger(), "terminate pid " << mPid << ", mode " << type);
+    NIMBREL_LOG_TRACE(logger(), "terminate pid " << mPid << ", mode " << type);
     if (::kill(mPid, type == Process::kTerminate ? SIGTERM : SIGKILL) != 0) mLastError = errno;
     return wait(false, timeout);
 }

@@ -167,7 +167,7 @@ void SubProcessImpl::closePipe(int fds[2])
 
 bool SubProcessImpl::call(std::vector<std::string> const& arguments, TaskFace const& taskFace)
 {
-    LOG4CXX_TRACE(logger(), "Creating process " << mCommand);
+    NIMBREL_LOG_TRACE(logger(), "Creating process " << mCommand);
     std::fflush(stdout);
     std::fflush(stderr);
     closePipes();
@@ -203,7 +203,7 @@ bool SubProcessImpl::call(std::vector<std::string> const& arguments, TaskFace co
     if (logger()->isDebugEnabled()) {
         std::string line = mCommand;
         for (auto const& argument : arguments) line += " " + argument;
-        LOG4CXX_DEBUG(logger(), "Executing CommandLine : " << line);
+        NIMBREL_LOG_DEBUG(logger(), "Executing CommandLine : " << line);
     }
 
     struct PipeRequest {
@@ -254,7 +254,7 @@ bool SubProcessImpl::call(std::vector<std::string> const& arguments, TaskFace co
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     std::string const folder = mWorkingDirectory.getOSPath(OSFilePath::kPOSIXPath);
     if (!folder.empty()) {
-        LOG4CXX_DEBUG(logger(), "Using working directory : " << folder);
+        NIMBREL_LOG_DEBUG(logger(), "Using working directory : " << folder);
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     }
 
@@ -276,7 +276,7 @@ bool SubProcessImpl::call(std::vector<std::string> const& arguments, TaskFace co
         mLastError = spawnError;
         mCallResult = 1;
         if (spawnError == EAGAIN || spawnError == ENOMEM) {
-            LOG4CXX_TRACE(logger(), "Fork failed : " << spawnError);
+            NIMBREL_LOG_TRACE(logger(), "Fork failed : " << spawnError);
             addError(taskFace, "SubProcess could not be created", "SubProcess could not be created. %0",
                      std::make_shared<ErrnoFormattable>(spawnError));
         }
@@ -296,7 +296,7 @@ bool SubProcessImpl::call(std::vector<std::string> const& arguments, TaskFace co
     mInputStream = openStream(mInputFds[1], "wb");
     mOutput.stream = openStream(mOutput.fds[0], "rb");
     mError.stream = openStream(mError.fds[0], "rb");
-    LOG4CXX_TRACE(logger(), "Process created, pid : " << mPid);
+    NIMBREL_LOG_TRACE(logger(), "Process created, pid : " << mPid);
 
     int status = 0;
     int const checked = waitForChild(mPid, &status, WNOHANG);
@@ -343,14 +343,14 @@ bool SubProcessImpl::wait(bool block, pt::time_duration timeout)
     closePipes();
     if (mPid < 0) return true;
     int const pid = mPid;
-    LOG4CXX_TRACE(logger(), "start to wait on pid " << pid);
+    NIMBREL_LOG_TRACE(logger(), "start to wait on pid " << pid);
     auto const start = pt::microsec_clock::universal_time();
     for (;;) {
         int status = 0;
         int const result = waitForChild(pid, &status, block ? 0 : WNOHANG);
         if (result == pid) {
             setEnded(status);
-            LOG4CXX_TRACE(logger(), "done waiting on pid " << pid << ", result " << mCallResult);
+            NIMBREL_LOG_TRACE(logger(), "done waiting on pid " << pid << ", result " << mCallResult);
             return true;
         }
         if (result == -1) {
@@ -358,7 +358,7 @@ bool SubProcessImpl::wait(bool block, pt::time_duration timeout)
             mLastError = errno;
             mPid = -1;
             mCallResult = 1;
-            LOG4CXX_TRACE(logger(), "done waiting on pid " << pid << ", result " << mCallResult);
+            NIMBREL_LOG_TRACE(logger(), "done waiting on pid " << pid << ", result " << mCallResult);
             return true;
         }
         pt::time_duration step = kMaxWaitStep;
@@ -366,7 +366,7 @@ bool SubProcessImpl::wait(bool block, pt::time_duration timeout)
             if (timeout.is_special() || timeout.is_negative()) step = pt::time_duration(0, 0, 0);
             else step = std::min(kMaxWaitStep, timeout - (pt::microsec_clock::universal_time() - start));
             if (step <= pt::time_duration(0, 0, 0)) {
-                LOG4CXX_TRACE(logger(), "end waiting on pid " << pid << ", process still running");
+                NIMBREL_LOG_TRACE(logger(), "end waiting on pid " << pid << ", process still running");
                 return false;
             }
         }
@@ -377,7 +377,7 @@ bool SubProcessImpl::wait(bool block, pt::time_duration timeout)
 bool SubProcessImpl::terminate(Process::TerminationType type, pt::time_duration timeout)
 {
     if (mPid < 0) return true;
-    LOG4CXX_TRACE(logger(), "terminate pid " << mPid << ", mode " << type);
+    NIMBREL_LOG_TRACE(logger(), "terminate pid " << mPid << ", mode " << type);
     if (::kill(mPid, type == Process::kTerminate ? SIGTERM : SIGKILL) != 0) mLastError = errno;
     return wait(false, timeout);
 }

@@ -1,5 +1,6 @@
 #include "SystemCore/tests/Support/TestSupport.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,23 @@ ScopedEnvironment::~ScopedEnvironment()
         ::setenv(mName.c_str(), mOld->c_str(), 1);
     else
         ::unsetenv(mName.c_str());
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long bytes)
+{
+    if (::getrlimit(RLIMIT_FSIZE, &mSaved) != 0) return;
+    mSaveRead = true;
+    mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = mSaved;
+    tight.rlim_cur = bytes;
+    mSet = ::setrlimit(RLIMIT_FSIZE, &tight) == 0;
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    if (!mSaveRead) return;
+    ::setrlimit(RLIMIT_FSIZE, &mSaved);
+    std::signal(SIGXFSZ, mPreviousHandler);
 }
 
 std::optional<std::filesystem::path> corpusFolder()

@@ -2,6 +2,10 @@
 // Everything here is for tests only; nothing in a product target links it.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,6 +41,24 @@ public:
 private:
     std::string mName;
     std::optional<std::string> mOld;
+};
+
+// Limits the size of files this process writes to `bytes` for a scope, with SIGXFSZ ignored, so that a write
+// past the limit fails as on a full disk; restores both after. The limit must be set: check isSet().
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(unsigned long bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(ScopedFileSizeLimit const&) = delete;
+    ScopedFileSizeLimit& operator=(ScopedFileSizeLimit const&) = delete;
+
+    bool isSet() const { return mSet; }
+
+private:
+    rlimit mSaved{};
+    bool mSaveRead = false;
+    void (*mPreviousHandler)(int) = SIG_DFL;
+    bool mSet = false;
 };
 
 // The shared PDF corpus folder, or nothing when the shared data is not beside the checkout.

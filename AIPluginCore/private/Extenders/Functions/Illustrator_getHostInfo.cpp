@@ -31,9 +31,9 @@ nlohmann::json Illustrator_getHostInfo::execute(nlohmann::json const& parameters
     auto const chosen = std::find_first_of(selected.begin(), selected.end(), available.begin(), available.end());
     std::string const language = chosen == selected.end() ? "en" : *chosen;
     if (chosen == selected.end())
-        LOG4CXX_TRACE(getLogger("plugin"), "Plugin will run with default language: en");
+        NIMBREL_LOG_TRACE(getLogger("plugin"), "Plugin will run with default language: en");
     else
-        LOG4CXX_TRACE(getLogger("plugin"), "Plugin should run with language: " << language);
+        NIMBREL_LOG_TRACE(getLogger("plugin"), "Plugin should run with language: " << language);
 
     return {{"host", {{"identifier", "illustrator"}, {"name", "Illustrator"}, {"languages", selected}}},
             {"plug_in", {{"languages", available}}},

@@ -236,7 +236,7 @@ void writeFunction(std::string& script, ScriptFunction const& entry, bool docume
         if (usable)
             writePositional(script, entry, name, parameters, documentation);
         else
-            LOG4CXX_WARN(getLogger(), "script wrapper: " << entry.qualifiedName << " has no function " << name
+            NIMBREL_LOG_WARN(getLogger(), "script wrapper: " << entry.qualifiedName << " has no function " << name
                                                          << ": a parameter name is not a script identifier");
     }
 }
@@ -363,7 +363,7 @@ std::string Illustrator_getJavaScriptWrapper::generate(ExtenderCore::Dispatcher 
             paths.emplace_back(std::move(path), std::move(constructor));
         }
         if (!usable) {
-            LOG4CXX_WARN(getLogger(), "script wrapper: " << qualifiedName
+            NIMBREL_LOG_WARN(getLogger(), "script wrapper: " << qualifiedName
                                                          << " is left out: its name is not made of script identifiers");
             continue;
         }

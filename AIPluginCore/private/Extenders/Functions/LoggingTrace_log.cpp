@@ -26,7 +26,7 @@ nlohmann::json LoggingTrace_log::execute(nlohmann::json const& parameters, Exten
     if (target.enabled) {
         auto message = getStringParameter(parameters, "message");
         std::replace_if(message.begin(), message.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-        target.logger->forcedLog(target.level, message, LOG4CXX_LOCATION);
+        SystemCore::Logging::logUTF8(target.logger, target.level, message, LOG4CXX_LOCATION);
     }
     return {{"enabled", target.enabled}};
 }
