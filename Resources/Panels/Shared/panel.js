@@ -306,6 +306,13 @@
         $.when.apply($, tReading.map(settled)).done(function () {
             var tNames = tSelf.groups.slice();
             Object.keys(tSelf.types).forEach(function (pGroup) { tNames = tNames.concat(tSelf.types[pGroup]); });
+            // The colorants that definitions name (GWG__Default) have descriptions of their own.
+            Object.keys(tSelf.definitions).forEach(function (pKey) {
+                var tDefinition = tSelf.definitions[pKey];
+                if (tDefinition && typeof tDefinition.colorant === 'string') {
+                    tNames.push(tDefinition.colorant);
+                }
+            });
             tSelf.translate(tNames, pDone);
         });
     };
