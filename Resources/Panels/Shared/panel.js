@@ -86,7 +86,9 @@
 
     // One panel page. pOptions: extensionID, and onModel(model), called with every model the plug-in pushes or
     // the page reads. Adds to the top of the page's <main> the messages of calls (#messages), those of failed
-    // calls and the errors and warnings of successful ones, and what the page waits for (#status).
+    // calls and the errors and warnings of successful ones, and what the page waits for (#status). The messages
+    // stay at the top of the visible area however far the page is scrolled (panel.css); the control that has
+    // the keyboard is kept clear of them.
     function Panel(pOptions) {
         this.extensionID = pOptions.extensionID;
         this.onModel = pOptions.onModel;
@@ -111,6 +113,7 @@
         tDismiss.addEventListener('click', function () { tSelf.dismissMessages(); });
         this.messagesElement.appendChild(tDismiss);
         tMain.insertBefore(this.messagesElement, tMain.firstChild);
+        document.addEventListener('focusin', function () { tSelf.keepFocusClear(); });
     }
 
     Panel.prototype.setStatus = function (pText) {
@@ -226,6 +229,23 @@
         var tSource = pSource === undefined ? document.activeElement : pSource;
         this.messagesSource = tSource && tSource !== document.body ? tSource : null;
         this.messagesElement.hidden = false;
+        this.keepFocusClear();
+    };
+
+    // While messages are shown, scrolls the control that has the keyboard, with its focus ring, out from under
+    // them.
+    var kFocusRing = 6;
+    Panel.prototype.keepFocusClear = function () {
+        var tActive = document.activeElement;
+        if (this.messagesElement.hidden || !tActive || tActive === document.body ||
+            this.messagesElement.contains(tActive)) {
+            return;
+        }
+        var tCovered = this.messagesElement.getBoundingClientRect().bottom + kFocusRing -
+            tActive.getBoundingClientRect().top;
+        if (tCovered > 0) {
+            window.scrollBy(0, -tCovered);
+        }
     };
 
     // Hides the messages; the keyboard goes back to the control that raised them or, when that is gone or
