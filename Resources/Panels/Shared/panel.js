@@ -47,27 +47,30 @@
         return tElement;
     }
 
-    // Fills a chooser with [value, label] pairs and selects `pValue`, which is added when it is missing. A
-    // chooser that has the keyboard is left as it is: rebuilding it under the user would end a type-ahead or a
-    // held arrow key. The page fills it again when it loses the keyboard. Answers whether it was filled.
-    function fillChooser(pSelect, pChoices, pValue) {
+    // Fills a chooser with [value, label] pairs and selects `pValue`, which is added when it is missing; with
+    // `pShowMissing` such a value is only shown, not offered (its option cannot be chosen). A chooser that has
+    // the keyboard is left as it is: rebuilding it under the user would end a type-ahead or a held arrow key.
+    // The page fills it again when it loses the keyboard. Answers whether it was filled.
+    function fillChooser(pSelect, pChoices, pValue, pShowMissing) {
         if (pSelect === document.activeElement) {
             return false;
         }
         var tChoices = pChoices.slice();
         var tKnown = tChoices.some(function (pChoice) { return pChoice[0] === pValue; });
         if (!tKnown && pValue !== undefined && pValue !== null) {
-            tChoices.push([pValue, pValue]);
+            tChoices.push([pValue, pValue, Boolean(pShowMissing)]);
         }
         var tOptions = pSelect.options;
         var tSame = tOptions.length === tChoices.length && tChoices.every(function (pChoice, pIndex) {
-            return tOptions[pIndex].value === pChoice[0] && tOptions[pIndex].textContent === pChoice[1];
+            return tOptions[pIndex].value === pChoice[0] && tOptions[pIndex].textContent === pChoice[1] &&
+                tOptions[pIndex].disabled === Boolean(pChoice[2]);
         });
         if (!tSame) {
             pSelect.textContent = '';
             tChoices.forEach(function (pChoice) {
                 var tOption = element('option', null, pChoice[1]);
                 tOption.value = pChoice[0];
+                tOption.disabled = Boolean(pChoice[2]);
                 pSelect.appendChild(tOption);
             });
         }
