@@ -27,18 +27,26 @@ async function alertsOf(host, layer) {
     return line.result.alerts;
 }
 
-describe('preflight on the plug-in', { skip: kSkip || false }, () => {
+// Inside a describe(): hostsim on the sample carton after the steps above, a browser, and the layer panel open
+// in it before the tests; answers {host, panel, page}, set once they run.
+function openLayerPanel() {
     const session = harness.hostAndBrowse(kSteps);
+    const opened = {};
+    before(async () => {
+        opened.host = session.host;
+        opened.panel = await harness.openPage(session.browser, session.host.pages[kLayersPanel]);
+        opened.page = opened.panel.page;
+        await opened.page.waitForSelector('.layer');
+    });
+    return opened;
+}
+
+describe('preflight on the plug-in', { skip: kSkip || false }, () => {
+    const opened = openLayerPanel();
     let host;
     let panel;
     let page;
-
-    before(async () => {
-        host = session.host;
-        panel = await harness.openPage(session.browser, host.pages[kLayersPanel]);
-        page = panel.page;
-        await page.waitForSelector('.layer');
-    });
+    before(() => ({ host, panel, page } = opened));
 
     test('preflight shows the alerts of the faulty layers', async () => {
         await page.getByRole('button', { name: 'Preflight' }).click();
@@ -94,17 +102,11 @@ function badges(page) {
 // alerts of the renamed layer close and every layer's alerts open afterwards. Fix all's own layer move keeps
 // the report.
 describe('preflight across renamed layers on the plug-in', { skip: kSkip || false }, () => {
-    const session = harness.hostAndBrowse(kSteps);
+    const opened = openLayerPanel();
     let host;
     let panel;
     let page;
-
-    before(async () => {
-        host = session.host;
-        panel = await harness.openPage(session.browser, host.pages[kLayersPanel]);
-        page = panel.page;
-        await page.waitForSelector('.layer');
-    });
+    before(() => ({ host, panel, page } = opened));
 
     test('in a panel 300 pixels wide and scrolled down, a message shows where the user is', async () => {
         await page.setViewportSize({ width: 300, height: 500 });
