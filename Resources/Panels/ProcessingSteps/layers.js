@@ -247,7 +247,6 @@
     // ---- The selected layer: its alerts, their fixes and selectors, and the fixes for the layer
 
     function renderDetails() {
-        var tDetails = sDetails;
         var tRequest = ++sDetailsRequest;
         // The answers for an earlier layer or model are not wanted, nor their failures (the layer may be gone).
         function outdated() {
@@ -257,7 +256,7 @@
         var tOperations = document.getElementById('operations');
         tAlerts.textContent = '';
         tOperations.textContent = '';
-        tDetails.hidden = sSelected === null;
+        sDetails.hidden = sSelected === null;
         if (sSelected === null) {
             return;
         }
