@@ -5,8 +5,9 @@
 // is ready.
 //
 // Model: {"linkChangeToCurrent", "document": {"valid"}, "current": {"group", "type", "colorant", "paint"},
-// "change": {"group", "type", "colorant", "paint": -1}, "documentID"}. Null until the panel first opens; then
-// every change answers true and does nothing. Keys missing from the model read as "".
+// "change": {"group", "type", "colorant", "paint": -1}, "hasSelection", "documentID"}. "hasSelection" says
+// whether "set" and "copyAndSet" find art to move: the panel offers them only then. Null until the panel first
+// opens; then every change answers true and does nothing. Keys missing from the model read as "".
 //
 // Ownership: the plug-in object holds the window in a shared pointer; the window shares the tracked document
 // its model was last built from and owns its notifier.

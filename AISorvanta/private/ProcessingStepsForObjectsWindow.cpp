@@ -76,6 +76,17 @@ std::string fittingColorant(Info const& info, nlohmann::json const& model)
     return current.empty() ? info.getColorant() : current;
 }
 
+// The selected art that "set" and "copyAndSet" move: a group or compound path all of whose parts are selected
+// counts as one object.
+std::vector<AIArtHandle> selectedArt(AIPluginCore::DocumentPtr& document)
+{
+    CollectArt collect(std::make_unique<SelectedArtVisitorFilter>());
+    collect.setGroupMode(CollectArt::kWholeWhenComplete);
+    collect.setCompoundPathMode(CollectArt::kWholeWhenComplete);
+    document->acceptArtVisitor(document, collect);
+    return collect.getCollectedArt();
+}
+
 void copyCurrentIntoChange(nlohmann::json& model)
 {
     for (char const* key : {"group", "type", "colorant"}) model["change"][key] = text(model, "current", key);
@@ -138,6 +149,7 @@ void ProcessingStepsForObjectsWindow::getModelInfoFromDocument()
     AIPluginCore::Visitors::GetArtPaintStyles paints(std::make_unique<SelectedArtVisitorFilter>());
     mDocument->acceptArtVisitor(mDocument, paints);
     current["paint"] = paintText(paints.getPaintStyles());
+    mModel["hasSelection"] = !selectedArt(mDocument).empty();
 
     if (mModel["linkChangeToCurrent"] == true) {
         copyCurrentIntoChange(mModel);
@@ -214,11 +226,7 @@ bool ProcessingStepsForObjectsWindow::doAction(std::string const& action, nlohma
     case Target::kNotCurrent: return false;
     case Target::kCurrent: break;
     }
-    CollectArt collect(std::make_unique<SelectedArtVisitorFilter>());
-    collect.setGroupMode(CollectArt::kWholeWhenComplete);
-    collect.setCompoundPathMode(CollectArt::kWholeWhenComplete);
-    mDocument->acceptArtVisitor(mDocument, collect);
-    std::vector<AIArtHandle> collected = collect.getCollectedArt();
+    std::vector<AIArtHandle> collected = selectedArt(mDocument);
     if (collected.empty()) return false;
 
     ProcessingStep const step(text(mModel, "change", "group"), text(mModel, "change", "type"),

@@ -207,7 +207,7 @@ nlohmann::json ProcessingStepsWindow::getModel()
         return step != entry.end() && step->is_object() && step->contains("colorant");
     });
     mModel["documentID"] = mDocument->getID();
-    SorvantaDocument const* const document = sorvantaDocument(mDocument);
+    SorvantaDocument* const document = sorvantaDocument(mDocument);
     std::shared_ptr<Nimbrel::Trevalis::Report> const report =
         document == nullptr ? nullptr : document->getCurrentReport();
     if (report == nullptr) {

@@ -27,7 +27,7 @@ std::shared_ptr<Nimbrel::Trevalis::Report> findReport(AIPluginCore::Plugin* plug
     AIPluginCore::DocumentTracker const* const tracker = plugin->getDocumentTracker();
     if (tracker == nullptr) return nullptr;
     for (AIPluginCore::DocumentPtr const& document : tracker->getDocuments()) {
-        auto const* const tracked = dynamic_cast<SorvantaDocument const*>(document.get());
+        auto* const tracked = dynamic_cast<SorvantaDocument*>(document.get());
         if (tracked == nullptr) continue;
         std::shared_ptr<Nimbrel::Trevalis::Report> report = tracked->getCurrentReport();
         if (report != nullptr && report->getInstanceID() == reportID) return report;

@@ -1,7 +1,10 @@
 #include "AISorvanta/SorvantaDocument.h"
 
+#include "AIPluginCore/Layer.h"
 #include "AISorvanta/SorvantaPlugin.h"
 #include "Trevalis/InstanceID.h"
+
+#include <algorithm>
 
 namespace Nimbrel::AISorvanta {
 
@@ -15,11 +18,32 @@ SorvantaDocument::~SorvantaDocument() = default;
 void SorvantaDocument::setCurrentReport(std::shared_ptr<Nimbrel::Trevalis::Report>& report)
 {
     mCurrentReport = report;
+    mReportLayerNames = layerNames();
 }
 
 void SorvantaDocument::resetCurrentReport()
 {
     mCurrentReport.reset();
+    mReportLayerNames.reset();
+}
+
+std::shared_ptr<Nimbrel::Trevalis::Report> SorvantaDocument::getCurrentReport()
+{
+    if (mCurrentReport != nullptr && mReportLayerNames) {
+        std::optional<std::vector<std::string>> const names = layerNames();
+        if (names && *names != *mReportLayerNames) resetCurrentReport();
+    }
+    return mCurrentReport;
+}
+
+std::optional<std::vector<std::string>> SorvantaDocument::layerNames()
+{
+    AIPluginCore::DocumentPtr self = weak_from_this().lock();
+    if (self == nullptr || !checkIfCurrentDocument("layerNames", false)) return std::nullopt;
+    std::vector<std::string> names;
+    for (AIPluginCore::LayerPtr const& layer : getLayers(self)) names.push_back(layer->getName());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void SorvantaDocument::resetOperations()

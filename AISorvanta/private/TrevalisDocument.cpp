@@ -15,7 +15,7 @@ SorvantaDocument const* Document::tracked() const
 
 std::shared_ptr<Nimbrel::Trevalis::Report> Document::getReport()
 {
-    SorvantaDocument const* const document = tracked();
+    auto* const document = dynamic_cast<SorvantaDocument*>(mDocument.get());
     return document != nullptr ? document->getCurrentReport() : nullptr;
 }
 

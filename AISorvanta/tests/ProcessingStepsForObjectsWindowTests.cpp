@@ -117,6 +117,8 @@ TEST_F(ProcessingStepsForObjectsWindowTest, CurrentStepAndPaintOfTheSelection)
         actions.selectArt(document, row.selection);
         ASSERT_EQ(pushes(), before + 1) << "every selection change is pushed";
         EXPECT_EQ(objectsPushes().back()["data"]["model"]["current"], row.current);
+        // Selected art without step or colour ("white") reads as nothing in "current": the model says apart.
+        EXPECT_EQ(objectsPushes().back()["data"]["model"]["hasSelection"], !row.selection.empty());
         EXPECT_EQ(model()["change"], (json{{"group", ""}, {"type", ""}, {"colorant", ""}, {"paint", -1.0}}));
     }
 }

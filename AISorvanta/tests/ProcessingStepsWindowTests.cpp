@@ -328,6 +328,18 @@ TEST_F(ProcessingStepsWindowTest, StandardLayerNamesRenameStepLayersOnce)
     EXPECT_EQ(actions.dump(document), after);
 }
 
+// The renamed layers were not checked under their new names: the model pushed after the renaming rates none
+// of them, neither "Ok" nor otherwise.
+TEST_F(ProcessingStepsWindowTest, StandardLayerNamesAfterAPreflightDropTheReport)
+{
+    openDocumentAndPanel();
+    ASSERT_TRUE(layersWindow().doAction("preflight", json::object(), taskFace));
+    ASSERT_TRUE(anyPreflightKey(lastPush()));
+    EXPECT_TRUE(layersWindow().doAction("setStandardLayerNames", json::object(), taskFace));
+    EXPECT_FALSE(anyPreflightKey(lastPush())) << lastPush();
+    EXPECT_EQ(currentDocument()->getCurrentReport(), nullptr);
+}
+
 TEST_F(ProcessingStepsWindowTest, StandardColorantsRepaintLayersWhoseArtMayLieAnywhere)
 {
     json const form = {

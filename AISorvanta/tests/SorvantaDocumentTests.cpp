@@ -1,4 +1,5 @@
 #include "AIPluginCore/DocumentTracker.h"
+#include "AIPluginCore/Layer.h"
 #include "AIPluginCore/tests/PluginTestSupport.h"
 #include "AISorvanta/SorvantaDocument.h"
 #include "AISorvanta/SorvantaPlugin.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +20,7 @@
 namespace Nimbrel::AISorvanta {
 namespace {
 
+using nlohmann::json;
 using Strings = std::vector<std::string>;
 using RulesDocument = AISorvanta::Trevalis::Document;
 using Nimbrel::Trevalis::Report;
@@ -109,6 +114,46 @@ TEST_F(SorvantaDocumentTest, TheCurrentReportIsReplacedAndDropped)
     document->resetCurrentReport();
     EXPECT_EQ(document->getCurrentReport(), nullptr);
     EXPECT_EQ(rules.getReport(), nullptr);
+}
+
+// A report names its layers by name: after a rename its alerts and fixes would look for layers that are gone,
+// and a layer it never checked would pass for checked. Moving a layer (as the layer-order fix does) keeps the
+// names and the report.
+TEST_F(SorvantaDocumentTest, AReportIsCurrentOnlyWhileTheLayersKeepTheirNames)
+{
+    json const form = {{"layers", {{{"name", "Die line"}}, {{"name", "Artwork"}}, {{"name", "White"}}}}};
+    struct Row {
+        char const* change;
+        std::function<void(AIDocumentHandle)> act;
+        bool current;
+    };
+    std::vector<Row> const rows = {
+        {"nothing", [](AIDocumentHandle) {}, true},
+        {"a layer moved to the top",
+         [this](AIDocumentHandle document) {
+             AIPluginCore::Layer moved(currentDocument(), actions.findLayer(document, "White"));
+             ASSERT_TRUE(moved.reOrder(true));
+         },
+         true},
+        {"a layer renamed",
+         [this](AIDocumentHandle document) { actions.editLayer(actions.findLayer(document, "Die line"), "Cutting"); },
+         false},
+        {"a layer deleted",
+         [this](AIDocumentHandle document) { actions.deleteLayer(actions.findLayer(document, "White")); }, false},
+        {"a layer added", [this](AIDocumentHandle document) { actions.insertLayer(document, "Notes", 3); }, false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.change);
+        AIDocumentHandle const handle = actions.open(form);
+        auto const document = currentDocument();
+        ASSERT_NE(document, nullptr);
+        auto report = std::make_shared<Report>();
+        document->setCurrentReport(report);
+        row.act(handle);
+        EXPECT_EQ(RulesDocument(document).getReport() == report, row.current);
+        EXPECT_EQ(document->getCurrentReport() == report, row.current);
+        actions.close(handle);
+    }
 }
 
 TEST_F(SorvantaDocumentTest, OfferedOperationsAreFoundByTheirExactInstanceID)

@@ -101,6 +101,7 @@ public:
         mObjects = mFixture.at("objects");
         mObjects["linkChangeToCurrent"] = false;
         mObjects["document"] = {{"valid", true}};
+        mObjects["hasSelection"] = mFixture.at("selectedObjects") != 0;
         mObjects["documentID"] = documentID();
         addFunctions();
         auto& runtime = HostSim::PanelRuntime::get();

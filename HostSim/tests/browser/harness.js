@@ -225,11 +225,12 @@ async function openPage(browser, url) {
     return { page, response, troubles };
 }
 
-async function screenshot(page, name) {
+// The whole page, or with { fullPage: false } what the panel shows where it is scrolled to.
+async function screenshot(page, name, { fullPage = true } = {}) {
     const folder = process.env.NIMBREL_SCREENSHOTS || path.join(os.tmpdir(), 'nimbrel-panel-screenshots');
     fs.mkdirSync(folder, { recursive: true });
     const file = path.join(folder, name + '.png');
-    await page.screenshot({ path: file, fullPage: true });
+    await page.screenshot({ path: file, fullPage });
     return file;
 }
 

@@ -38,13 +38,13 @@ describe('layer panel on the plug-in', { skip: kSkip || false }, () => {
 
     test('a group brings its default type and colorant, and the layer holds the step', async () => {
         const rows = [
-            // The group's default definition has a type and a colorant.
+            // The group's default definition has a type and a colorant, shown by its description.
             ['Varnish', 'GWG__PlateMaking',
-                { group: 'GWG__PlateMaking', type: 'GWG__StationInfo', colorant: 'GWG__Default' }],
+                { group: 'GWG__PlateMaking', type: 'GWG__StationInfo', colorant: 'GWG__Default' }, 'Default'],
             // One with a type and no colorant.
             ['Die line', 'Structural', { group: 'Structural', type: 'Cutting' }],
         ];
-        for (const [layer, group, step] of rows) {
+        for (const [layer, group, step, shown] of rows) {
             await choice(panel.page, layer, 'group').selectOption(group);
             await panel.page.waitForFunction(([name, type]) => {
                 const item = [...document.querySelectorAll('.layer')]
@@ -53,8 +53,12 @@ describe('layer panel on the plug-in', { skip: kSkip || false }, () => {
                 return select && select.value === type;
             }, [layer, step.type]);
             const colorant = choice(panel.page, layer, 'colorant');
-            if (step.colorant) assert.equal(await colorant.inputValue(), step.colorant);
-            else assert.equal(await colorant.count(), 0);
+            if (step.colorant) {
+                assert.equal(await colorant.inputValue(), step.colorant);
+                assert.equal(await colorant.evaluate((select) => select.selectedOptions[0].textContent), shown);
+            } else {
+                assert.equal(await colorant.count(), 0);
+            }
         }
         const dumped = await host.dump();
         const steps = Object.fromEntries(dumped.layers.map((layer) => [layer.name, layer.step || null]));

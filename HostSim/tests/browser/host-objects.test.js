@@ -1,6 +1,6 @@
 // On the real plug-in through hostsim --serve: the objects panel shows the step and paint of the selected art
-// of the sample carton, moves it into the layer of the step chosen in the panel, and says why it moves nothing
-// without a selection.
+// of the sample carton, moves it into the layer of the step chosen in the panel, and says why it cannot move
+// without a selection or while the step to apply follows a selection of several steps.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -64,17 +64,35 @@ describe('objects panel on the plug-in', { skip: kSkip || false }, () => {
         await harness.screenshot(page, 'host-objects-moved');
     });
 
-    test('a move with nothing selected says why in the panel, not in a dialog', async () => {
-        await host.step({ selectArt: [] });
-        await page.locator('#current-paint', { hasText: '—' }).waitFor();
-        await page.waitForFunction(() => document.getElementById('set').disabled === false);
-        await page.getByRole('button', { name: 'Move to the step\'s layer' }).click();
-        await page.locator('#messages li').first().waitFor();
-        assert.match(await page.locator('#messages li').first().textContent(), /Nothing was changed/);
-        assert.equal(await page.locator('#done').textContent(), '');
-        assert.deepEqual(panel.troubles, []);
-        await harness.screenshot(page, 'host-objects-nothing-selected');
-    });
+    test('Move and Copy are off, saying why, without selection or with the steps of the selection mixed',
+        async () => {
+            await host.step({ selectArt: [] });
+            await page.locator('#apply-hint', { hasText: 'Select the objects to move or copy.' }).waitFor();
+            // The step to apply is still the one chosen before: what is missing is the selection.
+            assert.equal(await page.locator('#change-group').inputValue(), 'White');
+            assert.equal(await page.locator('#set').isDisabled(), true);
+            assert.equal(await page.locator('#copy-and-set').isDisabled(), true);
+            await harness.screenshot(page, 'host-objects-nothing-selected');
+
+            // Objects of two step layers, the step to apply following them: "mixed" is shown, not offered.
+            await host.step({ setStep: { layer: 'Die line', group: 'Structural', type: 'Cutting' } });
+            await host.step({ selectArt: ['logo mark', 'outline'] });
+            await page.getByRole('checkbox', { name: 'Follow the selection\'s step' }).check();
+            await page.locator('#apply-hint', { hasText: 'Choose the step to apply.' }).waitFor();
+            const mixed = await page.locator('#current-group').textContent();
+            assert.deepEqual(await page.locator('#change-group').evaluate((select) => [...select.options]
+                .filter((option) => option.value === select.value || option.textContent === 'mixed')
+                .map((option) => [option.value, option.textContent, option.disabled])), [[mixed, mixed, true]]);
+            assert.equal(await page.locator('#set').isDisabled(), true);
+            assert.equal(await page.locator('#copy-and-set').isDisabled(), true);
+            await harness.screenshot(page, 'host-objects-mixed');
+
+            // A step chosen for them can be applied.
+            await page.locator('#change-group').selectOption('White');
+            await page.waitForFunction(() => document.getElementById('set').disabled === false);
+            assert.equal(await page.locator('#apply-hint').isHidden(), true);
+            assert.deepEqual(panel.troubles, []);
+        });
 
     test('fits widths from 220 to 600 pixels in both themes, with the focus visible', async () => {
         await harness.checkLayout(page, 'host-objects', page.locator('#change-group'));

@@ -27,18 +27,26 @@ async function alertsOf(host, layer) {
     return line.result.alerts;
 }
 
-describe('preflight on the plug-in', { skip: kSkip || false }, () => {
+// Inside a describe(): hostsim on the sample carton after the steps above, a browser, and the layer panel open
+// in it before the tests; answers {host, panel, page}, set once they run.
+function openLayerPanel() {
     const session = harness.hostAndBrowse(kSteps);
+    const opened = {};
+    before(async () => {
+        opened.host = session.host;
+        opened.panel = await harness.openPage(session.browser, session.host.pages[kLayersPanel]);
+        opened.page = opened.panel.page;
+        await opened.page.waitForSelector('.layer');
+    });
+    return opened;
+}
+
+describe('preflight on the plug-in', { skip: kSkip || false }, () => {
+    const opened = openLayerPanel();
     let host;
     let panel;
     let page;
-
-    before(async () => {
-        host = session.host;
-        panel = await harness.openPage(session.browser, host.pages[kLayersPanel]);
-        page = panel.page;
-        await page.waitForSelector('.layer');
-    });
+    before(() => ({ host, panel, page } = opened));
 
     test('preflight shows the alerts of the faulty layers', async () => {
         await page.getByRole('button', { name: 'Preflight' }).click();
@@ -79,5 +87,94 @@ describe('preflight on the plug-in', { skip: kSkip || false }, () => {
         await page.locator('#severity', { hasText: 'Ok' }).waitFor();
         assert.deepEqual(panel.troubles, []);
         await harness.screenshot(page, 'host-preflight-fixed');
+    });
+});
+
+// The layer names that the panel lists and the severity badge of each (null: none).
+function badges(page) {
+    return page.$$eval('.layer', (items) => items.map((item) => {
+        const badge = item.querySelector('.layer-head .severity');
+        return [item.querySelector('.name').textContent, badge ? badge.textContent : null];
+    }));
+}
+
+// Renaming layers makes the shown report out of date: the panel rates no layer until the next preflight, the
+// alerts of the renamed layer close and every layer's alerts open afterwards. Fix all's own layer move keeps
+// the report.
+describe('preflight across renamed layers on the plug-in', { skip: kSkip || false }, () => {
+    const opened = openLayerPanel();
+    let host;
+    let panel;
+    let page;
+    before(() => ({ host, panel, page } = opened));
+
+    test('in a panel 300 pixels wide and scrolled down, a message shows where the user is', async () => {
+        await page.setViewportSize({ width: 300, height: 500 });
+        await page.getByRole('button', { name: 'Preflight' }).click();
+        await page.locator('#severity', { hasText: 'Error' }).waitFor();
+        await page.getByRole('button', { name: 'Varnish', exact: true }).click();
+        const fix = page.locator('#details .alert button:not([title])').first();
+        await fix.scrollIntoViewIfNeeded();
+        assert.ok(await page.evaluate(() => window.scrollY) > 0, 'the page is not scrolled');
+        // The same fix, performed from elsewhere: the panel's button is out of date.
+        await host.step({ perform: { layer: 'Varnish', alert: 0, action: 0 } });
+        await fix.click();
+        await page.locator('#messages li', { hasText: 'report has changed' }).waitFor();
+        // The message in the visible area, the keyboard on the layer and not under the message.
+        await harness.eventually('the message and the focused layer in view', async () => {
+            const seen = await page.evaluate(() => {
+                const message = document.getElementById('messages').getBoundingClientRect();
+                const focus = document.activeElement.getBoundingClientRect();
+                return { message: [message.top, message.bottom], focus: [focus.top, focus.bottom],
+                    focused: document.activeElement.textContent, height: window.innerHeight };
+            });
+            assert.equal(seen.focused, 'Varnish');
+            assert.ok(seen.message[0] >= 0 && seen.message[1] <= seen.focus[0] && seen.focus[1] <= seen.height,
+                JSON.stringify(seen));
+        });
+        await harness.screenshot(page, 'host-preflight-300-message', { fullPage: false });
+        await page.locator('#messages').getByRole('button', { name: 'Dismiss' }).click();
+        await page.locator('#messages').waitFor({ state: 'hidden' });
+        await page.setViewportSize({ width: 320, height: 640 });
+    });
+
+    test('standard layer names drop the report and close the alerts; the panel keeps working to Ok', async () => {
+        await page.getByRole('button', { name: 'Preflight' }).click();
+        await page.locator('#severity', { hasText: 'Error' }).waitFor();
+        await page.getByRole('button', { name: 'Die line', exact: true }).click();
+        await page.locator('#details .alert').first().waitFor();
+
+        await page.getByRole('button', { name: 'Standard layer names' }).click();
+        await page.getByRole('button', { name: 'Cutting', exact: true }).waitFor();
+        await harness.eventually('the report to be gone', async () => assert.deepEqual(await badges(page), [
+            ['Cutting', null], ['Creasing', null], ['Varnish', null], ['Artwork', null], ['White', null]]));
+        assert.equal(await page.locator('#severity').textContent(), '');
+        assert.equal(await page.getByRole('button', { name: 'Fix all' }).isDisabled(), true);
+        assert.equal(await page.locator('#details').isHidden(), true);
+        assert.equal(await page.locator('#messages').isHidden(), true);
+        await harness.screenshot(page, 'host-preflight-renamed');
+
+        // Every layer's alerts open again, under the new names.
+        await page.getByRole('button', { name: 'Cutting', exact: true }).click();
+        await page.locator('#details-status', { hasText: 'Run the preflight' }).waitFor();
+        await page.getByRole('button', { name: 'Preflight' }).click();
+        await page.locator('#severity', { hasText: 'Error' }).waitFor();
+        const expected = (await alertsOf(host, 'Cutting')).map((alert) => alert.description);
+        assert.ok(expected.length >= 2 && expected.every((text) => text.includes('"Cutting"')), expected.join());
+        await harness.eventually('the alerts of layer Cutting', async () => assert.deepEqual(
+            await page.locator('.alert .description').allTextContents(), expected));
+
+        // Fix all moves the White layer above the artwork: no rename, the emptied report stays.
+        await page.getByRole('button', { name: 'Fix all' }).click();
+        await page.locator('#severity', { hasText: 'Ok' }).waitFor();
+        const order = (await host.dump()).layers.map((layer) => layer.name);
+        assert.ok(order.indexOf('White') < order.indexOf('Artwork'), order.join(', '));
+        await harness.eventually('every layer Ok', async () => assert.deepEqual(await badges(page),
+            order.map((name) => [name, 'Ok'])));
+        const line = await host.step({ preflight: {} });
+        assert.equal(line.severity, 'Ok');
+        assert.deepEqual(line.layers, []);
+        assert.deepEqual(panel.troubles, []);
+        await harness.screenshot(page, 'host-preflight-renamed-fixed');
     });
 });

@@ -11,6 +11,7 @@
     var element = Panel.element;
 
     var sPanel = null;
+    var sDetails = null; // the alerts and fixes of the selected layer, shown in its entry
     var sSelected = null; // the layer whose alerts are shown
     var sDetailsRequest = 0; // an answer for an older selection or model is dropped
     var sFocusAfterFix = null; // where the keyboard goes when a fix or selector button has gone
@@ -70,6 +71,7 @@
 
         var tFocus = focusedControl();
         var tList = document.getElementById('layers');
+        // A layer renamed or deleted takes its entry along: its alerts close.
         if (!layers().some(function (pLayer) { return pLayer.name === sSelected; })) {
             sSelected = null;
         }
@@ -88,18 +90,18 @@
                 tList.insertBefore(tEntry.item, tAt || null);
             }
         });
+        // The selected layer's alerts and fixes are shown in its own entry; moved there before the entries of
+        // layers that are gone are removed, so that they do not take the alerts with them.
+        var tHolder = sSelected === null ? document.getElementById('document') : sEntries.get(sSelected).item;
+        if (sDetails.parentNode !== tHolder) {
+            tHolder.appendChild(sDetails);
+        }
         sEntries.forEach(function (pEntry, pName) {
             if (!tNames.has(pName)) {
                 pEntry.item.remove();
                 sEntries.delete(pName);
             }
         });
-        // The selected layer's alerts and fixes are shown in its own entry.
-        var tDetails = document.getElementById('details');
-        var tHolder = sSelected === null ? document.getElementById('document') : sEntries.get(sSelected).item;
-        if (tDetails.parentNode !== tHolder) {
-            tHolder.appendChild(tDetails);
-        }
         restoreFocus(tFocus);
         renderDetails();
     }
@@ -245,13 +247,16 @@
     // ---- The selected layer: its alerts, their fixes and selectors, and the fixes for the layer
 
     function renderDetails() {
-        var tDetails = document.getElementById('details');
         var tRequest = ++sDetailsRequest;
+        // The answers for an earlier layer or model are not wanted, nor their failures (the layer may be gone).
+        function outdated() {
+            return tRequest !== sDetailsRequest;
+        }
         var tAlerts = document.getElementById('alerts');
         var tOperations = document.getElementById('operations');
         tAlerts.textContent = '';
         tOperations.textContent = '';
-        tDetails.hidden = sSelected === null;
+        sDetails.hidden = sSelected === null;
         if (sSelected === null) {
             return;
         }
@@ -265,8 +270,8 @@
         } else if (tPreflight) {
             reportCall(window.nimbrel.trevalis.layer.getAlertInfo({
                 reportID: tPreflight.reportID, layerName: tLayerName
-            }), tPreflight.reportID).done(function (pResult) {
-                if (tRequest !== sDetailsRequest) {
+            }), tPreflight.reportID, outdated).done(function (pResult) {
+                if (outdated()) {
                     return;
                 }
                 var tList = pResult.alerts || [];
@@ -276,8 +281,8 @@
         }
         sPanel.call(window.nimbrel.processingSteps.layer.getOperationInfo({
             documentID: documentID(), layerName: tLayerName
-        })).done(function (pResult) {
-            if (tRequest !== sDetailsRequest || !(pResult.operations || []).length) {
+        }), outdated).done(function (pResult) {
+            if (outdated() || !(pResult.operations || []).length) {
                 return;
             }
             tOperations.appendChild(element('span', null, 'Fixes for this layer:'));
@@ -332,10 +337,14 @@
     }
 
     // A call on the report's alerts, fixes and selectors. When the plug-in no longer knows the one asked for
-    // (the report was made again or fixed elsewhere), the panel says so in words, without the identifier, and
-    // reads the report again; a report that is still unknown then is not asked for again (`pReportID`).
-    function reportCall(pDeferred, pReportID) {
+    // (the report was made again, fixed elsewhere, or dropped because its layers were renamed), the panel says
+    // so in words, without the identifier, and reads the report again; a report that is still unknown then is
+    // not asked for again (`pReportID`). A failure is not shown while `pOutdated()` answers true.
+    function reportCall(pDeferred, pReportID, pOutdated) {
         return sPanel.call(pDeferred, function (pResult) {
+            if (pOutdated && pOutdated()) {
+                return true;
+            }
             var tMessages = pResult && Array.isArray(pResult.messages) ? pResult.messages : [];
             var tStale = tMessages.length > 0 && tMessages.every(function (pMessage) {
                 return pMessage && kStaleTypes.indexOf(pMessage.type) >= 0;
@@ -356,6 +365,7 @@
 
     function start() {
         sPanel = new Panel.Panel({ extensionID: 'com.nimbrel.illustrator.sorvanta.processingsteps', onModel: onModel });
+        sDetails = document.getElementById('details');
         document.getElementById('preflight').addEventListener('click', function () { sPanel.doAction('preflight'); });
         document.getElementById('standard-layer-names').addEventListener('click', function () {
             sPanel.doAction('setStandardLayerNames');

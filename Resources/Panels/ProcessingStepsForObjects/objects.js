@@ -42,20 +42,27 @@
         var tPaint = tModel.current && typeof tModel.current.paint === 'string' ? tModel.current.paint : '';
         byID('current-paint').textContent = tPaint === '' ? '—' : tPaint;
 
+        // The step to apply, as the window has it. Following a selection of several steps, it reads "mixed":
+        // shown, but no step that could be chosen.
         var tChange = stepOf(tModel.change);
-        Panel.fillChooser(byID('change-group'), sPanel.groupChoices(), tChange.group);
+        Panel.fillChooser(byID('change-group'), sPanel.groupChoices(), tChange.group, true);
         var tTypes = sPanel.typeChoices(tChange.group);
-        Panel.fillChooser(byID('change-type'), tTypes, tChange.type);
+        Panel.fillChooser(byID('change-type'), tTypes, tChange.type, true);
         byID('change-type').disabled = tChange.group === '' || tTypes.length === 0;
         var tTakesColorant = sPanel.takesColorant(tChange.group, tChange.type);
         Panel.fillChooser(byID('change-colorant'), sPanel.colorantChoices(tChange.group, tChange.type),
-            tChange.colorant);
+            tChange.colorant, true);
         byID('change-colorant-label').hidden = !tTakesColorant && tChange.colorant === '';
         byID('change-colorant').disabled = !tTakesColorant;
         byID('link').checked = tModel.linkChangeToCurrent === true;
-        var tCanApply = tChange.group !== '';
-        byID('set').disabled = !tCanApply;
-        byID('copy-and-set').disabled = !tCanApply;
+        // Moving and copying need selected objects and a step that the definitions know; else the panel says
+        // what is missing.
+        var tMissing = tModel.hasSelection !== true ? 'Select the objects to move or copy.'
+            : sPanel.definition(tChange.group, tChange.type) === null ? 'Choose the step to apply.' : '';
+        byID('set').disabled = tMissing !== '';
+        byID('copy-and-set').disabled = tMissing !== '';
+        byID('apply-hint').textContent = tMissing;
+        byID('apply-hint').hidden = tMissing === '';
     }
 
     // The window pushes the changed model; a refused change shows the model as it was.
@@ -73,7 +80,7 @@
                     return false;
                 }
                 sPanel.showFailure({ messages: [{ severity: 'error',
-                    description: 'Nothing was changed: select objects and a step that has a definition.' }] });
+                    description: 'Nothing was moved: select the objects and choose the step to apply.' }] });
                 return true;
             })
             .done(function () {

@@ -47,27 +47,30 @@
         return tElement;
     }
 
-    // Fills a chooser with [value, label] pairs and selects `pValue`, which is added when it is missing. A
-    // chooser that has the keyboard is left as it is: rebuilding it under the user would end a type-ahead or a
-    // held arrow key. The page fills it again when it loses the keyboard. Answers whether it was filled.
-    function fillChooser(pSelect, pChoices, pValue) {
+    // Fills a chooser with [value, label] pairs and selects `pValue`, which is added when it is missing; with
+    // `pShowMissing` such a value is only shown, not offered (its option cannot be chosen). A chooser that has
+    // the keyboard is left as it is: rebuilding it under the user would end a type-ahead or a held arrow key.
+    // The page fills it again when it loses the keyboard. Answers whether it was filled.
+    function fillChooser(pSelect, pChoices, pValue, pShowMissing) {
         if (pSelect === document.activeElement) {
             return false;
         }
         var tChoices = pChoices.slice();
         var tKnown = tChoices.some(function (pChoice) { return pChoice[0] === pValue; });
         if (!tKnown && pValue !== undefined && pValue !== null) {
-            tChoices.push([pValue, pValue]);
+            tChoices.push([pValue, pValue, Boolean(pShowMissing)]);
         }
         var tOptions = pSelect.options;
         var tSame = tOptions.length === tChoices.length && tChoices.every(function (pChoice, pIndex) {
-            return tOptions[pIndex].value === pChoice[0] && tOptions[pIndex].textContent === pChoice[1];
+            return tOptions[pIndex].value === pChoice[0] && tOptions[pIndex].textContent === pChoice[1] &&
+                tOptions[pIndex].disabled === Boolean(pChoice[2]);
         });
         if (!tSame) {
             pSelect.textContent = '';
             tChoices.forEach(function (pChoice) {
                 var tOption = element('option', null, pChoice[1]);
                 tOption.value = pChoice[0];
+                tOption.disabled = Boolean(pChoice[2]);
                 pSelect.appendChild(tOption);
             });
         }
@@ -86,7 +89,9 @@
 
     // One panel page. pOptions: extensionID, and onModel(model), called with every model the plug-in pushes or
     // the page reads. Adds to the top of the page's <main> the messages of calls (#messages), those of failed
-    // calls and the errors and warnings of successful ones, and what the page waits for (#status).
+    // calls and the errors and warnings of successful ones, and what the page waits for (#status). The messages
+    // stay at the top of the visible area however far the page is scrolled (panel.css); the control that has
+    // the keyboard is kept clear of them.
     function Panel(pOptions) {
         this.extensionID = pOptions.extensionID;
         this.onModel = pOptions.onModel;
@@ -111,6 +116,7 @@
         tDismiss.addEventListener('click', function () { tSelf.dismissMessages(); });
         this.messagesElement.appendChild(tDismiss);
         tMain.insertBefore(this.messagesElement, tMain.firstChild);
+        document.addEventListener('focusin', function () { tSelf.keepFocusClear(); });
     }
 
     Panel.prototype.setStatus = function (pText) {
@@ -226,6 +232,23 @@
         var tSource = pSource === undefined ? document.activeElement : pSource;
         this.messagesSource = tSource && tSource !== document.body ? tSource : null;
         this.messagesElement.hidden = false;
+        this.keepFocusClear();
+    };
+
+    // While messages are shown, scrolls the control that has the keyboard, with its focus ring, out from under
+    // them.
+    var kFocusRing = 6;
+    Panel.prototype.keepFocusClear = function () {
+        var tActive = document.activeElement;
+        if (this.messagesElement.hidden || !tActive || tActive === document.body ||
+            this.messagesElement.contains(tActive)) {
+            return;
+        }
+        var tCovered = this.messagesElement.getBoundingClientRect().bottom + kFocusRing -
+            tActive.getBoundingClientRect().top;
+        if (tCovered > 0) {
+            window.scrollBy(0, -tCovered);
+        }
     };
 
     // Hides the messages; the keyboard goes back to the control that raised them or, when that is gone or
@@ -306,6 +329,13 @@
         $.when.apply($, tReading.map(settled)).done(function () {
             var tNames = tSelf.groups.slice();
             Object.keys(tSelf.types).forEach(function (pGroup) { tNames = tNames.concat(tSelf.types[pGroup]); });
+            // The colorants that definitions name (GWG__Default) have descriptions of their own.
+            Object.keys(tSelf.definitions).forEach(function (pKey) {
+                var tDefinition = tSelf.definitions[pKey];
+                if (tDefinition && typeof tDefinition.colorant === 'string') {
+                    tNames.push(tDefinition.colorant);
+                }
+            });
             tSelf.translate(tNames, pDone);
         });
     };
