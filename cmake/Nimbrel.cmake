@@ -77,9 +77,13 @@ function(nimbrel_plugin_bundle target)
         if(IS_DIRECTORY ${resource})
             add_custom_command(TARGET ${target} POST_BUILD
                 COMMAND ${CMAKE_COMMAND} -E copy_directory ${resource} ${bundle}/Contents/Resources/${resourceName})
+            # The copy is made when the target links: a changed file in the folder makes it link again.
+            file(GLOB_RECURSE folderFiles CONFIGURE_DEPENDS ${resource}/*)
+            set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${folderFiles})
         else()
             add_custom_command(TARGET ${target} POST_BUILD
                 COMMAND ${CMAKE_COMMAND} -E copy_if_different ${resource} ${bundle}/Contents/Resources/${resourceName})
+            set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${resource})
         endif()
     endforeach()
 endfunction()
