@@ -1,5 +1,7 @@
 #include "HostSim/private/BrowserBridgePrivate.h"
 
+#include "HostSim/private/LimitedJSON.h"
+
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket/stream.hpp>
@@ -12,7 +14,7 @@
 //   page to bridge: {"op": "listen", "type": T}, {"op": "unlisten", "type": T},
 //                   {"op": "dispatch", "event": {"type", "scope", "appId", "extensionId", "data"}}
 //   bridge to page: {"op": "event", "event": {"type", "scope", "appId", "extensionId", "data"}}
-// Event texts are strings or null. A message of any other form is ignored.
+// Event texts are strings or null. A message of any other form, or nested deeper than kDeepestJSON, is ignored.
 
 namespace Nimbrel::HostSim {
 namespace {
@@ -99,7 +101,8 @@ void PageSocket::read()
 
 void PageSocket::received(std::string const& text)
 {
-    auto const message = json::parse(text, nullptr, false);
+    bool tooDeep = false;
+    auto const message = parseLimitedJSON(text, tooDeep);
     if (!message.is_object()) return;
     auto const op = message.find("op");
     if (op == message.end() || !op->is_string()) return;
