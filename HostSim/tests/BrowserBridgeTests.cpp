@@ -330,9 +330,11 @@ TEST_F(BrowserBridgeTest, CarriesEventsBothWaysAndOpensAndClosesThePanelWithItsP
                                             {"data", "caf\xef\xbf\xbd"}}}}));
 
     socket->write(net::buffer(std::string("not JSON")));
-    // Nested past the limit: ignored, however deep (300,000 levels in 600 KB).
-    socket->write(net::buffer("{\"op\": \"dispatch\", \"event\": " + std::string(300'000, '[') +
-                              std::string(300'000, ']') + "}"));
+    // Nested past the limit, the message or the panel call in its event's text: ignored, however deep (300,000
+    // levels in 600 KB).
+    std::string const deep = std::string(300'000, '[') + std::string(300'000, ']');
+    socket->write(net::buffer("{\"op\": \"dispatch\", \"event\": " + deep + "}"));
+    socket->write(net::buffer(json{{"op", "dispatch"}, {"event", {{"type", "page.event"}, {"data", deep}}}}.dump()));
     socket->write(net::buffer(json{{"op", "dispatch"}, {"event", {{"type", "page.event"}, {"data", 7}}}}.dump()));
     socket->write(net::buffer(json{{"op", "dispatch"},
                                    {"event",
