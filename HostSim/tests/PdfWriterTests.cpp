@@ -373,15 +373,23 @@ bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesys
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A folder named `name` in `folder`, with `mode`, that other users can reach.
+std::filesystem::path folderForOthers(Testing::TemporaryFolder const& folder, std::string const& name,
+                                      std::filesystem::perms mode)
+{
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    std::filesystem::path const inside = folder / name;
+    std::filesystem::create_directory(inside);
+    std::filesystem::permissions(inside, mode);
+    return inside;
+}
+
 TEST(PdfWriter, ASaveKeepsTheOwnerAndGroupAsFarAsTheSavingUserMay)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users and save as them";
     namespace fs = std::filesystem;
     Testing::TemporaryFolder folder;
-    fs::permissions(folder.path(), fs::perms(0755));
-    fs::path const shared = folder / "shared";
-    fs::create_directory(shared);
-    fs::permissions(shared, fs::perms(0777));
+    fs::path const shared = folderForOthers(folder, "shared", fs::perms(0777));
     Documents documents;
     Handle const document = Fixture::load(documents, oneObject(json::object()));
     struct Row {
@@ -426,10 +434,7 @@ TEST(PdfWriter, ALinkThatTheSystemWillNotFollowIsRefused)
         GTEST_SKIP() << "the system does not protect links here (fs.protected_symlinks is off)";
     namespace fs = std::filesystem;
     Testing::TemporaryFolder folder;
-    fs::permissions(folder.path(), fs::perms(0755));
-    fs::path const sticky = folder / "sticky";
-    fs::create_directory(sticky);
-    fs::permissions(sticky, fs::perms(01777));
+    fs::path const sticky = folderForOthers(folder, "sticky", fs::perms(01777));
     fs::path const mine = folder / "mine.pdf";
     Testing::writeFileBytes(mine, "old");
     ASSERT_TRUE(asUser(65534, 65534, {65534}, sticky, [&] { return ::symlink(mine.c_str(), "planted.pdf") == 0; }));
