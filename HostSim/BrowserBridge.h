@@ -3,10 +3,11 @@
 // HTTP and WebSocket on 127.0.0.1 only, on a port that the system chooses unless one is given. Every request
 // needs the bridge's random token as the first step of its path ("/<token>/Panel/index.html"), so the page's
 // relative resources carry it too; no cookie is set, as a browser would send one to every port of the address.
-// A request that names another host or comes from another origin is refused, whatever token it carries.
+// A request that names another host or comes from another origin is refused, whatever token it carries; a
+// refused request is answered and its connection closed, whatever the peer sent after it.
 // The bridge holds at most Options::connectionLimit connections at once: a new one takes the place of the HTTP
-// connection that has waited longest for a request, or is closed at once when there is none; when the system
-// runs out of descriptors, accepting waits a little after making room.
+// connection that has waited longest, for a request or for its peer to take an answer, or is closed at once when
+// there is none; when the system runs out of descriptors, accepting waits a little after making room.
 // Each page is served with a small script that defines the runtime's page object window.__adobe_cep__ over the
 // bridge's socket: the page's listeners become runtime listeners, its dispatched events runtime events. A page's extension is loaded when its first socket opens (one
 // already loaded without a page here is closed first, so the page opens its panel afresh) and closed (as the

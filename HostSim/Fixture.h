@@ -39,12 +39,15 @@ public:
     // Makes a new document in front of the others (it becomes current) from its form; answers its handle.
     static Handle load(Documents& documents, nlohmann::json const& form);
     // The same from a JSON file; messages start with the file's path. The document's "path" is the form's,
-    // or the file's own when the form has none.
+    // or the file's own when the form has none. Only a regular file is read: a folder, FIFO or device is refused
+    // ("<file>: cannot be read: it is not a regular file") without waiting for a writer.
     static Handle loadFile(Documents& documents, std::filesystem::path const& file);
     // The form of an open document. Throws FixtureError for a handle that is not an open document.
     static nlohmann::json dump(Documents const& documents, Handle document);
     // Writes the form, as indented JSON text, to `file` as the host saves (a new file renamed over the old, so a
-    // failed write leaves the old file whole). Throws FixtureError ("<file>: cannot be written: <reason>").
+    // failed write leaves the old file whole). Throws FixtureError ("<file>: cannot be written: <reason>"); a
+    // text that is not UTF-8, such as a path in a folder named otherwise, is named by its place ("<file>: cannot
+    // be written: path: not UTF-8 text, which JSON cannot hold").
     static void dumpFile(Documents const& documents, Handle document, std::filesystem::path const& file);
     // The artboard "Artboard 1" covering the document's page.
     static ArtboardRecord pageArtboard(DocumentRecord const& document);

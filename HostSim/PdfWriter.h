@@ -9,9 +9,11 @@
 // An art style's fields are painted in place of the fill and stroke; a text object paints the fill and
 // stroke of each run. Patterns, "none" and unknown colours paint nothing; clipping is not applied.
 // The file is written as the host saves (replaceFile): through a link to the file it names, never onto a folder,
-// FIFO or device, never over a file the user may not write, keeping the permission bits of the file it
-// replaces; a failed write leaves what was there before. A number that a PDF cannot hold (not finite, or too
-// large to write) fails the write. The output is deterministic: the same document gives the same bytes.
+// FIFO or device, never over a file the user may not write, keeping the permission bits, owner and group of the
+// file it replaces; a failed write leaves what was there before. A number that a PDF cannot hold (not finite,
+// or too large to write), or a spot colour whose name holds a NUL byte (which no PDF name can hold), fails the
+// write; every other byte of a colorant's name that a name may not hold as itself is written escaped ("#23" for
+// "#"). The output is deterministic: the same document gives the same bytes.
 // Errors: PdfWriteError naming the file; nothing is left behind but the file as it was.
 #pragma once
 

@@ -42,6 +42,9 @@
 // step. A save during which the plug-in showed an error (the processing steps were not written into the file)
 // fails. A failed step makes the exit code 1; a failed "open" also ends the script, as the steps after it
 // would act on another document. A script that is not a JSON array of objects is one error line and exit code 2.
+// Arrays and objects nest at most 100 levels deep: a script file nested deeper is such an error line ("<file>:
+// nested deeper than 100 levels"), and a step or prompt line nested deeper fails ("a step is nested deeper than
+// 100 levels") without being printed or run.
 //
 // Serving (serve()): the bundle's panel pages are served to a web browser on 127.0.0.1 (BrowserBridge.h), so a
 // person can work with both panels while the script and then the prompt, one step object per line, drive

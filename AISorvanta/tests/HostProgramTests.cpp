@@ -457,5 +457,75 @@ TEST(HostProgram, ServesThePanelPagesAndTakesStepsFromItsInputAfterTheScript)
     EXPECT_EQ(dumped["layers"][1]["art"][0].value("selected", false), true);
 }
 
+// A value nested `depth` levels deep: arrays around a number.
+json nested(int depth)
+{
+    json value = 1;
+    for (int level = 0; level < depth; ++level) value = json::array({std::move(value)});
+    return value;
+}
+
+TEST(ScriptRunner, RefusesScriptsStepsAndPromptLinesNestedPastTheLimitWithoutPrintingThem)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    std::string const tooDeep = "a step is nested deeper than 100 levels";
+    // In memory: a panel call whose parameters nest 4,000 levels fails; at the limit (the step, its parameters
+    // and 98 levels in them) the call is made.
+    ScriptOutput const run = runScript({{{"call", "artMetadata.getProcessingStepGroups"}, {"parameters", nested(4000)}},
+                                        {{"call", "artMetadata.getProcessingStepGroups"}, {"parameters", nested(98)}}},
+                                       folder.path());
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0], (json{{"step", 1}, {"error", tooDeep}}));
+    EXPECT_TRUE(run.lines[1].contains("result")) << run.lines[1];
+
+    // From a file, 100,000 levels: the script is refused whole; from the prompt, that step fails.
+    std::string const deep = std::string(100'000, '[') + std::string(100'000, ']');
+    writeFileBytes(folder / "deep.json", "[{\"call\": \"artMetadata.getProcessingStepGroups\", \"parameters\": " + deep + "}]");
+    writeFileBytes(folder / "input.txt", "{\"menu\": " + deep + "}\n{\"selectArt\": []}\n");
+    std::string const program = "cd " + quoted(folder.path()) + " && " + HOSTSIM_PROGRAM;
+    CommandOutput const file = runCommand(program + " deep.json");
+    EXPECT_EQ(file.status, HostSim::ScriptRunner::kUnusable) << file.text;
+    EXPECT_EQ(file.text, (json{{"error", "deep.json: nested deeper than 100 levels"}}.dump() + "\n"));
+    CommandOutput const served = runCommand(program + " --serve < input.txt");
+    EXPECT_EQ(served.status, HostSim::ScriptRunner::kStepFailed) << served.text;
+    std::istringstream text(served.text);
+    std::vector<json> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line, nullptr, false));
+    ASSERT_EQ(lines.size(), 3u) << served.text;
+    EXPECT_EQ(lines[1], (json{{"step", 1}, {"error", tooDeep}}));
+    EXPECT_EQ(lines[2].value("step", 0), 2) << "the steps after it run";
+}
+
+// As Kelvorn does, the program takes a write past the file-size limit as a failed write, not as its end.
+TEST(HostProgram, AWritePastTheFileSizeLimitFailsItsStepAndLeavesTheOldFile)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    writeFileBytes(folder / "script.json", json{{{"open", kCarton}}, {{"dump", "carton.json"}}}.dump());
+    writeFileBytes(folder / "input.txt", "{\"dump\": \"carton.json\"}\n{\"selectArt\": []}\n");
+    // Two blocks of 512 bytes: half the fixture's dump.
+    std::string const program = "cd " + quoted(folder.path()) + " && ulimit -f 2 && XDG_RUNTIME_DIR=" +
+                                quoted(runtime.path()) + " " + HOSTSIM_PROGRAM;
+    for (std::string const& arguments : {std::string(" script.json"), std::string(" --serve script.json < input.txt")}) {
+        SCOPED_TRACE(arguments);
+        writeFileBytes(folder / "carton.json", "old");
+        CommandOutput const run = runCommand(program + arguments);
+        EXPECT_EQ(run.status, HostSim::ScriptRunner::kStepFailed) << run.text;
+        std::vector<std::string> errors;
+        std::istringstream text(run.text);
+        for (std::string line; std::getline(text, line);) {
+            json const parsed = json::parse(line, nullptr, false);
+            if (parsed.contains("error")) errors.push_back(parsed["error"]);
+        }
+        std::string const tooLarge = (folder / "carton.json").string() + ": cannot be written: File too large";
+        EXPECT_EQ(errors, std::vector<std::string>(arguments.find("--serve") != std::string::npos ? 2 : 1, tooLarge))
+            << run.text;
+        EXPECT_EQ(readFileBytes(folder / "carton.json"), "old");
+        EXPECT_EQ(fileNames(folder.path()), (std::vector<std::string>{"carton.json", "input.txt", "script.json"}));
+    }
+}
+
 } // namespace
 } // namespace Nimbrel::Testing

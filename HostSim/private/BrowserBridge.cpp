@@ -113,8 +113,8 @@ bool isInside(std::filesystem::path const& file, std::filesystem::path const& fo
 
 } // namespace
 
-// One HTTP connection: requests one after the other until the peer closes, a request fails, or it asks for
-// the socket, which then takes the connection over.
+// One HTTP connection: requests one after the other until the peer closes, a request fails or is refused, or it
+// asks for the socket, which then takes the connection over.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     HttpConnection(BrowserBridge::Impl& bridge, tcp::socket socket)
@@ -125,8 +125,7 @@ public:
 
     void read()
     {
-        mWaitingAs = ++mBridge.waitCount;
-        mBridge.waiting.emplace(mWaitingAs, weak_from_this());
+        startWaiting();
         mParser.emplace();
         mParser->header_limit(16 * 1024);
         mParser->body_limit(64 * 1024);
@@ -145,6 +144,12 @@ public:
     }
 
 private:
+    // While it waits, for a request or for the peer to take its answer, a new connection may take its place.
+    void startWaiting()
+    {
+        mWaitingAs = ++mBridge.waitCount;
+        mBridge.waiting.emplace(mWaitingAs, weak_from_this());
+    }
     void stopWaiting()
     {
         if (mWaitingAs != 0) mBridge.waiting.erase(std::exchange(mWaitingAs, 0));
@@ -160,16 +165,16 @@ private:
         HttpRequest request = mParser->release();
         auto const target = RequestTarget::parse(std::string(request.target()));
         if (!target) {
-            respond(mBridge.answer(request, 400, "The request target is not a path."));
+            refuse(mBridge.answer(request, 400, "The request target is not a path."));
             return;
         }
         if (auto const refusal = mBridge.refusal(request, *target)) {
-            respond(mBridge.answer(request, 403, *refusal));
+            refuse(mBridge.answer(request, 403, *refusal));
             return;
         }
         bool const upgrade = beast::websocket::is_upgrade(request);
         if (upgrade != (target->path == kSocketPath)) {
-            respond(mBridge.answer(request, 400, upgrade ? "No socket here." : "This is the socket of the pages."));
+            refuse(mBridge.answer(request, 400, upgrade ? "No socket here." : "This is the socket of the pages."));
             return;
         }
         if (upgrade) {
@@ -184,11 +189,20 @@ private:
         respond(mBridge.serve(request, *target));
     }
 
+    // A refused request ends its connection once answered: whatever the peer sent after it goes unread.
+    void refuse(HttpResponse response)
+    {
+        response.keep_alive(false);
+        respond(std::move(response));
+    }
+
     void respond(HttpResponse response)
     {
         auto const message = std::make_shared<HttpResponse>(std::move(response));
+        startWaiting();
         http::async_write(mStream, *message,
                           [self = shared_from_this(), message](beast::error_code error, std::size_t) {
+                              self->stopWaiting();
                               if (error || !message->keep_alive())
                                   self->finish();
                               else
@@ -207,7 +221,7 @@ private:
     beast::flat_buffer mBuffer;
     std::optional<http::request_parser<http::string_body>> mParser;
     ConnectionSlot mSlot;
-    std::uint64_t mWaitingAs = 0; // its key in the bridge's waiting connections while it waits for a request
+    std::uint64_t mWaitingAs = 0; // its key in the bridge's waiting connections while it waits
 };
 
 // ---- Request targets

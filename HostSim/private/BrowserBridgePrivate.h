@@ -81,9 +81,10 @@ public:
 
     void accept();
     // Takes an accepted connection, making room for it by dismissing the connection that has waited longest
-    // for a request when the limit is reached; closes it at once when there is no room.
+    // when the limit is reached; closes it at once when there is no room.
     void admit(boost::asio::ip::tcp::socket socket);
-    // Closes the HTTP connection that has waited longest for a request; answers whether there was one.
+    // Closes the HTTP connection that has waited longest, for a request or for its peer to take an answer;
+    // answers whether there was one.
     bool dismissLongestWaiting();
     // Delivers what the runtime has queued.
     static void pump() { PanelRuntime::get().pump(); }
@@ -95,7 +96,8 @@ public:
     std::string host;   // "127.0.0.1:<port>"
     std::uint16_t port = 0;
     // The connections held (HTTP connections and page sockets), and the HTTP connections waiting for a request
-    // by the order they began to wait. Before the context, whose handlers hold the connections.
+    // or for their peer to take an answer, by the order they began to wait. Before the context, whose handlers
+    // hold the connections.
     std::atomic<std::size_t> connectionCount{0};
     std::map<std::uint64_t, std::weak_ptr<HttpConnection>> waiting;
     std::uint64_t waitCount = 0;

@@ -1,5 +1,7 @@
 #include "HostSim/private/BrowserBridgePrivate.h"
 
+#include "HostSim/private/LimitedJSON.h"
+
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket/stream.hpp>
@@ -12,7 +14,8 @@
 //   page to bridge: {"op": "listen", "type": T}, {"op": "unlisten", "type": T},
 //                   {"op": "dispatch", "event": {"type", "scope", "appId", "extensionId", "data"}}
 //   bridge to page: {"op": "event", "event": {"type", "scope", "appId", "extensionId", "data"}}
-// Event texts are strings or null. A message of any other form is ignored.
+// Event texts are strings or null. A message of any other form, or nested deeper than kDeepestJSON (itself, or the
+// JSON text of its event's data), is ignored.
 
 namespace Nimbrel::HostSim {
 namespace {
@@ -99,7 +102,8 @@ void PageSocket::read()
 
 void PageSocket::received(std::string const& text)
 {
-    auto const message = json::parse(text, nullptr, false);
+    bool tooDeep = false;
+    auto const message = parseLimitedJSON(text, tooDeep);
     if (!message.is_object()) return;
     auto const op = message.find("op");
     if (op == message.end() || !op->is_string()) return;
@@ -114,7 +118,8 @@ void PageSocket::received(std::string const& text)
             runtime.removeEventListener(name.c_str(), &PageSocket::onRuntimeEvent, this);
     } else if (*op == "dispatch") {
         auto const event = pageEvent(message.value("event", json()));
-        if (!event) return;
+        // The event's text goes on as it is: a panel call in it nested too deep goes nowhere either.
+        if (!event || (event->data && nestsTooDeep(*event->data))) return;
         auto const record = event->view();
         if (runtime.dispatchEvent(&record) == kPlugPlugErrorCode_success) BrowserBridge::Impl::pump();
     }

@@ -2,8 +2,12 @@
 
 #include "HostSim/private/FileWriting.h"
 #include "HostSim/private/FixtureForm.h"
+#include "SystemCore/UTFSupport.h"
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Nimbrel::HostSim {
 
@@ -261,6 +265,30 @@ private:
     Documents const& mDocuments;
 };
 
+// Where the form holds a text, or a member name, that is not UTF-8, which JSON text cannot carry: its place as
+// the loader names places ("layers[0].name"); nothing when every text is UTF-8.
+std::optional<std::string> placeOfNonUTF8(json const& form)
+{
+    using SystemCore::UTFSupport::isValidUTF8;
+    std::vector<std::pair<json const*, std::string>> pending{{&form, std::string()}};
+    while (!pending.empty()) {
+        auto const [value, place] = std::move(pending.back());
+        pending.pop_back();
+        if (value->is_string() && !isValidUTF8(value->get_ref<std::string const&>())) return place;
+        if (value->is_object()) {
+            for (auto const& [name, member] : value->items()) {
+                std::string const at = place.empty() ? name : place + "." + name;
+                if (!isValidUTF8(name)) return at;
+                pending.emplace_back(&member, at);
+            }
+        } else if (value->is_array()) {
+            for (std::size_t index = 0; index < value->size(); ++index)
+                pending.emplace_back(&(*value)[index], place + "[" + std::to_string(index) + "]");
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 json Fixture::dump(Documents const& documents, Handle document)
@@ -272,7 +300,10 @@ json Fixture::dump(Documents const& documents, Handle document)
 
 void Fixture::dumpFile(Documents const& documents, Handle document, std::filesystem::path const& file)
 {
-    std::string const text = dump(documents, document).dump(2) + "\n";
+    json const form = dump(documents, document);
+    if (std::optional<std::string> const place = placeOfNonUTF8(form))
+        throw FixtureError(file.string() + ": cannot be written: " + *place + ": not UTF-8 text, which JSON cannot hold");
+    std::string const text = form.dump(2) + "\n";
     try {
         replaceFile(file, text);
     } catch (std::exception const& error) {

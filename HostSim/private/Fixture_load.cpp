@@ -1,11 +1,11 @@
 #include "HostSim/Fixture.h"
 
+#include "HostSim/private/FileWriting.h"
 #include "HostSim/private/FixtureForm.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
@@ -668,11 +668,15 @@ Handle Fixture::load(Documents& documents, json const& form)
 
 Handle Fixture::loadFile(Documents& documents, std::filesystem::path const& file)
 {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) throw FixtureError(file.string() + ": cannot be read");
+    std::string text;
+    try {
+        text = readRegularFile(file);
+    } catch (std::runtime_error const& error) {
+        throw FixtureError(file.string() + ": cannot be read: " + error.what());
+    }
     json form;
     try {
-        form = json::parse(stream);
+        form = json::parse(text);
     } catch (json::exception const& error) {
         throw FixtureError(file.string() + ": not JSON: " + error.what());
     }

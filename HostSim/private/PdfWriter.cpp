@@ -55,6 +55,23 @@ QPDFObjectHandle numberArray(std::vector<double> const& values)
 
 double fraction(double value) { return std::clamp(value, 0.0, 1.0); }
 
+// The name object of a colorant. The library writes each byte that a name may not hold as itself (delimiters,
+// white space, bytes outside "!" to "~") as "#" and its two hex digits, but a "#" as it is, which a reader takes
+// for the start of such an escape: the "#" is handed over escaped already. A NUL byte, which no name can hold,
+// is refused (PdfWriteError naming the colour).
+QPDFObjectHandle colorantName(std::string const& colorant)
+{
+    if (colorant.find('\0') != std::string::npos) {
+        std::string shown;
+        for (char const c : colorant) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        throw PdfWriteError("the colour \"" + shown + "\" cannot be named in a PDF: a name cannot hold a NUL byte");
+    }
+    static bool const hashWrittenAsItIs = QPDFObjectHandle::newName("/#").unparse() == "/#";
+    std::string name = "/";
+    for (char const c : colorant) name += c == '#' && hashWrittenAsItIs ? std::string("#23") : std::string(1, c);
+    return QPDFObjectHandle::newName(name);
+}
+
 // The page content of one document and the resources it names.
 class PageContent {
 public:
@@ -215,7 +232,7 @@ private:
         QPDFObjectHandle space = QPDFObjectHandle::newArray();
         space.appendItem(QPDFObjectHandle::newName("/Separation"));
         bool const registration = (custom.flags & kCustomColorRegistration) != 0;
-        space.appendItem(QPDFObjectHandle::newName("/" + (registration ? std::string("All") : custom.name)));
+        space.appendItem(colorantName(registration ? std::string("All") : custom.name));
         space.appendItem(alternate);
         space.appendItem(tintTransform);
 

@@ -6,6 +6,7 @@
 #include "HostSim/Registrations.h"
 #include "HostSim/Saving.h"
 #include "HostSim/User.h"
+#include "HostSim/private/LimitedJSON.h"
 #include "HostSim/private/ScriptRunnerPrivate.h"
 
 #include <algorithm>
@@ -100,6 +101,8 @@ json ScriptRunner::Impl::runLine(json const& step, int number, std::filesystem::
     stop = false;
     std::size_t const alertsBefore = host.service<User>().alerts.size();
     try {
+        // Checked before anything copies or prints the step.
+        if (isNestedTooDeep(step)) throw StepError("a step is " + tooDeepJSONMessage());
         if (!step.is_object()) throw StepError("a step is a JSON object");
         if (names.size() != 1) throw StepError("a step names exactly one action");
         line[names[0]] = step.at(names[0]);
@@ -205,7 +208,7 @@ std::string ScriptRunner::Impl::placeholder(std::string const& name) const
     return found.get<std::string>();
 }
 
-json ScriptRunner::Impl::fillIn(json const& value) const
+json ScriptRunner::Impl::fillIn(json value) const
 {
     if (value.is_string()) {
         std::string const text = value.get<std::string>();
@@ -219,11 +222,9 @@ json ScriptRunner::Impl::fillIn(json const& value) const
         }
         return filled + text.substr(at);
     }
-    if (value.is_structured()) {
-        json filled = value;
-        for (auto& item : filled.items()) item.value() = fillIn(item.value());
-        return filled;
-    }
+    // Each value is filled in where it is, so the parameters are copied once, whatever their depth.
+    if (value.is_structured())
+        for (auto& item : value.items()) item.value() = fillIn(std::move(item.value()));
     return value;
 }
 
@@ -234,9 +235,11 @@ std::optional<json> readScriptFile(std::filesystem::path const& script, std::ost
     std::ifstream in(script, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
+    bool tooDeep = false;
     json steps;
-    if (!in || (steps = json::parse(text.str(), nullptr, false)).is_discarded()) {
-        out << compactJSON({{"error", script.string() + ": not a readable JSON file"}}) << std::endl;
+    if (!in || (steps = parseLimitedJSON(text.str(), tooDeep)).is_discarded()) {
+        std::string const why = tooDeep ? tooDeepJSONMessage() : "not a readable JSON file";
+        out << compactJSON({{"error", script.string() + ": " + why}}) << std::endl;
         return std::nullopt;
     }
     return steps;

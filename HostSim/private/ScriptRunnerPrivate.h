@@ -58,7 +58,7 @@ private:
     // ---- Placeholders of panel calls
     std::string placeholder(std::string const& name) const;
     // The parameters with every placeholder in their texts filled in.
-    nlohmann::json fillIn(nlohmann::json const& value) const;
+    nlohmann::json fillIn(nlohmann::json value) const;
 
     // ---- Steps through the panel windows (ScriptRunner_panels.cpp)
     // Answers the result fields of a step of the panels, or nothing when `name` is no such step.

@@ -2,6 +2,7 @@
 #include "HostSim/ScriptRunner.h"
 
 #include "HostSim/BrowserBridge.h"
+#include "HostSim/private/LimitedJSON.h"
 #include "HostSim/private/ScriptRunnerPrivate.h"
 
 #include <algorithm>
@@ -34,11 +35,13 @@ int ScriptRunner::serve(std::optional<std::filesystem::path> const& script, std:
         for (std::string line; std::getline(in, line);) {
             if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
             bridge.post([&, line] {
-                json const step = json::parse(line, nullptr, false);
+                bool tooDeep = false;
+                json const step = parseLimitedJSON(line, tooDeep);
+                std::string const refusal =
+                    tooDeep ? "a step is " + tooDeepJSONMessage() : "a step is one JSON object on one line";
                 bool stop = false;
-                json const result = step.is_discarded()
-                                        ? json{{"step", number++}, {"error", "a step is one JSON object on one line"}}
-                                        : mImpl->runLine(step, number++, here, stop);
+                json const result = step.is_discarded() ? json{{"step", number++}, {"error", refusal}}
+                                                        : mImpl->runLine(step, number++, here, stop);
                 if (result.contains("error")) exitCode = std::max(exitCode, static_cast<int>(kStepFailed));
                 out << compactJSON(result) << std::endl;
             });

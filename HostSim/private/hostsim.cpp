@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -29,6 +30,9 @@ int usage()
 
 int main(int argc, char* argv[])
 {
+    // A write past the file-size limit fails the step that writes ("File too large"), leaving the old file as it
+    // was, instead of ending the program half way through the write.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::filesystem::path bundle;
     std::optional<std::filesystem::path> script;
     bool serve = false;

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -76,19 +77,29 @@ protected:
         std::filesystem::create_symlink(mFolder / "secret.txt", panels / "Panel" / "leak.txt");
         PanelRuntime::get().readManifests(panels);
 
-        BrowserBridge::Options options;
-        options.pagesFolder = panels;
-        options.extraFiles["Shared/extra.js"] = mFolder / "extra.js";
-        mBridge.emplace(options);
-        mServing = std::thread([this] { mBridge->run(); });
+        mOptions.pagesFolder = panels;
+        mOptions.extraFiles["Shared/extra.js"] = mFolder / "extra.js";
+        start();
     }
 
     void TearDown() override
     {
-        mBridge->stop();
+        stop();
+        PanelRuntime::get().reset();
+    }
+
+    void start()
+    {
+        mBridge.emplace(mOptions);
+        mServing = std::thread([this] { mBridge->run(); });
+    }
+
+    void stop()
+    {
+        // Handed over as work, so that it stops the bridge even when its thread has not begun to serve yet.
+        mBridge->post([this] { mBridge->stop(); });
         mServing.join();
         mBridge.reset();
-        PanelRuntime::get().reset();
     }
 
     // Runs `work` on the bridge's thread, where the runtime lives, and answers its result.
@@ -156,6 +167,7 @@ protected:
     }
 
     Testing::TemporaryFolder mFolder;
+    BrowserBridge::Options mOptions;
     net::io_context mClient;
     std::optional<BrowserBridge> mBridge;
     std::thread mServing;
@@ -259,6 +271,40 @@ TEST_F(BrowserBridgeTest, HoldsABoundedNumberOfConnectionsAndStillAnswersAProper
     EXPECT_LE(mBridge->getConnectionCount(), BrowserBridge::Options().connectionLimit);
 }
 
+TEST_F(BrowserBridgeTest, ClientsThatPipelineRequestsAndNeverReadLockNobodyOut)
+{
+    stop();
+    mOptions.connectionLimit = 4;
+    start();
+    Testing::writeFileBytes(mFolder / "Panels" / "Panel" / "large.js", std::string(4 << 20, 'x'));
+    auto const pipelined = [this](std::string const& target, int count) {
+        std::string requests;
+        for (int i = 0; i < count; ++i) requests += "GET " + target + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n";
+        return requests;
+    };
+
+    // Without the token: the first request is answered, and the connection closed with the others unread.
+    {
+        auto socket = connect();
+        beast::error_code ignored;
+        net::write(socket, net::buffer(pipelined("/Panel/panel.css", 5000)), ignored);
+        EXPECT_TRUE(waitFor([this] { return mBridge->getConnectionCount() == 0; }));
+    }
+
+    // With the token, asking for a large file again and again: every place is held by a connection whose
+    // answers its peer does not take. A new connection takes the place of the one that has waited longest.
+    std::vector<tcp::socket> stuck;
+    for (int i = 0; i < 4; ++i) {
+        stuck.push_back(connect());
+        net::write(stuck.back(), net::buffer(pipelined(at("/Panel/large.js"), 16)));
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(stuck.begin(), stuck.end(), [](tcp::socket& socket) { return socket.available() > 0; });
+    })) << "the bridge is writing to every connection";
+    EXPECT_EQ(request(http::verb::get, at("/Panel/panel.css"), {{"Host", host()}}).result_int(), 200u);
+    EXPECT_LE(mBridge->getConnectionCount(), 4u);
+}
+
 TEST_F(BrowserBridgeTest, CarriesEventsBothWaysAndOpensAndClosesThePanelWithItsPage)
 {
     Recorder fromPage;
@@ -284,6 +330,11 @@ TEST_F(BrowserBridgeTest, CarriesEventsBothWaysAndOpensAndClosesThePanelWithItsP
                                             {"data", "caf\xef\xbf\xbd"}}}}));
 
     socket->write(net::buffer(std::string("not JSON")));
+    // Nested past the limit, the message or the panel call in its event's text: ignored, however deep (300,000
+    // levels in 600 KB).
+    std::string const deep = std::string(300'000, '[') + std::string(300'000, ']');
+    socket->write(net::buffer("{\"op\": \"dispatch\", \"event\": " + deep + "}"));
+    socket->write(net::buffer(json{{"op", "dispatch"}, {"event", {{"type", "page.event"}, {"data", deep}}}}.dump()));
     socket->write(net::buffer(json{{"op", "dispatch"}, {"event", {{"type", "page.event"}, {"data", 7}}}}.dump()));
     socket->write(net::buffer(json{{"op", "dispatch"},
                                    {"event",

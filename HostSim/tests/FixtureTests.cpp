@@ -6,11 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Nimbrel::HostSim {
@@ -314,6 +316,17 @@ TEST(Fixture, AFailedDumpFileLeavesTheOldFileWhole)
     EXPECT_EQ(Testing::readFileBytes(file), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no new file is left";
 
+    // A text that is not UTF-8 (a path in a folder so named) has no JSON form: the dump says so and where.
+    std::string& path = documents.document(document)->path;
+    std::string& layerName = documents.layer(documents.document(document)->layers.at(0))->name;
+    for (auto const& [text, place] : {std::pair{&path, "path"}, std::pair{&layerName, "layers[0].name"}}) {
+        std::string const kept = std::exchange(*text, "Caf\xe9");
+        EXPECT_THROW_WITH_TEXT(Fixture::dumpFile(documents, document, file), FixtureError,
+                               file.string() + ": cannot be written: " + place + ": not UTF-8 text, which JSON cannot hold");
+        *text = kept;
+    }
+    EXPECT_EQ(Testing::readFileBytes(file), "old");
+
     Fixture::dumpFile(documents, document, file);
     EXPECT_EQ(json::parse(Testing::readFileBytes(file)), Fixture::dump(documents, document));
 }
@@ -330,8 +343,14 @@ TEST(Fixture, AFileGivesItsPathToAnUntitledFormAndNamesItselfInMessages)
     EXPECT_EQ(documents.document(named)->path, "/Users/designer/Packaging/box.ai");
     EXPECT_THROW_WITH_TEXT(Fixture::loadFile(documents, folder / "broken.json"), FixtureError,
                            (folder / "broken.json").string() + ": layers[0].art[0].fill: unknown colour");
-    EXPECT_THROW_WITH_TEXT(Fixture::loadFile(documents, folder / "missing.json"), FixtureError,
-                           (folder / "missing.json").string() + ": cannot be read");
+    // What is not a regular file is refused without waiting for a writer, as saving refuses it.
+    ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0644), 0);
+    std::filesystem::create_directory(folder / "folder.json");
+    for (auto const& [name, reason] : {std::pair{"missing.json", "No such file or directory"},
+                                       std::pair{"fifo.json", "it is not a regular file"},
+                                       std::pair{"folder.json", "it is not a regular file"}})
+        EXPECT_THROW_WITH_TEXT(Fixture::loadFile(documents, folder / name), FixtureError,
+                               (folder / name).string() + ": cannot be read: " + reason);
     EXPECT_EQ(documents.order().size(), 2u);
 }
 

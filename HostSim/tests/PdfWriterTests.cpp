@@ -14,11 +14,21 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Nimbrel::HostSim {
@@ -154,6 +164,43 @@ TEST(PdfWriter, PaintsEachKindOfColour)
     }
 }
 
+TEST(PdfWriter, WritesAColorantNameSoThatItReadsBackAsItIsAndRefusesANul)
+{
+    struct Row {
+        std::string colorant;
+        std::string written; // the name as the file holds it
+    };
+    std::vector<Row> const rows = {
+        {"Die #1", "/Die#20#231"},
+        {"Cut (1) [a]/b {c} <d> 5%", "/Cut#20#281#29#20#5ba#5d#2fb#20#7bc#7d#20#3cd#3e#205#25"},
+        {"Gr\xc3\xbcn\tline", "/Gr#c3#bcn#09line"},
+    };
+    Testing::TemporaryFolder folder;
+    std::filesystem::path const file = folder / "names.pdf";
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.colorant);
+        json form = oneObject({{"fill", {{"spot", row.colorant}}}});
+        form["customColors"][0]["name"] = row.colorant;
+        Documents documents;
+        PdfWriter::write(documents, Fixture::load(documents, form), file);
+        EXPECT_EQ(Testing::qpdfCheckProblems(file), 0);
+        EXPECT_NE(Testing::readFileBytes(file).find("[ /Separation " + row.written + " /DeviceCMYK"), std::string::npos);
+        ReadBack pdf(file);
+        EXPECT_EQ(pdf.page.getKey("/Resources").getKey("/ColorSpace").getKey("/CS0").getArrayItem(1).getName(),
+                  "/" + row.colorant);
+    }
+
+    std::string const withNul("a\0b", 3);
+    json form = oneObject({{"fill", {{"spot", withNul}}}});
+    form["customColors"][0]["name"] = withNul;
+    Documents documents;
+    Handle const document = Fixture::load(documents, form);
+    EXPECT_THROW_WITH_TEXT(PdfWriter::write(documents, document, file), PdfWriteError,
+                           file.string() + ": cannot be written: the colour \"a\\0b\" cannot be named in a PDF: a name "
+                                           "cannot hold a NUL byte");
+    EXPECT_EQ(Testing::readFileBytes(file).find("/Separation /a"), std::string::npos) << "the old file stays";
+}
+
 TEST(PdfWriter, PaintsACompoundPathAsOneEvenOddPath)
 {
     Testing::TemporaryFolder folder;
@@ -239,7 +286,10 @@ TEST(PdfWriter, WritesThroughALinkKeepsTheModeAndRefusesSpecialAndLockedTargetsU
         std::function<void(fs::path const&)> make; // makes what lies at the target
         char const* refusal;                       // the reason the write is refused; null: written
         std::function<void(fs::path const&)> check;
+        std::string name = "target.pdf";
     };
+    mode_t const umask = ::umask(022);
+    ::umask(umask);
     std::vector<Row> const rows = {
         {"a link", [&](fs::path const& target) {
              oldFile(folder / "named.pdf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -257,6 +307,14 @@ TEST(PdfWriter, WritesThroughALinkKeepsTheModeAndRefusesSpecialAndLockedTargetsU
              EXPECT_TRUE(fs::is_symlink(folder / "middle.pdf"));
              EXPECT_EQ(Testing::qpdfCheckProblems(folder / "new.pdf"), 0);
          }},
+        {"a new file: 0666 less the umask", [](fs::path const&) {}, nullptr, [&](fs::path const& target) {
+             EXPECT_EQ(Testing::qpdfCheckProblems(target), 0);
+             EXPECT_EQ(modeOf(target), static_cast<fs::perms>(0666 & ~umask));
+         }},
+        // The new file's own name is short, whatever the length of the target's.
+        {"a name of 255 bytes", [](fs::path const&) {}, nullptr, [](fs::path const& target) {
+             EXPECT_EQ(Testing::qpdfCheckProblems(target), 0);
+         }, std::string(251, 'n') + ".pdf"},
         {"a file of mode 0600", [&](fs::path const& target) {
              oldFile(target, fs::perms::owner_read | fs::perms::owner_write);
          }, nullptr, [&](fs::path const& target) {
@@ -282,7 +340,7 @@ TEST(PdfWriter, WritesThroughALinkKeepsTheModeAndRefusesSpecialAndLockedTargetsU
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         for (auto const& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
-        fs::path const target = folder / "target.pdf";
+        fs::path const target = folder / row.name;
         row.make(target);
         if (row.refusal == nullptr) {
             PdfWriter::write(documents, document, target);
@@ -294,6 +352,137 @@ TEST(PdfWriter, WritesThroughALinkKeepsTheModeAndRefusesSpecialAndLockedTargetsU
         for (auto const& entry : fs::directory_iterator(folder.path()))
             EXPECT_EQ(entry.path().extension(), ".pdf") << "no new file is left: " << entry.path();
     }
+}
+
+// Runs `work` in a child process as the user `uid` of the group `gid` and the `groups` besides, in `folder`;
+// answers whether it could and `work` answered true without throwing. Only the superuser may.
+bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesystem::path const& folder,
+            std::function<bool()> const& work)
+{
+    pid_t const child = ::fork();
+    if (child == 0) {
+        bool done = false;
+        try {
+            done = ::chdir(folder.c_str()) == 0 && ::setgroups(groups.size(), groups.data()) == 0 &&
+                   ::setgid(gid) == 0 && ::setuid(uid) == 0 && work();
+        } catch (std::exception const&) {
+        }
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder named `name` in `folder`, with `mode`, that other users can reach.
+std::filesystem::path folderForOthers(Testing::TemporaryFolder const& folder, std::string const& name,
+                                      std::filesystem::perms mode)
+{
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    std::filesystem::path const inside = folder / name;
+    std::filesystem::create_directory(inside);
+    std::filesystem::permissions(inside, mode);
+    return inside;
+}
+
+TEST(PdfWriter, ASaveKeepsTheOwnerAndGroupAsFarAsTheSavingUserMay)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users and save as them";
+    namespace fs = std::filesystem;
+    Testing::TemporaryFolder folder;
+    fs::path const shared = folderForOthers(folder, "shared", fs::perms(0777));
+    Documents documents;
+    Handle const document = Fixture::load(documents, oneObject(json::object()));
+    struct Row {
+        char const* what;
+        uid_t user;
+        std::vector<gid_t> groups; // the user's group first
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        uid_t keptOwner;
+        gid_t keptGroup;
+    };
+    for (Row const& row : {Row{"the superuser keeps both", 0, {0}, 1234, 1235, 0666, 1234, 1235},
+                           Row{"a member of the file's group keeps the group", 1234, {1234, 1235}, 1233, 1235, 0664,
+                               1234, 1235},
+                           Row{"a user outside the group keeps neither", 1234, {1234}, 1233, 1236, 0666, 1234, 1234}}) {
+        SCOPED_TRACE(row.what);
+        fs::path const target = shared / "carton.pdf";
+        Testing::writeFileBytes(target, "old");
+        ASSERT_EQ(::chown(target.c_str(), row.owner, row.group), 0);
+        ASSERT_EQ(::chmod(target.c_str(), row.mode), 0);
+        EXPECT_TRUE(asUser(row.user, row.groups.front(), row.groups, shared, [&] {
+            PdfWriter::write(documents, document, "carton.pdf");
+            return true;
+        }));
+        struct stat status {};
+        ASSERT_EQ(::stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, row.keptOwner);
+        EXPECT_EQ(status.st_gid, row.keptGroup);
+        EXPECT_EQ(status.st_mode & 07777, row.mode);
+        EXPECT_EQ(Testing::qpdfCheckProblems(target), 0);
+        EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1) << "no new file is left";
+    }
+}
+
+// Where the system protects links, a link that another user planted in a sticky world-writable folder is not
+// followed, and the file it names elsewhere stays as it is.
+TEST(PdfWriter, ALinkThatTheSystemWillNotFollowIsRefused)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can plant a link as another user";
+    if (Testing::readFileBytes("/proc/sys/fs/protected_symlinks").rfind("1", 0) != 0)
+        GTEST_SKIP() << "the system does not protect links here (fs.protected_symlinks is off)";
+    namespace fs = std::filesystem;
+    Testing::TemporaryFolder folder;
+    fs::path const sticky = folderForOthers(folder, "sticky", fs::perms(01777));
+    fs::path const mine = folder / "mine.pdf";
+    Testing::writeFileBytes(mine, "old");
+    ASSERT_TRUE(asUser(65534, 65534, {65534}, sticky, [&] { return ::symlink(mine.c_str(), "planted.pdf") == 0; }));
+    Documents documents;
+    Handle const document = Fixture::load(documents, oneObject(json::object()));
+    EXPECT_THROW_WITH_TEXT(PdfWriter::write(documents, document, sticky / "planted.pdf"), PdfWriteError,
+                           (sticky / "planted.pdf").string() + ": cannot be written: Permission denied");
+    EXPECT_EQ(Testing::readFileBytes(mine), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(sticky), {}), 1) << "no new file is left";
+}
+
+// A user who opens the new file of a private document the moment it appears must find it private. The system
+// holds every opening of a file in the folder until the test has looked at the file's mode.
+TEST(PdfWriter, TheNewFileOfAPrivateDocumentIsPrivateFromTheStart)
+{
+    int const watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    if (watch < 0) GTEST_SKIP() << "the system does not let this user hold openings (fanotify): " << std::strerror(errno);
+    Testing::TemporaryFolder folder;
+    std::filesystem::path const target = folder / "private.pdf";
+    Testing::writeFileBytes(target, "old");
+    std::filesystem::permissions(target, std::filesystem::perms(0600));
+    ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, folder.path().c_str()), 0);
+    std::atomic<bool> saved{false};
+    std::vector<mode_t> seen;
+    std::thread watcher([&] {
+        while (!saved) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0) continue;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            ssize_t length = ::read(watch, buffer, sizeof buffer);
+            for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(event, length);
+                 event = FAN_EVENT_NEXT(event, length)) {
+                struct stat status {};
+                if (::fstat(event->fd, &status) == 0) seen.push_back(status.st_mode & 07777);
+                fanotify_response const allow{event->fd, FAN_ALLOW};
+                EXPECT_EQ(::write(watch, &allow, sizeof allow), static_cast<ssize_t>(sizeof allow));
+                ::close(event->fd);
+            }
+        }
+    });
+    Documents documents;
+    PdfWriter::write(documents, Fixture::load(documents, oneObject(json::object())), target);
+    saved = true;
+    watcher.join();
+    ::close(watch);
+    ASSERT_FALSE(seen.empty()) << "the new file was opened";
+    for (mode_t const mode : seen) EXPECT_EQ(mode, 0600u);
+    EXPECT_EQ(Testing::qpdfCheckProblems(target), 0);
 }
 
 TEST(PdfWriter, RefusesNumbersAPdfCannotHold)
