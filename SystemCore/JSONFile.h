@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace Nimbrel::SystemCore {
 
@@ -54,6 +55,12 @@ private:
     nlohmann::json mJSON;
     OSFilePath mFilePath;
 };
+
+// Whether the JSON text nests its arrays and objects more than `levels` deep (the outermost one is at level 1).
+// Reads no further than the first level too deep and keeps nothing, so that a text can be refused before
+// anything parses, copies or prints it whole (which recurses once per level); a text that is not JSON answers
+// for the part before its error.
+bool nestsDeeperThan(std::string_view text, int levels);
 
 } // namespace JSON
 } // namespace Nimbrel::SystemCore

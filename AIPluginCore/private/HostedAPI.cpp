@@ -8,6 +8,7 @@
 #include "ExtenderCore/Exceptions.h"
 #include "HostSDK/AppContext.h"
 #include "HostSDK/SDKPlugPlug.h"
+#include "SystemCore/JSONFile.h"
 #include "SystemCore/TaskFace.h"
 
 #include <log4cxx/logger.h>
@@ -25,9 +26,12 @@ nlohmann::json failure(std::string const& error)
     return nlohmann::json{{"error", error}, {"success", false}};
 }
 
-// The JSON object in an event's data, or a discarded value.
+// The JSON object in an event's data, or a discarded value; also for data nested deeper than
+// HostedAPI::kDeepestData, which is refused before it is parsed.
 nlohmann::json parseObject(char const* data)
 {
+    if (SystemCore::JSON::nestsDeeperThan(data, HostedAPI::kDeepestData))
+        return nlohmann::json(nlohmann::json::value_t::discarded);
     auto value = nlohmann::json::parse(data, nullptr, false);
     return value.is_object() ? value : nlohmann::json(nlohmann::json::value_t::discarded);
 }
@@ -139,9 +143,12 @@ void HostedAPI::callAPIFunction(nlohmann::json const& call)
 
 void HostedAPI::refuseUnreadableCall(std::string const& data)
 {
+    bool const tooDeep = SystemCore::JSON::nestsDeeperThan(data, kDeepestData);
+    std::string const why = tooDeep ? "the call nests deeper than " + std::to_string(kDeepestData) + " levels"
+                                    : std::string("the call is no JSON object");
     if (auto const callID = readableCallID(data)) {
-        NIMBREL_LOG_ERROR(getLogger(), "panel call " << *callID << " is no JSON object");
-        sendResult(*callID, failure("the call is no JSON object"));
+        NIMBREL_LOG_ERROR(getLogger(), "panel call " << *callID << ": " << why);
+        sendResult(*callID, failure(why));
     } else {
         NIMBREL_LOG_WARN(getLogger(), "a panel call that is no JSON object and names no call ID is not answered");
     }

@@ -34,6 +34,13 @@ TEST_F(HostedAPITest, AnswersEveryCallThatHasACallIDExactlyOnce)
     std::string const brokenUTF8Call = R"({"function":"test.echo","callID":"u1","parameters":{"text":"caf)"
                                        "\xC3"
                                        R"("}})";
+    // A call with a member of `arrays` nested arrays besides its parameters: its data nests 1 + `arrays` levels.
+    auto const nestedCall = [](std::string const& callID, std::size_t arrays) {
+        return R"({"function":"test.echo","callID":")" + callID + R"(","parameters":{"text":"a"},"deep":)" +
+               std::string(arrays, '[') + std::string(arrays, ']') + "}";
+    };
+    std::string const tooDeep = "the call nests deeper than " + std::to_string(AIPluginCore::HostedAPI::kDeepestData) +
+                                " levels";
     std::vector<Row> const rows{
         {"known function", R"({"function":"test.echo","callID":"c1","parameters":{"text":"Gr\u00fc\u00dfe"}})",
          kAPIExtensionID, "c1", json{{"success", true}, {"text", "Grüße"}}},
@@ -73,6 +80,12 @@ TEST_F(HostedAPITest, AnswersEveryCallThatHasACallIDExactlyOnce)
         {"a JSON number", "12", kAPIExtensionID, std::nullopt, {}},
         {"call text with invalid UTF-8", brokenUTF8Call, kAPIExtensionID, "u1",
          json{{"error", "the call is no JSON object"}, {"success", false}}},
+        {"data nested as deep as allowed", nestedCall("n1", AIPluginCore::HostedAPI::kDeepestData - 1),
+         kAPIExtensionID, "n1", json{{"success", true}, {"text", "a"}}},
+        {"data nested a level too deep", nestedCall("n2", AIPluginCore::HostedAPI::kDeepestData),
+         kAPIExtensionID, "n2", json{{"error", tooDeep}, {"success", false}}},
+        {"data nested 300,000 levels deep", nestedCall("n3", 300'000), kAPIExtensionID, "n3",
+         json{{"error", tooDeep}, {"success", false}}},
         {"no data", std::nullopt, kAPIExtensionID, std::nullopt, {}},
         {"another plug-in's API", R"({"function":"test.echo","callID":"x2"})",
          "com.nimbrel.illustrator.NimbrelOther.api", std::nullopt, {}},

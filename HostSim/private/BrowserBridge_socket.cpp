@@ -14,8 +14,7 @@
 //   page to bridge: {"op": "listen", "type": T}, {"op": "unlisten", "type": T},
 //                   {"op": "dispatch", "event": {"type", "scope", "appId", "extensionId", "data"}}
 //   bridge to page: {"op": "event", "event": {"type", "scope", "appId", "extensionId", "data"}}
-// Event texts are strings or null. A message of any other form, or nested deeper than kDeepestJSON (itself, or the
-// JSON text of its event's data), is ignored.
+// Event texts are strings or null. A message of any other form, or nested deeper than kDeepestJSON, is ignored.
 
 namespace Nimbrel::HostSim {
 namespace {
@@ -118,8 +117,8 @@ void PageSocket::received(std::string const& text)
             runtime.removeEventListener(name.c_str(), &PageSocket::onRuntimeEvent, this);
     } else if (*op == "dispatch") {
         auto const event = pageEvent(message.value("event", json()));
-        // The event's text goes on as it is: a panel call in it nested too deep goes nowhere either.
-        if (!event || (event->data && nestsTooDeep(*event->data))) return;
+        // The event's text goes on as it is, for its listeners to read (the plug-in refuses a call nested too deep).
+        if (!event) return;
         auto const record = event->view();
         if (runtime.dispatchEvent(&record) == kPlugPlugErrorCode_success) BrowserBridge::Impl::pump();
     }

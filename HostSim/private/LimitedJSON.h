@@ -4,6 +4,8 @@
 // Deeper input is refused before any of it is kept.
 #pragma once
 
+#include "SystemCore/JSONFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -22,32 +24,10 @@ inline std::string const& tooDeepJSONMessage()
     return kMessage;
 }
 
-// Whether the JSON text nests its arrays and objects deeper than kDeepestJSON. Reads no further than that and
-// keeps nothing; a text that is not JSON, up to where it breaks off, answers false.
+// Whether the JSON text nests its arrays and objects deeper than kDeepestJSON; keeps nothing.
 inline bool nestsTooDeep(std::string_view text)
 {
-    using json = nlohmann::json;
-    struct Levels : json::json_sax_t {
-        int level = 0;
-        bool tooDeep = false;
-        bool open() { return !(tooDeep = ++level > kDeepestJSON); }
-        bool close() { return --level, true; }
-        bool null() override { return true; }
-        bool boolean(bool) override { return true; }
-        bool number_integer(json::number_integer_t) override { return true; }
-        bool number_unsigned(json::number_unsigned_t) override { return true; }
-        bool number_float(json::number_float_t, json::string_t const&) override { return true; }
-        bool string(json::string_t&) override { return true; }
-        bool binary(json::binary_t&) override { return true; }
-        bool start_object(std::size_t) override { return open(); }
-        bool key(json::string_t&) override { return true; }
-        bool end_object() override { return close(); }
-        bool start_array(std::size_t) override { return open(); }
-        bool end_array() override { return close(); }
-        bool parse_error(std::size_t, std::string const&, json::exception const&) override { return false; }
-    } levels;
-    json::sax_parse(text, &levels);
-    return levels.tooDeep;
+    return SystemCore::JSON::nestsDeeperThan(text, kDeepestJSON);
 }
 
 // The value of the JSON text; a discarded value when the text is not JSON or nests deeper than kDeepestJSON, with

@@ -330,8 +330,8 @@ TEST_F(BrowserBridgeTest, CarriesEventsBothWaysAndOpensAndClosesThePanelWithItsP
                                             {"data", "caf\xef\xbf\xbd"}}}}));
 
     socket->write(net::buffer(std::string("not JSON")));
-    // Nested past the limit, the message or the panel call in its event's text: ignored, however deep (300,000
-    // levels in 600 KB).
+    // A message nested past the limit is ignored, however deep (300,000 levels in 600 KB); an event's text is
+    // carried as it is, for its listener to read.
     std::string const deep = std::string(300'000, '[') + std::string(300'000, ']');
     socket->write(net::buffer("{\"op\": \"dispatch\", \"event\": " + deep + "}"));
     socket->write(net::buffer(json{{"op", "dispatch"}, {"event", {{"type", "page.event"}, {"data", deep}}}}.dump()));
@@ -344,13 +344,14 @@ TEST_F(BrowserBridgeTest, CarriesEventsBothWaysAndOpensAndClosesThePanelWithItsP
                                      {"extensionId", "com.nimbrel.test.api"},
                                      {"data", "{\"a\":1}"}}}}
                                   .dump()));
-    ASSERT_TRUE(waitFor([&] { return !fromPage.events.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return fromPage.events.size() >= 2; }));
     auto const events = onBridge([&] { return fromPage.events; });
-    ASSERT_EQ(events.size(), 1u) << "the event with data that is not a text is dropped";
-    EXPECT_EQ(events[0].scope, 0);
-    EXPECT_EQ(events[0].appId, "ILST");
-    EXPECT_EQ(events[0].extensionId, "com.nimbrel.test.api");
-    EXPECT_EQ(events[0].data, "{\"a\":1}");
+    ASSERT_EQ(events.size(), 2u) << "the event with data that is not a text is dropped";
+    EXPECT_EQ(events[0].data, deep);
+    EXPECT_EQ(events[1].scope, 0);
+    EXPECT_EQ(events[1].appId, "ILST");
+    EXPECT_EQ(events[1].extensionId, "com.nimbrel.test.api");
+    EXPECT_EQ(events[1].data, "{\"a\":1}");
 
     onBridge([] { PanelRuntime::get().clearDispatchLog(); return 0; });
     socket->close(websocket::close_code::normal);

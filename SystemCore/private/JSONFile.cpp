@@ -21,6 +21,34 @@ nlohmann::json parse(std::string const& text) {
 
 } // namespace
 
+bool nestsDeeperThan(std::string_view text, int levels)
+{
+    using json = nlohmann::json;
+    struct Levels : json::json_sax_t {
+        int const deepest;
+        int level = 0;
+        bool tooDeep = false;
+        explicit Levels(int deepest) : deepest(deepest) {}
+        bool open() { return !(tooDeep = ++level > deepest); }
+        bool close() { return --level, true; }
+        bool null() override { return true; }
+        bool boolean(bool) override { return true; }
+        bool number_integer(json::number_integer_t) override { return true; }
+        bool number_unsigned(json::number_unsigned_t) override { return true; }
+        bool number_float(json::number_float_t, json::string_t const&) override { return true; }
+        bool string(json::string_t&) override { return true; }
+        bool binary(json::binary_t&) override { return true; }
+        bool start_object(std::size_t) override { return open(); }
+        bool key(json::string_t&) override { return true; }
+        bool end_object() override { return close(); }
+        bool start_array(std::size_t) override { return open(); }
+        bool end_array() override { return close(); }
+        bool parse_error(std::size_t, std::string const&, json::exception const&) override { return false; }
+    } counter(levels);
+    json::sax_parse(text, &counter);
+    return counter.tooDeep;
+}
+
 File::File() = default;
 
 void File::readFromFile(OSFilePath const& path, TaskFace const& taskFace) {
