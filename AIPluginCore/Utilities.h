@@ -20,8 +20,8 @@ public:
     SystemCore::OSFilePath convertAIFilePathToOSFilePath(ai::FilePath const& path) const;
     // The host path of a native path; the empty host path for an invalid one.
     ai::FilePath convertOSFilePathToAIFilePath(SystemCore::OSFilePath const& path) const;
-    // The POSIX path of a host path byte for byte, from the host's platform file specification: also a path that
-    // the item-name rules refuse (a name holding ":" or bytes that are not UTF-8), for which
+    // The POSIX path of a host path byte for byte, from the host's native file record: also a path that the
+    // item-name rules refuse (a name holding ":" or bytes that are not UTF-8), for which
     // convertAIFilePathToOSFilePath gives an invalid path. Empty for the empty host path or when the host fails.
     std::string convertAIFilePathToPOSIXPath(ai::FilePath const& path) const;
 
