@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <iterator>
@@ -319,7 +321,7 @@ TEST(Fixture, AFailedDumpFileLeavesTheOldFileWhole)
     // A text that is not UTF-8 (a path in a folder so named) has no JSON form: the dump says so and where.
     std::string& path = documents.document(document)->path;
     std::string& layerName = documents.layer(documents.document(document)->layers.at(0))->name;
-    for (auto const& [text, place] : {std::pair{&path, "path"}, std::pair{&layerName, "layers[0].name"}}) {
+    for (auto const& [text, place] : {std::pair{&path, "path (the document's own)"}, std::pair{&layerName, "layers[0].name"}}) {
         std::string const kept = std::exchange(*text, "Caf\xe9");
         EXPECT_THROW_WITH_TEXT(Fixture::dumpFile(documents, document, file), FixtureError,
                                file.string() + ": cannot be written: " + place + ": not UTF-8 text, which JSON cannot hold");
@@ -343,14 +345,22 @@ TEST(Fixture, AFileGivesItsPathToAnUntitledFormAndNamesItselfInMessages)
     EXPECT_EQ(documents.document(named)->path, "/Users/designer/Packaging/box.ai");
     EXPECT_THROW_WITH_TEXT(Fixture::loadFile(documents, folder / "broken.json"), FixtureError,
                            (folder / "broken.json").string() + ": layers[0].art[0].fill: unknown colour");
-    // What is not a regular file is refused without waiting for a writer, as saving refuses it.
+    // What is not a regular file is refused without being opened, as saving refuses it: a FIFO opened for
+    // reading would release a writer waiting on it, whose data would then be lost. The system reports every
+    // opening of the FIFO.
     ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0644), 0);
     std::filesystem::create_directory(folder / "folder.json");
+    int const openings = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(openings, 0);
+    ASSERT_GE(::inotify_add_watch(openings, (folder / "fifo.json").c_str(), IN_OPEN), 0);
     for (auto const& [name, reason] : {std::pair{"missing.json", "No such file or directory"},
                                        std::pair{"fifo.json", "it is not a regular file"},
                                        std::pair{"folder.json", "it is not a regular file"}})
         EXPECT_THROW_WITH_TEXT(Fixture::loadFile(documents, folder / name), FixtureError,
                                (folder / name).string() + ": cannot be read: " + reason);
+    alignas(inotify_event) char events[4096];
+    EXPECT_EQ(::read(openings, events, sizeof events), -1) << "the FIFO was opened";
+    ::close(openings);
     EXPECT_EQ(documents.order().size(), 2u);
 }
 

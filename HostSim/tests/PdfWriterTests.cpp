@@ -4,6 +4,7 @@
 #include "HostSim/Fixture.h"
 #include "HostSim/Host.h"
 #include "HostSim/Saving.h"
+#include "HostSim/private/FileWriting.h"
 #include "Kelvorn/tests/Support/PdfChecks.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
@@ -18,15 +19,20 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/fanotify.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -270,7 +276,7 @@ TEST(PdfWriter, RefusesAClosedDocumentAndAMissingFolderLeavingNothing)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
-TEST(PdfWriter, WritesThroughALinkKeepsTheModeAndRefusesSpecialAndLockedTargetsUntouched)
+TEST(PdfWriter, WritesThroughALinkKeepsTheModeAndRefusesSpecialTargetsUntouched)
 {
     namespace fs = std::filesystem;
     Testing::TemporaryFolder folder;
@@ -326,16 +332,14 @@ TEST(PdfWriter, WritesThroughALinkKeepsTheModeAndRefusesSpecialAndLockedTargetsU
          "it is not a regular file", [](fs::path const& target) { EXPECT_TRUE(fs::is_fifo(target)); }},
         {"a folder", [](fs::path const& target) { fs::create_directory(target); }, "it is not a regular file",
          [](fs::path const& target) { EXPECT_TRUE(fs::is_empty(target)); }},
-        // Held to its permission bits even when the tests run as the superuser.
-        {"a read-only file", [&](fs::path const& target) { oldFile(target, fs::perms::owner_read | fs::perms::group_read); },
-         "the file is locked", [&](fs::path const& target) {
-             EXPECT_EQ(Testing::readFileBytes(target), "old");
-             EXPECT_EQ(modeOf(target), fs::perms::owner_read | fs::perms::group_read);
+        // Only the saved name is replaced.
+        {"a file with another hard link", [&](fs::path const& target) {
+             oldFile(target, fs::perms::owner_read | fs::perms::owner_write);
+             fs::create_hard_link(target, folder / "other-name.pdf");
+         }, nullptr, [&](fs::path const& target) {
+             EXPECT_EQ(Testing::qpdfCheckProblems(target), 0);
+             EXPECT_EQ(Testing::readFileBytes(folder / "other-name.pdf"), "old");
          }},
-        {"a link to a read-only file", [&](fs::path const& target) {
-             oldFile(folder / "locked.pdf", fs::perms::owner_read);
-             fs::create_symlink(folder / "locked.pdf", target);
-         }, "the file is locked", [&](fs::path const&) { EXPECT_EQ(Testing::readFileBytes(folder / "locked.pdf"), "old"); }},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
@@ -483,6 +487,313 @@ TEST(PdfWriter, TheNewFileOfAPrivateDocumentIsPrivateFromTheStart)
     ASSERT_FALSE(seen.empty()) << "the new file was opened";
     for (mode_t const mode : seen) EXPECT_EQ(mode, 0600u);
     EXPECT_EQ(Testing::qpdfCheckProblems(target), 0);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(std::filesystem::path const& folder)
+{
+    std::vector<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Calls `hook` between the steps of every write in its scope.
+class ScopedWriteStepHook {
+public:
+    explicit ScopedWriteStepHook(std::function<void(WriteStep)> hook) { setWriteStepHook(std::move(hook)); }
+    ~ScopedWriteStepHook() { setWriteStepHook({}); }
+    ScopedWriteStepHook(ScopedWriteStepHook const&) = delete;
+    ScopedWriteStepHook& operator=(ScopedWriteStepHook const&) = delete;
+};
+
+char const* stepName(WriteStep step)
+{
+    switch (step) {
+    case WriteStep::kTargetFound: return "target found";
+    case WriteStep::kNewFileMade: return "new file made";
+    case WriteStep::kNewFileWhole: return "new file whole";
+    }
+    return "?";
+}
+
+constexpr WriteStep kWriteSteps[] = {WriteStep::kTargetFound, WriteStep::kNewFileMade, WriteStep::kNewFileWhole};
+
+// A user who controls a folder on the way to the target swaps it for a link to another folder between the steps
+// of a save: every step stays in the folder found first, and nothing reaches the other folder.
+TEST(PdfWriter, EveryStepOfASaveStaysInTheFolderFoundFirst)
+{
+    namespace fs = std::filesystem;
+    Documents documents;
+    Handle const document = Fixture::load(documents, oneObject(json::object()));
+    for (bool const oldFileThere : {true, false}) {
+        for (WriteStep const swapAfter : kWriteSteps) {
+            SCOPED_TRACE(std::string(oldFileThere ? "over an old file, " : "a new file, ") + "swapped after: " +
+                         stepName(swapAfter));
+            Testing::TemporaryFolder folder;
+            fs::create_directory(folder / "shared");
+            fs::create_directory(folder / "other");
+            if (oldFileThere) Testing::writeFileBytes(folder / "shared" / "out.pdf", "old");
+            ScopedWriteStepHook const swap([&](WriteStep step) {
+                if (step != swapAfter) return;
+                fs::rename(folder / "shared", folder / "moved");
+                fs::create_directory_symlink(folder / "other", folder / "shared");
+            });
+            PdfWriter::write(documents, document, folder / "shared" / "out.pdf");
+            EXPECT_EQ(namesIn(folder / "moved"), std::vector<std::string>{"out.pdf"});
+            EXPECT_EQ(Testing::qpdfCheckProblems(folder / "moved" / "out.pdf"), 0);
+            EXPECT_EQ(namesIn(folder / "other"), std::vector<std::string>{});
+        }
+    }
+}
+
+// A save whose target is no longer there under the name the system has for it (an open descriptor's name
+// then ends in " (deleted)") fails, and makes no file of that name; a file that is so named is saved.
+TEST(PdfWriter, ASaveToAFileThatWasRemovedOrReplacedFailsAndMakesNoOtherFile)
+{
+    namespace fs = std::filesystem;
+    Testing::TemporaryFolder folder;
+    Documents documents;
+    Handle const document = Fixture::load(documents, oneObject(json::object()));
+    struct Row {
+        char const* what;
+        std::function<void(fs::path const&)> change; // done to the file after it was opened
+        std::vector<std::string> names;              // in the folder after the save
+        bool written;
+        std::string name = "carton.pdf";
+    };
+    std::vector<Row> const rows = {
+        {"removed", [](fs::path const& file) { fs::remove(file); }, {}, false},
+        {"replaced", [&](fs::path const& file) {
+             Testing::writeFileBytes(folder / "newer.pdf", "newer");
+             fs::rename(folder / "newer.pdf", file);
+         }, {"carton.pdf"}, false},
+        {"kept, under a name that ends so", [](fs::path const&) {}, {"carton.pdf (deleted)"}, true,
+         "carton.pdf (deleted)"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (auto const& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
+        fs::path const file = folder / row.name;
+        Testing::writeFileBytes(file, "old");
+        int const opened = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(opened, 0);
+        row.change(file);
+        // What a save to /dev/stdin with the file as standard input reaches.
+        std::string const target = "/proc/self/fd/" + std::to_string(opened);
+        if (row.written) {
+            PdfWriter::write(documents, document, target);
+            EXPECT_EQ(Testing::qpdfCheckProblems(file), 0);
+        } else {
+            EXPECT_THROW_WITH_TEXT(PdfWriter::write(documents, document, target), PdfWriteError,
+                                   target + ": cannot be written: the file was removed or replaced");
+        }
+        ::close(opened);
+        EXPECT_EQ(namesIn(folder.path()), row.names);
+        if (!row.written && !row.names.empty()) {
+            EXPECT_EQ(Testing::readFileBytes(file), "newer") << "the file that replaced it stays";
+        }
+    }
+}
+
+// The system's form of an ACL, as its extended attributes hold it: {tag, permissions, user or group}.
+using ACLEntry = std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>;
+enum : std::uint16_t { kOwner = 0x01, kUser = 0x02, kOwningGroup = 0x04, kMask = 0x10, kOthers = 0x20 };
+std::string aclBytes(std::vector<ACLEntry> const& entries)
+{
+    auto const put = [](std::string& bytes, std::uint32_t value, int size) {
+        for (int index = 0; index < size; ++index) bytes += static_cast<char>((value >> (8 * index)) & 0xff);
+    };
+    std::string bytes;
+    put(bytes, 2, 4); // the form's version
+    for (auto const& [tag, permissions, id] : entries) {
+        put(bytes, tag, 2);
+        put(bytes, permissions, 2);
+        put(bytes, tag == kUser ? id : 0xffffffffu, 4);
+    }
+    return bytes;
+}
+
+// Sets an extended attribute; answers false when the file system holds none.
+bool setAttribute(std::filesystem::path const& file, char const* name, std::string const& value)
+{
+    if (::setxattr(file.c_str(), name, value.data(), value.size(), 0) == 0) return true;
+    EXPECT_EQ(errno, ENOTSUP) << file << ": " << name << ": " << std::strerror(errno);
+    return false;
+}
+
+// Every extended attribute of a file with its value.
+std::map<std::string, std::string> attributesOf(std::filesystem::path const& file)
+{
+    std::map<std::string, std::string> attributes;
+    std::string names(4096, '\0');
+    ssize_t const size = ::listxattr(file.c_str(), names.data(), names.size());
+    for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size); at += std::strlen(names.data() + at) + 1) {
+        std::string value(4096, '\0');
+        ssize_t const length = ::getxattr(file.c_str(), names.data() + at, value.data(), value.size());
+        attributes[names.data() + at] = value.substr(0, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+    }
+    return attributes;
+}
+
+mode_t modeBits(std::filesystem::path const& file)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+    return status.st_mode & 07777;
+}
+
+// The new file keeps what the old one had; a file saved where none was gets what any file made in its folder
+// gets (the folder's default ACL), as a file that the system makes there shows.
+TEST(PdfWriter, ASaveKeepsTheOldFilesACLAndAttributesAndANewFileGetsWhatItsFolderGives)
+{
+    namespace fs = std::filesystem;
+    Documents documents;
+    Handle const document = Fixture::load(documents, oneObject(json::object()));
+    std::string const keepingNobodyOut = aclBytes(
+        {{kOwner, 6, 0}, {kUser, 0, 65534}, {kOwningGroup, 4, 0}, {kMask, 4, 0}, {kOthers, 4, 0}});
+    std::string const lettingNobodyWrite = aclBytes(
+        {{kOwner, 6, 0}, {kUser, 6, 65534}, {kOwningGroup, 4, 0}, {kMask, 6, 0}, {kOthers, 4, 0}});
+    struct Row {
+        char const* what;
+        std::string folderDefault; // the folder's default ACL, if any
+        bool oldFile;
+        std::string oldACL;        // the old file's, if any
+    };
+    for (Row const& row : {Row{"the old file's ACL, which keeps a user out, and its attribute", "", true, keepingNobodyOut},
+                           Row{"an old file without an ACL, in a folder with a default ACL", lettingNobodyWrite, true, ""},
+                           Row{"no old file, in a folder with a default ACL", lettingNobodyWrite, false, ""}}) {
+        SCOPED_TRACE(row.what);
+        Testing::TemporaryFolder folder;
+        fs::path const target = folder / "carton.pdf";
+        if (!row.folderDefault.empty() && !setAttribute(folder.path(), "system.posix_acl_default", row.folderDefault))
+            GTEST_SKIP() << "the file system here holds no ACLs";
+        fs::path expected = target; // the file whose mode and attributes the saved file must have
+        std::vector<std::string> names{"carton.pdf"};
+        if (row.oldFile) {
+            Testing::writeFileBytes(target, "old");
+            ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+            if (!setAttribute(target, "user.origin", "scanner 2")) GTEST_SKIP() << "the file system here holds no attributes";
+            if (!row.oldACL.empty() && !setAttribute(target, "system.posix_acl_access", row.oldACL))
+                GTEST_SKIP() << "the file system here holds no ACLs";
+        } else {
+            expected = folder / "made-by-the-system";
+            names.push_back(expected.filename());
+            int const made = ::open(expected.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            ASSERT_GE(made, 0);
+            ::close(made);
+        }
+        std::map<std::string, std::string> const attributes = attributesOf(expected);
+        mode_t const mode = modeBits(expected);
+        PdfWriter::write(documents, document, target);
+        EXPECT_EQ(Testing::qpdfCheckProblems(target), 0);
+        EXPECT_EQ(attributesOf(target), attributes);
+        EXPECT_EQ(modeBits(target), mode);
+        EXPECT_EQ(namesIn(folder.path()), names);
+    }
+}
+
+// Whether a file is locked is the system's answer for the saving user: the superuser may write any file; an ACL
+// may keep a user from writing a file that its permission bits let others write, or let one write it.
+TEST(PdfWriter, TheSystemsAccessRulesSayWhetherTheFileIsLocked)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users and save as them";
+    namespace fs = std::filesystem;
+    Testing::TemporaryFolder folder;
+    fs::path const shared = folderForOthers(folder, "shared", fs::perms(0777));
+    Documents documents;
+    Handle const document = Fixture::load(documents, oneObject(json::object()));
+    std::string const readOnlyFor1234 = aclBytes(
+        {{kOwner, 6, 0}, {kUser, 4, 1234}, {kOwningGroup, 6, 0}, {kMask, 6, 0}, {kOthers, 6, 0}});
+    std::string const writableFor1234 = aclBytes(
+        {{kOwner, 6, 0}, {kUser, 6, 1234}, {kOwningGroup, 4, 0}, {kMask, 6, 0}, {kOthers, 4, 0}});
+    struct Row {
+        char const* what;
+        uid_t user;
+        uid_t owner;
+        mode_t mode;
+        std::string acl; // none when empty
+        bool throughLink;
+        bool written;
+    };
+    for (Row const& row : {Row{"the superuser, another user's 0644 file", 0, 1233, 0644, "", false, true},
+                           Row{"the superuser, a read-only file", 0, 0, 0444, "", false, true},
+                           Row{"a user, a read-only file of the user's own", 1234, 1234, 0444, "", false, false},
+                           Row{"a user, a link to a read-only file", 1234, 1234, 0444, "", true, false},
+                           Row{"a user whom the ACL gives r-- of a 0666 file", 1234, 1233, 0666, readOnlyFor1234,
+                               false, false},
+                           Row{"a user whom the ACL lets write a file others may only read", 1234, 1233, 0644,
+                               writableFor1234, false, true}}) {
+        SCOPED_TRACE(row.what);
+        for (auto const& entry : fs::directory_iterator(shared)) fs::remove_all(entry.path());
+        fs::path const file = shared / "carton.pdf";
+        Testing::writeFileBytes(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), row.owner, row.owner), 0);
+        ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
+        if (!row.acl.empty() && !setAttribute(file, "system.posix_acl_access", row.acl))
+            GTEST_SKIP() << "the file system here holds no ACLs";
+        fs::path const target = row.throughLink ? shared / "link.pdf" : file;
+        if (row.throughLink) fs::create_symlink("carton.pdf", target);
+        EXPECT_TRUE(asUser(row.user, row.user, {row.user}, shared, [&] {
+            try {
+                PdfWriter::write(documents, document, target);
+                return row.written;
+            } catch (PdfWriteError const& error) {
+                return !row.written && error.what() == target.string() + ": cannot be written: the file is locked";
+            }
+        }));
+        if (row.written) EXPECT_EQ(Testing::qpdfCheckProblems(file), 0);
+        else EXPECT_EQ(Testing::readFileBytes(file), "old");
+        EXPECT_EQ(namesIn(shared).size(), row.throughLink ? 2u : 1u) << "no new file is left";
+    }
+}
+
+// SIGTERM, SIGINT or SIGHUP during a save ends the program as it would, but first removes the new file; a
+// signal that the program ignores stays ignored, and the save goes on.
+TEST(PdfWriter, ASignalThatEndsTheProgramDuringASaveRemovesTheNewFileFirst)
+{
+    namespace fs = std::filesystem;
+    Documents documents;
+    Handle const document = Fixture::load(documents, oneObject(json::object()));
+    struct Row {
+        int signal;
+        WriteStep step;
+        bool ignored;
+    };
+    std::vector<Row> rows;
+    for (int const signal : {SIGTERM, SIGINT, SIGHUP})
+        for (WriteStep const step : {WriteStep::kNewFileMade, WriteStep::kNewFileWhole}) rows.push_back({signal, step, false});
+    rows.push_back({SIGHUP, WriteStep::kNewFileMade, true});
+    for (Row const& row : rows) {
+        SCOPED_TRACE(std::string(strsignal(row.signal)) + " after: " + stepName(row.step) +
+                     (row.ignored ? ", ignored" : ""));
+        Testing::TemporaryFolder folder;
+        fs::path const target = folder / "carton.pdf";
+        Testing::writeFileBytes(target, "old");
+        pid_t const child = ::fork();
+        if (child == 0) {
+            if (row.ignored) std::signal(row.signal, SIG_IGN);
+            setWriteStepHook([&](WriteStep step) {
+                if (step == row.step) std::raise(row.signal);
+            });
+            try {
+                PdfWriter::write(documents, document, target);
+            } catch (std::exception const&) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (row.ignored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_EQ(Testing::qpdfCheckProblems(target), 0);
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << status;
+            EXPECT_EQ(Testing::readFileBytes(target), "old");
+        }
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"carton.pdf"});
+    }
 }
 
 TEST(PdfWriter, RefusesNumbersAPdfCannotHold)
