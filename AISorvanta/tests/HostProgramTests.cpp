@@ -162,6 +162,15 @@ TEST(HostProgram, RunsAScriptFileWithTheBundleBesideItAndRefusesUnusableInput)
     EXPECT_EQ(good.status, 0) << good.text;
     EXPECT_EQ(std::count(good.text.begin(), good.text.end(), '\n'), 2) << good.text;
     EXPECT_EQ(groupSteps(folder / "out.pdf").at(0), "Die cut: Structural|Cutting|-");
+    // A bundle named relative to the folder the program starts in.
+    fs::remove(folder / "out.pdf");
+    fs::path const bundle = fs::path(SORVANTA_BUNDLE);
+    CommandOutput const relative =
+        runCommand("cd " + quoted(bundle.parent_path().parent_path()) + " && " + program + "--plugin " +
+                   quoted(fs::path(bundle.parent_path().filename()) / bundle.filename()) + " " +
+                   quoted(folder / "script.json"));
+    EXPECT_EQ(relative.text, good.text);
+    EXPECT_EQ(groupSteps(folder / "out.pdf").at(0), "Die cut: Structural|Cutting|-");
 
     struct Row {
         std::string arguments;

@@ -50,6 +50,11 @@ int main(int argc, char* argv[])
             Nimbrel::SystemCore::Posix::FilePath::kPOSIXPath);
         bundle = std::filesystem::path(program).parent_path() / "Sorvanta.aip";
     }
+    // The plug-in finds its resources and tools by its bundle's path, from wherever the host works: a path
+    // given relative to the folder the program starts in is made absolute before anything changes folder.
+    std::error_code noFolder;
+    if (std::filesystem::path const absolute = std::filesystem::absolute(bundle, noFolder); !noFolder)
+        bundle = absolute;
     try {
         Nimbrel::HostSim::ScriptRunner runner(bundle);
         if (serve) return runner.serve(script, std::cin, std::cout);
