@@ -168,6 +168,11 @@ private:
             refuse(mBridge.answer(request, 400, "The request target is not a path."));
             return;
         }
+        // Two of them leave open which one counts: HTTP/1.1 takes such a request as malformed.
+        if (request.count(http::field::host) > 1 || request.count(http::field::origin) > 1) {
+            refuse(mBridge.answer(request, 400, "A request names one host and at most one origin."));
+            return;
+        }
         if (auto const refusal = mBridge.refusal(request, *target)) {
             refuse(mBridge.answer(request, 403, *refusal));
             return;

@@ -138,7 +138,7 @@ protected:
     {
         auto socket = connect();
         http::request<http::string_body> message(method, target, 11);
-        for (auto const& [name, value] : headers) message.set(name, value);
+        for (auto const& [name, value] : headers) message.insert(name, value);
         message.prepare_payload();
         http::write(socket, message);
         beast::flat_buffer buffer;
@@ -200,6 +200,11 @@ TEST_F(BrowserBridgeTest, ServesOnlyRequestsWithTheTokenForItsOwnHostAndOrigin)
         {"another origin", http::verb::get, at("/Panel/index.html"),
          {{"Host", host()}, {"Origin", "http://example.com"}}, 403},
         {"own origin", http::verb::get, at("/Panel/index.html"), {{"Host", host()}, {"Origin", origin}}, 200},
+        {"the host twice", http::verb::get, at("/Panel/index.html"), {{"Host", host()}, {"Host", host()}}, 400},
+        {"the origin twice", http::verb::get, at("/Panel/index.html"),
+         {{"Host", host()}, {"Origin", origin}, {"Origin", origin}}, 400},
+        {"two origins", http::verb::get, at("/Panel/index.html"),
+         {{"Host", host()}, {"Origin", origin}, {"Origin", "http://example.com"}}, 400},
         {"resource", http::verb::get, at("/Panel/panel.css"), {{"Host", host()}}, 200},
         {"resource without token", http::verb::get, "/Panel/panel.css", {{"Host", host()}}, 403},
         {"shim without token", http::verb::get, "/.bridge/cep-shim.js", {{"Host", host()}}, 403},
