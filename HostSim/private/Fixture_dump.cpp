@@ -301,8 +301,11 @@ json Fixture::dump(Documents const& documents, Handle document)
 void Fixture::dumpFile(Documents const& documents, Handle document, std::filesystem::path const& file)
 {
     json const form = dump(documents, document);
-    if (std::optional<std::string> const place = placeOfNonUTF8(form))
+    if (std::optional<std::string> place = placeOfNonUTF8(form)) {
+        // Said to be the document's own, so that it is not taken for the path being written.
+        if (*place == "path") *place += " (the document's own)";
         throw FixtureError(file.string() + ": cannot be written: " + *place + ": not UTF-8 text, which JSON cannot hold");
+    }
     std::string const text = form.dump(2) + "\n";
     try {
         replaceFile(file, text);
