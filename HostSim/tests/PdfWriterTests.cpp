@@ -388,14 +388,22 @@ std::filesystem::path folderForOthers(Testing::TemporaryFolder const& folder, st
     return inside;
 }
 
+// A document, and a folder that every user may write in, for saves as other users.
+struct SaveAsOthers {
+    Testing::TemporaryFolder folder;
+    std::filesystem::path shared = folderForOthers(folder, "shared", std::filesystem::perms(0777));
+    Documents documents;
+    Handle document = Fixture::load(documents, oneObject(json::object()));
+};
+
 TEST(PdfWriter, ASaveKeepsTheOwnerAndGroupAsFarAsTheSavingUserMay)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users and save as them";
     namespace fs = std::filesystem;
-    Testing::TemporaryFolder folder;
-    fs::path const shared = folderForOthers(folder, "shared", fs::perms(0777));
-    Documents documents;
-    Handle const document = Fixture::load(documents, oneObject(json::object()));
+    SaveAsOthers const place;
+    fs::path const& shared = place.shared;
+    Documents const& documents = place.documents;
+    Handle const document = place.document;
     struct Row {
         char const* what;
         uid_t user;
@@ -596,20 +604,24 @@ TEST(PdfWriter, ASaveToAFileThatWasRemovedOrReplacedFailsAndMakesNoOtherFile)
     }
 }
 
-// The system's form of an ACL, as its extended attributes hold it: {tag, permissions, user or group}.
-using ACLEntry = std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>;
-enum : std::uint16_t { kOwner = 0x01, kUser = 0x02, kOwningGroup = 0x04, kMask = 0x10, kOthers = 0x20 };
-std::string aclBytes(std::vector<ACLEntry> const& entries)
+// The system's form of an ACL, as its extended attribute holds it: the owner's rw-, one named user's, the owning
+// group's, the mask's and the others' permissions (r 4, w 2).
+std::string aclWithUser(std::uint32_t user, std::uint16_t userBits, std::uint16_t groupBits, std::uint16_t maskBits,
+                        std::uint16_t otherBits)
 {
     auto const put = [](std::string& bytes, std::uint32_t value, int size) {
         for (int index = 0; index < size; ++index) bytes += static_cast<char>((value >> (8 * index)) & 0xff);
     };
     std::string bytes;
     put(bytes, 2, 4); // the form's version
-    for (auto const& [tag, permissions, id] : entries) {
+    // Tag, permissions, id (of the named user only), in the order of the tags.
+    using Entry = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
+    std::uint32_t const none = 0xffffffffu;
+    for (auto const& [tag, bits, id] : {Entry{0x01, 6, none}, Entry{0x02, userBits, user}, Entry{0x04, groupBits, none},
+                                        Entry{0x10, maskBits, none}, Entry{0x20, otherBits, none}}) {
         put(bytes, tag, 2);
-        put(bytes, permissions, 2);
-        put(bytes, tag == kUser ? id : 0xffffffffu, 4);
+        put(bytes, bits, 2);
+        put(bytes, id, 4);
     }
     return bytes;
 }
@@ -650,10 +662,8 @@ TEST(PdfWriter, ASaveKeepsTheOldFilesACLAndAttributesAndANewFileGetsWhatItsFolde
     namespace fs = std::filesystem;
     Documents documents;
     Handle const document = Fixture::load(documents, oneObject(json::object()));
-    std::string const keepingNobodyOut = aclBytes(
-        {{kOwner, 6, 0}, {kUser, 0, 65534}, {kOwningGroup, 4, 0}, {kMask, 4, 0}, {kOthers, 4, 0}});
-    std::string const lettingNobodyWrite = aclBytes(
-        {{kOwner, 6, 0}, {kUser, 6, 65534}, {kOwningGroup, 4, 0}, {kMask, 6, 0}, {kOthers, 4, 0}});
+    std::string const keepingNobodyOut = aclWithUser(65534, 0, 4, 4, 4);
+    std::string const lettingNobodyWrite = aclWithUser(65534, 6, 4, 6, 4);
     struct Row {
         char const* what;
         std::string folderDefault; // the folder's default ACL, if any
@@ -699,14 +709,10 @@ TEST(PdfWriter, TheSystemsAccessRulesSayWhetherTheFileIsLocked)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users and save as them";
     namespace fs = std::filesystem;
-    Testing::TemporaryFolder folder;
-    fs::path const shared = folderForOthers(folder, "shared", fs::perms(0777));
-    Documents documents;
-    Handle const document = Fixture::load(documents, oneObject(json::object()));
-    std::string const readOnlyFor1234 = aclBytes(
-        {{kOwner, 6, 0}, {kUser, 4, 1234}, {kOwningGroup, 6, 0}, {kMask, 6, 0}, {kOthers, 6, 0}});
-    std::string const writableFor1234 = aclBytes(
-        {{kOwner, 6, 0}, {kUser, 6, 1234}, {kOwningGroup, 4, 0}, {kMask, 6, 0}, {kOthers, 4, 0}});
+    SaveAsOthers const place;
+    fs::path const& shared = place.shared;
+    std::string const readOnlyFor1234 = aclWithUser(1234, 4, 6, 6, 6);
+    std::string const writableFor1234 = aclWithUser(1234, 6, 4, 6, 4);
     struct Row {
         char const* what;
         uid_t user;
@@ -736,7 +742,7 @@ TEST(PdfWriter, TheSystemsAccessRulesSayWhetherTheFileIsLocked)
         if (row.throughLink) fs::create_symlink("carton.pdf", target);
         EXPECT_TRUE(asUser(row.user, row.user, {row.user}, shared, [&] {
             try {
-                PdfWriter::write(documents, document, target);
+                PdfWriter::write(place.documents, place.document, target);
                 return row.written;
             } catch (PdfWriteError const& error) {
                 return !row.written && error.what() == target.string() + ": cannot be written: the file is locked";
