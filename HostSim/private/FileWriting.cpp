@@ -369,9 +369,10 @@ void replaceFile(std::filesystem::path const& file, std::string const& bytes)
     if (error == 0) reached(WriteStep::kNewFileMade);
     if (error == 0 && existing) keepOwners(written, *existing);
     if (error == 0) error = writeAll(written, bytes);
-    // Only the whole file takes the bits and the ACL that may let others read it.
-    if (error == 0 && existing && ::fchmod(written.get(), existing->st_mode & 0777) != 0) error = errno;
+    // Only the whole file takes the ACL and the bits that may let others read it: the ACL first, so that an ACL
+    // that the folder gave it never counts under the old file's bits.
     if (error == 0 && existing) error = keepAttributes(written, throughDescriptor(target.file));
+    if (error == 0 && existing && ::fchmod(written.get(), existing->st_mode & 0777) != 0) error = errno;
     if (error == 0 && ::fsync(written.get()) != 0) error = errno;
     if (int const closed = written.close(); error == 0) error = closed;
     if (error == 0) reached(WriteStep::kNewFileWhole);
