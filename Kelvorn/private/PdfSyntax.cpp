@@ -1,10 +1,9 @@
 #include "Kelvorn/private/PdfSyntax.h"
 
 #include "Kelvorn/OptionalContentUpdate.h"
+#include "SystemCore/UTFSupport.h"
 
 #include <qpdf/QUtil.hh>
-
-#include "SystemCore/UTFSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,8 +46,10 @@ std::optional<std::string> decodeUTF16BE(std::string const& bytes)
 {
     constexpr wchar_t kEscape = 0x1b;
     std::wstring units;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]));
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        units += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) << 8 |
+                                      static_cast<unsigned char>(bytes[i + 1]));
+    }
     std::string text;
     std::size_t start = 0;
     for (std::size_t escape = units.find(kEscape); escape != std::wstring::npos; escape = units.find(kEscape, start)) {

@@ -180,9 +180,9 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
     }
 
     // Read before the progress begins: a command that cannot start shows no progress.
-    nlohmann::json const root =
-        readCommands(commandsAsGiven.empty() ? commandsPath.getOSPath(SystemCore::OSFilePath::kPOSIXPath) : commandsAsGiven,
-                     option.getValue(), taskFace);
+    std::string const commandsText =
+        commandsAsGiven.empty() ? commandsPath.getOSPath(SystemCore::OSFilePath::kPOSIXPath) : commandsAsGiven;
+    nlohmann::json const root = readCommands(commandsText, option.getValue(), taskFace);
 
     std::size_t const fileCount = inputs.getNrOfValues();
     progress->setRange(static_cast<double>(fileCount));

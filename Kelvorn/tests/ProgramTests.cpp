@@ -433,8 +433,8 @@ TEST_F(KelvornProgram, FoldersAndPatternsTakeEveryFileWhateverItsName)
         EXPECT_EQ(result.exitCode, 0) << result.output;
         for (auto const& pdf : pdfs) {
             bool const tagged = std::find(row.tagged.begin(), row.tagged.end(), pdf) != row.tagged.end();
-            EXPECT_EQ(Testing::readFileBytes(pathOf(pdf)).find("/GTS_ProcStepsType /Cutting") != std::string::npos, tagged)
-                << pdf;
+            std::string const bytes = Testing::readFileBytes(pathOf(pdf));
+            EXPECT_EQ(bytes.find("/GTS_ProcStepsType /Cutting") != std::string::npos, tagged) << pdf;
         }
     }
 

@@ -116,8 +116,8 @@ TEST(OSFolderContents, ListingByPOSIXTextAlsoNamesEntriesNoPathHolds)
         return names;
     };
     EXPECT_EQ(listed(root, 1), (std::set<std::string>{"a.pdf", "p:q.pdf", "x\xFE.pdf", "sub:dir/", "dir-link"}));
-    EXPECT_EQ(listed(root + "/", 12), (std::set<std::string>{"a.pdf", "p:q.pdf", "x\xFE.pdf", ".hidden.pdf", ".DS_Store",
-                                                              "sub:dir/", "dir-link"}));
+    EXPECT_EQ(listed(root + "/", 12), (std::set<std::string>{"a.pdf", "p:q.pdf", "x\xFE.pdf", ".hidden.pdf",
+                                                              ".DS_Store", "sub:dir/", "dir-link"}));
     EXPECT_EQ(listed(root + "/sub:dir", 1), (std::set<std::string>{"sub:dir/c.pdf"}));
     // The entries that paths can hold are those of the iterator.
     OSFolderContents const contents(folderPath(folder.path()), OSFolderContents::kPlainListing);
