@@ -4,6 +4,9 @@
 // A value that names an existing file is that file, even when its name holds "*". Otherwise one "*" in the
 // last component is a wildcard over the entries of its folder (a further "*" is an ordinary character).
 // AsOSFilePath replaces every folder by all files below it; AsOSFilePathWithFolders keeps folders.
+// Names that the item-name rules refuse (a ":", bytes that are not UTF-8) are legal on the disk: a value or an
+// entry holding one gives an invalid path, and its POSIX text (getOSPath) still names the item, so that callers
+// can take it by that text. Such a folder is listed and walked like any other.
 // Nothing is reported: a value that names nothing usable gives an invalid path or the path of a missing file,
 // in the position of its value; callers check existence.
 #pragma once
@@ -25,16 +28,19 @@ namespace Nimbrel::CommandLineTools {
 SystemCore::OSFilePath createOSFilePath(std::string const& text);
 
 // Converts the values; folders are replaced by every file below them (walked depth first, links not followed).
-// `sourceIndexes` receives, for each result, the index of the value it came from.
+// `sourceIndexes` receives, for each result, the index of the value it came from; `osPaths` its POSIX text: the
+// value as it was written, or the listed folder's absolute text and the entry's name.
 struct OSFilePathConvertor {
     std::vector<SystemCore::OSFilePath> operator()(std::vector<std::string> const& values,
-                                                   std::vector<std::size_t>& sourceIndexes) const;
+                                                   std::vector<std::size_t>& sourceIndexes,
+                                                   std::vector<std::string>& osPaths) const;
 };
 
 // Converts the values; folders stay as folder paths.
 struct OSFilePathWithFoldersConvertor {
     std::vector<SystemCore::OSFilePath> operator()(std::vector<std::string> const& values,
-                                                   std::vector<std::size_t>& sourceIndexes) const;
+                                                   std::vector<std::size_t>& sourceIndexes,
+                                                   std::vector<std::string>& osPaths) const;
 };
 
 // The values of a locator converted to T. The conversion runs once, at construction.
@@ -73,14 +79,22 @@ public:
     {
         return index < mSourceIndexes.size() ? mAdaptor.getValues()[mSourceIndexes[index]] : std::string();
     }
+    // The POSIX text of the index-th result as it was given (the value itself, when the result is the value) or
+    // found (the folder's absolute text and the entry's name), also when the result is invalid because the
+    // item-name rules refuse a name in it; "" past the end.
+    std::string getOSPath(std::size_t index) const
+    {
+        return index < mOSPaths.size() ? mOSPaths[index] : std::string();
+    }
 
 private:
-    void convert() { mResults = Convertor()(mAdaptor.getValues(), mSourceIndexes); }
+    void convert() { mResults = Convertor()(mAdaptor.getValues(), mSourceIndexes, mOSPaths); }
 
     Adaptor mAdaptor;
     T mDefault;
     std::vector<T> mResults;
     std::vector<std::size_t> mSourceIndexes; // per result, the index of its value
+    std::vector<std::string> mOSPaths;       // per result, its POSIX text
     std::vector<ArgumentList> mArgumentLists;
 };
 

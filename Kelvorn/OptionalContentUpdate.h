@@ -59,7 +59,9 @@ public:
     struct Group {
         int objectNumber = 0;
         int generation = 0;
-        std::string name;    // the /Name text string decoded to UTF-8 by the rules of the file's PDF version
+        // The /Name text string decoded to UTF-8 by the rules of the file's PDF version; a text without a reading
+        // (a malformed language escape) keeps its bytes, which are no UTF-8 and match no layer's name.
+        std::string name;
         ProcessingStep step; // the present /GTS_Metadata values, stored as names or strings alike
     };
 

@@ -45,5 +45,7 @@ FILE* fopen(OSFilePath const& path, char const* mode);
 // cannot be opened (also for anything that is no regular file), "Could not read data" when a read fails
 // or the file shrinks while it is read.
 std::string readFromFile(OSFilePath const& path);
+// The same for the POSIX text of a path, also one holding names that the item-name rules refuse.
+std::string readFromFile(std::string const& osPath);
 
 } // namespace Nimbrel::SystemCore

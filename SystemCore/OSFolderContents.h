@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Nimbrel::SystemCore {
 
@@ -79,6 +80,18 @@ public:
     private:
         std::unique_ptr<FolderContentsIteratorImpl> mImpl;
     };
+
+    // One entry of listByOSPath.
+    struct OSPathEntry {
+        std::string osPath;    // the POSIX text: the folder's text, "/", the name, and "/" after a folder
+        bool isFolder = false; // a folder itself; a symbolic link counts as no folder, whatever it points to
+    };
+
+    // The entries of the folder whose POSIX text is `folderOSPath` (with or without the closing "/"), by the
+    // listing rules above with `options` and the pattern ".*", in the same order, named by their POSIX texts:
+    // also those whose names the item-name rules refuse, which no OSFilePath can hold. Empty when the folder
+    // cannot be read.
+    static std::vector<OSPathEntry> listByOSPath(std::string const& folderOSPath, Options options);
 
     // Copies the folder and options; the pattern is ".*". A path that is not an existing folder is held invalid.
     OSFolderContents(OSFilePath const& folder, Options options);

@@ -1,7 +1,7 @@
 // Conversions between UTF-8 text (the system's own form, in std::string) and wide strings, repair and
 // truncation of UTF-8 on character boundaries, and Unicode normalization of names.
 // Wide strings hold one UTF-16 unit per wchar_t (the UTF16 functions) or one code point per wchar_t
-// (the UTF32 and Wide functions). Every conversion is strict: illegal input throws
+// (the UTF32 and Wide functions). Every conversion but UTF16ToUTF8Replacing is strict: illegal input throws
 // Exceptions::IllegalData and nothing is returned. An empty input gives an empty output.
 #pragma once
 
@@ -18,6 +18,9 @@ std::wstring UTF8ToUTF16(std::string const& text);
 // Reads each wchar_t as one UTF-16 unit. An unpaired surrogate, or a wchar_t outside 0..0xFFFF (a
 // character that was not written as a surrogate pair), throws IllegalData.
 std::string UTF16ToUTF8(std::wstring const& text);
+// The same, but as the Unicode standard converts ill-formed text: each unit that is no part of a character (an
+// unpaired surrogate, a wchar_t outside 0..0xFFFF) becomes U+FFFD. Never throws.
+std::string UTF16ToUTF8Replacing(std::wstring const& text);
 // One code point per wchar_t. Illegal or cut-off UTF-8 throws IllegalData.
 std::wstring UTF8ToUTF32(std::string const& text);
 // A surrogate code point (U+D800 to U+DFFF), a negative value or one above U+10FFFF throws IllegalData.

@@ -1,7 +1,6 @@
 #include "CommandLineTools/AsOSFilePath.h"
 
 #include "SystemCore/OSFolderContents.h"
-#include "SystemCore/OSFolderTreeContents.h"
 
 #include <filesystem>
 #include <system_error>
@@ -10,24 +9,77 @@ namespace Nimbrel::CommandLineTools {
 namespace {
 
 using SystemCore::OSFilePath;
+using SystemCore::OSFolderContents;
 
-// A relative text is taken relative to the current folder.
+// A relative text is taken relative to the current folder; the empty text is the current folder itself.
 std::string absoluteText(std::string const& text)
 {
-    if (text.front() == '/') return text;
+    if (!text.empty() && text.front() == '/') return text;
     std::error_code error;
     std::string const current = std::filesystem::current_path(error).string();
     if (error) return std::string();
-    return current + "/" + text;
+    return text.empty() ? current + "/" : current + "/" + text;
+}
+
+// One result: its path, invalid when the item-name rules refuse a name in it, and its POSIX text as given (a
+// value as it was written) or found (the listed folder's absolute text and the entry's name), which names the
+// item either way. What the item is was asked of the path when the rules take it, else of
+// the text (links followed either way).
+struct Found {
+    OSFilePath path;
+    std::string osPath;
+    bool isFile = false;
+    bool isFolder = false;
+};
+
+// Kind of an item the rules refuse: whether it is a file (anything that exists and is no folder) or a folder.
+void askText(Found& found)
+{
+    std::error_code error;
+    auto const status = std::filesystem::status(found.osPath, error);
+    found.isFolder = std::filesystem::is_directory(status);
+    found.isFile = std::filesystem::exists(status) && !found.isFolder;
+}
+
+// A value: as for createOSFilePath, a folder only when written with the closing "/".
+Found literal(std::string const& text)
+{
+    Found found{createOSFilePath(text), text};
+    if (found.path.isValid()) {
+        found.isFile = found.path.isFile();
+        found.isFolder = found.path.isFolder();
+    } else {
+        askText(found);
+        if (text.back() != '/') found.isFolder = false;
+    }
+    return found;
+}
+
+Found listed(OSFolderContents::OSPathEntry const& entry)
+{
+    Found found{OSFilePath(entry.osPath, OSFilePath::kPOSIXPath), entry.osPath};
+    if (found.path.isValid()) {
+        found.isFile = found.path.isFile();
+        found.isFolder = found.path.isFolder();
+    } else {
+        askText(found);
+    }
+    return found;
 }
 
 // The name an entry of a listing is matched by: a file's or a folder's name (links count as what they point
 // to), nothing for anything else.
-std::string entryName(OSFilePath const& entry)
+std::string entryName(Found const& entry)
 {
-    if (entry.isFile()) return entry.getFileName();
-    if (entry.isFolder()) return entry.isSymbolicLink() ? entry.getFileName() : entry.getFolderName();
-    return std::string();
+    if (entry.path.isValid()) {
+        OSFilePath const& path = entry.path;
+        if (path.isFile()) return path.getFileName();
+        if (path.isFolder()) return path.isSymbolicLink() ? path.getFileName() : path.getFolderName();
+        return std::string();
+    }
+    if (!entry.isFile && !entry.isFolder) return std::string();
+    std::string const text = entry.osPath.substr(0, entry.osPath.find_last_not_of('/') + 1);
+    return text.substr(text.rfind('/') + 1);
 }
 
 bool hasPrefixAndSuffix(std::string const& name, std::string const& prefix, std::string const& suffix)
@@ -36,43 +88,66 @@ bool hasPrefixAndSuffix(std::string const& name, std::string const& prefix, std:
         && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// One text, one or more paths: a literal path, or the entries of a folder that a "*" in the name matches.
-std::vector<OSFilePath> splitIntoPaths(std::string const& text)
+// One text, one or more results: a literal path, or the entries of a folder that a "*" in the name matches.
+std::vector<Found> splitIntoPaths(std::string const& text)
 {
     if (text.empty()) return {};
-    if (text.find('*') == std::string::npos) return {createOSFilePath(text)};
+    Found const whole = literal(text);
+    if (text.find('*') == std::string::npos) return {whole};
 
     // A file that exists under this very name is meant, even when its name holds a "*".
-    OSFilePath const literal = createOSFilePath(text);
-    if (literal.isFile() && literal.doesExist()) return {literal};
+    if (whole.isFile && (!whole.path.isValid() || whole.path.doesExist())) return {whole};
 
     auto const slash = text.rfind('/');
-    std::string const folderPart = slash == std::string::npos ? std::string(".") : text.substr(0, slash);
     std::string const namePart = slash == std::string::npos ? text : text.substr(slash + 1);
     auto const star = namePart.find('*');
-    if (star == std::string::npos) return {literal};
+    if (star == std::string::npos) return {whole};
     std::string const prefix = namePart.substr(0, star);
     std::string const suffix = namePart.substr(star + 1);
 
-    std::vector<OSFilePath> result;
-    SystemCore::OSFolderContents const listing(createOSFilePath(folderPart + "/"),
-                                               SystemCore::OSFolderContents::kPlainListing);
-    for (auto it = listing.begin(), end = listing.end(); it != end; ++it) {
-        OSFilePath const entry = *it;
-        if (hasPrefixAndSuffix(entryName(entry), prefix, suffix)) result.push_back(entry);
+    std::string const folder = absoluteText(slash == std::string::npos ? std::string() : text.substr(0, slash + 1));
+    std::vector<Found> result;
+    for (auto const& entry : OSFolderContents::listByOSPath(folder, OSFolderContents::kPlainListing)) {
+        Found item = listed(entry);
+        if (hasPrefixAndSuffix(entryName(item), prefix, suffix)) result.push_back(std::move(item));
     }
     return result;
 }
 
-std::vector<OSFilePath> convert(std::vector<std::string> const& values, std::vector<std::size_t>& sourceIndexes)
+// Every file below the folder at `folderOSPath`, depth first, symbolic links not followed into folders.
+void appendFilesBelow(std::string const& folderOSPath, std::vector<Found>& files)
+{
+    for (auto const& entry : OSFolderContents::listByOSPath(folderOSPath, OSFolderContents::kPlainListing)) {
+        if (entry.isFolder) {
+            appendFilesBelow(entry.osPath, files);
+            continue;
+        }
+        Found item = listed(entry);
+        if (item.isFile) files.push_back(std::move(item));
+    }
+}
+
+// Splits every value; the results keep the order of the values.
+std::vector<Found> convert(std::vector<std::string> const& values, std::vector<std::size_t>& sourceIndexes)
 {
     sourceIndexes.clear();
-    std::vector<OSFilePath> result;
+    std::vector<Found> result;
     for (std::size_t k = 0; k < values.size(); ++k) {
-        for (auto& path : splitIntoPaths(values[k])) {
-            result.push_back(path);
+        for (auto& found : splitIntoPaths(values[k])) {
+            result.push_back(std::move(found));
             sourceIndexes.push_back(k);
         }
+    }
+    return result;
+}
+
+std::vector<OSFilePath> paths(std::vector<Found> const& found, std::vector<std::string>& osPaths)
+{
+    std::vector<OSFilePath> result;
+    osPaths.clear();
+    for (auto const& item : found) {
+        result.push_back(item.path);
+        osPaths.push_back(item.osPath);
     }
     return result;
 }
@@ -91,35 +166,32 @@ OSFilePath createOSFilePath(std::string const& text)
 }
 
 std::vector<OSFilePath> OSFilePathWithFoldersConvertor::operator()(std::vector<std::string> const& values,
-                                                                   std::vector<std::size_t>& sourceIndexes) const
+                                                                   std::vector<std::size_t>& sourceIndexes,
+                                                                   std::vector<std::string>& osPaths) const
 {
-    return convert(values, sourceIndexes);
+    return paths(convert(values, sourceIndexes), osPaths);
 }
 
 std::vector<OSFilePath> OSFilePathConvertor::operator()(std::vector<std::string> const& values,
-                                                        std::vector<std::size_t>& sourceIndexes) const
+                                                        std::vector<std::size_t>& sourceIndexes,
+                                                        std::vector<std::string>& osPaths) const
 {
     std::vector<std::size_t> splitIndexes;
-    std::vector<OSFilePath> const paths = convert(values, splitIndexes);
+    std::vector<Found> const split = convert(values, splitIndexes);
     sourceIndexes.clear();
-    std::vector<OSFilePath> result;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!paths[i].isFolder()) {
-            result.push_back(paths[i]);
+    std::vector<Found> result;
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        if (!split[i].isFolder) {
+            result.push_back(split[i]);
             sourceIndexes.push_back(splitIndexes[i]);
             continue;
         }
-        SystemCore::OSFolderTreeContents tree(paths[i], SystemCore::OSFolderContents::kPlainListing);
-        tree.setFileNamePattern(".*");
-        tree.setFollowSymbolicLinks(false);
-        for (auto it = tree.begin(), end = tree.end(); it != end; ++it) {
-            OSFilePath const item = *it;
-            if (!item.isFile()) continue;
-            result.push_back(item);
-            sourceIndexes.push_back(splitIndexes[i]);
-        }
+        appendFilesBelow(split[i].path.isValid() ? split[i].path.getOSPath(OSFilePath::kPOSIXPath)
+                                                 : absoluteText(split[i].osPath),
+                         result);
+        sourceIndexes.resize(result.size(), splitIndexes[i]);
     }
-    return result;
+    return paths(result, osPaths);
 }
 
 } // namespace Nimbrel::CommandLineTools

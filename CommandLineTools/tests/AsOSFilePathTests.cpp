@@ -100,6 +100,50 @@ TEST_F(AsOSFilePathTest, ConvertsFoldersPatternsAndLiteralNames)
     EXPECT_TRUE(convert<AsOSFilePath>({""}).empty());
 }
 
+TEST_F(AsOSFilePathTest, NamesThePathRulesRefuseAreGivenByTheirText)
+{
+    // Legal names on the disk that no path holds: a ":" and a byte that is not UTF-8.
+    for (auto const* file : {"refused/ok.pdf", "refused/p:q.pdf", "refused/r\xFE.pdf", "refused/s:t/deep.pdf",
+                             "u:v.pdf"}) {
+        fs::create_directories(fs::path(at(file)).parent_path());
+        Testing::writeFileBytes(fs::path(at(file)), "x");
+    }
+    struct Case {
+        std::string value;
+        Strings files;       // AsOSFilePath: each result's text below the temporary folder, "(invalid)" after a
+        Strings withFolders; // result that no path holds; sorted
+    };
+    std::vector<Case> const cases = {
+        {"refused/", {"refused/ok.pdf", "refused/p:q.pdf (invalid)", "refused/r\xFE.pdf (invalid)",
+                      "refused/s:t/deep.pdf (invalid)"}, {"refused/"}},
+        {"refused/*.pdf", {"refused/ok.pdf", "refused/p:q.pdf (invalid)", "refused/r\xFE.pdf (invalid)"},
+         {"refused/ok.pdf", "refused/p:q.pdf (invalid)", "refused/r\xFE.pdf (invalid)"}},
+        {"refused/p:*", {"refused/p:q.pdf (invalid)"}, {"refused/p:q.pdf (invalid)"}},
+        {"refused/s:t/", {"refused/s:t/deep.pdf (invalid)"}, {"refused/s:t/ (invalid)"}},
+        {"refused/s:t/*", {"refused/s:t/deep.pdf (invalid)"}, {"refused/s:t/deep.pdf (invalid)"}},
+        {"u:v.pdf", {"u:v.pdf (invalid)"}, {"u:v.pdf (invalid)"}},
+        // Not a folder, though written as one; a folder not written as one: the value as it is, not walked.
+        {"u:v.pdf/", {"u:v.pdf/ (invalid)"}, {"u:v.pdf/ (invalid)"}},
+        {"refused/s:t", {"refused/s:t (invalid)"}, {"refused/s:t (invalid)"}},
+    };
+    auto const describeTexts = [&](auto const& converted) {
+        Strings result;
+        for (std::size_t i = 0; i < converted.getNrOfValues(); ++i) {
+            std::string const text = converted.getOSPath(i);
+            EXPECT_EQ(text.rfind(mRoot + "/", 0), 0u) << text;
+            result.push_back(text.substr(mRoot.size() + 1) + (converted.getValue(i).isValid() ? "" : " (invalid)"));
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.value);
+        ArgumentList const list(Strings{at(c.value)});
+        EXPECT_EQ(describeTexts(AsOSFilePath(DirectArgumentLocator(list), OSFilePath())), c.files);
+        EXPECT_EQ(describeTexts(AsOSFilePathWithFolders(DirectArgumentLocator(list), OSFilePath())), c.withFolders);
+    }
+}
+
 TEST_F(AsOSFilePathTest, KeepsTheOrderOfValuesAndTheirOptions)
 {
     ArgumentList const list(Strings{"-x", at("b.txt"), at("missing.pdf"), "-y", at("sub/"), at("a.pdf")});

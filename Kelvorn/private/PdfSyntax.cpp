@@ -1,11 +1,13 @@
 #include "Kelvorn/private/PdfSyntax.h"
 
 #include "Kelvorn/OptionalContentUpdate.h"
+#include "SystemCore/UTFSupport.h"
 
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace Nimbrel::Kelvorn::PdfSyntax {
 
@@ -27,6 +29,41 @@ void appendHexByte(std::string& out, unsigned char c)
     static char const kDigits[] = "0123456789ABCDEF";
     out += kDigits[c >> 4];
     out += kDigits[c & 0x0f];
+}
+
+// A language or country code of a language escape: one UTF-16 unit whose two bytes are ASCII letters.
+bool isLetterPair(wchar_t unit)
+{
+    auto const isLetter = [](unsigned c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return isLetter(static_cast<unsigned>(unit) >> 8) && isLetter(static_cast<unsigned>(unit) & 0xff);
+}
+
+// UTF-16BE text without its byte-order mark, as UTF-8. A language escape (ESC, a language code, an optional
+// country code, ESC) is no part of the text: it is left out, and the text on either side of it is decoded on its
+// own. Each ill-formed unit, and a last byte without its partner, reads as U+FFFD. Nullopt when an ESC starts no
+// such escape.
+std::optional<std::string> decodeUTF16BE(std::string const& bytes)
+{
+    constexpr wchar_t kEscape = 0x1b;
+    std::wstring units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        units += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) << 8 |
+                                      static_cast<unsigned char>(bytes[i + 1]));
+    }
+    std::string text;
+    std::size_t start = 0;
+    for (std::size_t escape = units.find(kEscape); escape != std::wstring::npos; escape = units.find(kEscape, start)) {
+        std::size_t end = escape + 2; // the closing ESC after a language code alone
+        if (end < units.size() && units[end] != kEscape) ++end;
+        if (end >= units.size() || units[end] != kEscape || !isLetterPair(units[escape + 1]) ||
+            (end == escape + 3 && !isLetterPair(units[escape + 2])))
+            return std::nullopt;
+        text += SystemCore::UTFSupport::UTF16ToUTF8Replacing(units.substr(start, escape - start));
+        start = end + 1;
+    }
+    text += SystemCore::UTFSupport::UTF16ToUTF8Replacing(units.substr(start));
+    if (bytes.size() % 2 != 0) text += "\xEF\xBF\xBD";
+    return text;
 }
 
 } // namespace
@@ -139,8 +176,10 @@ void appendObject(std::string& out, QPDFObjectHandle object, StringEncrypter con
 std::string decodeTextString(std::string const& bytes, bool utf8Allowed)
 {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xfe &&
-        static_cast<unsigned char>(bytes[1]) == 0xff)
-        return QUtil::utf16_to_utf8(bytes);
+        static_cast<unsigned char>(bytes[1]) == 0xff) {
+        std::optional<std::string> const text = decodeUTF16BE(bytes.substr(2));
+        return text ? *text : bytes;
+    }
     if (utf8Allowed && bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xef &&
         static_cast<unsigned char>(bytes[1]) == 0xbb && static_cast<unsigned char>(bytes[2]) == 0xbf)
         return bytes.substr(3);

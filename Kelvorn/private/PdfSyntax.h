@@ -31,6 +31,10 @@ void appendObject(std::string& out, QPDFObjectHandle object, StringEncrypter con
 // A PDF text string decoded to UTF-8: UTF-16BE behind its byte-order mark, else PDFDocEncoding. UTF-8 behind
 // its byte-order mark only when `utf8Allowed` (files of PDF 2.0 and later): in an older file those bytes are the
 // PDFDocEncoding text "\u00ef\u00bb\u00bf..." of a name of its own.
+// UTF-16BE: language escapes (ESC, two letters, optionally two more, ESC) are removed; each unpaired surrogate
+// and a dangling last byte read as U+FFFD, as a byte that PDFDocEncoding leaves undefined does. A UTF-16BE text
+// with an ESC that starts no such escape has no reading: its own bytes are returned, which are no UTF-8 (they
+// begin with FE FF) and so equal no text that is.
 std::string decodeTextString(std::string const& bytes, bool utf8Allowed);
 
 // Whether a file of this header version (qpdf's "1.7", "2.0") and catalog /Version (a name without the slash,

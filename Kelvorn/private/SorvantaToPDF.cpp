@@ -63,25 +63,39 @@ std::string reasonOf(PdfUpdateError const& error, std::string const& path)
 }
 
 // How messages name the index-th input: as it was written when the argument named the file itself; by its path
-// when the file was found in a folder or by a pattern.
+// when the file was found in a folder or by a pattern. A path the item-name rules refuse is named by its text.
 std::string inputName(CommandLineTools::AsOSFilePath const& inputs, std::size_t index)
 {
     std::string const value = inputs.getSourceValue(index);
     bool const namedItself = !value.empty() && value.back() != '/' && value.find('*') == std::string::npos;
-    return namedItself ? value : inputs.getValue(index).getAsString();
+    if (namedItself) return value;
+    SystemCore::OSFilePath const file = inputs.getValue(index);
+    return file.isValid() ? file.getAsString() : inputs.getOSPath(index);
 }
 
 // Whether the text names an existing folder without the trailing "/" that marks a folder argument.
 bool isFolderWithoutSlash(std::string const& value)
 {
-    return !value.empty() && value.back() != '/' && CommandLineTools::createOSFilePath(value + "/").isFolder();
+    std::error_code ignored;
+    return !value.empty() && value.back() != '/' && std::filesystem::is_directory(value, ignored);
+}
+
+// The index-th input when the item-name rules refuse a name in its path: taken by its POSIX text as given or
+// found, when something that is no folder is there; "" otherwise.
+std::string takenAsGiven(CommandLineTools::AsOSFilePath const& inputs, std::size_t index)
+{
+    if (inputs.getValue(index).isValid()) return std::string();
+    std::string const osPath = inputs.getOSPath(index);
+    std::error_code ignored;
+    auto const status = std::filesystem::status(osPath, ignored);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status) ? osPath : std::string();
 }
 
 char const kInvalidCommandsFile[] = "Invalid Sorvanta commands file";
 
-// Reads and checks the whole commands file. What makes it unusable is reported as an error naming the file
-// (`shownName`) and leaves as CommandsFileError.
-nlohmann::json readCommands(SystemCore::OSFilePath const& path, std::string const& shownName,
+// Reads and checks the whole commands file at `osPath` (its POSIX text). What makes it unusable is reported as
+// an error naming the file (`shownName`) and leaves as CommandsFileError.
+nlohmann::json readCommands(std::string const& osPath, std::string const& shownName,
                             SystemCore::TaskFace const& taskFace)
 {
     auto const invalid = [&](std::string const& what) {
@@ -94,7 +108,7 @@ nlohmann::json readCommands(SystemCore::OSFilePath const& path, std::string cons
     };
     std::string text;
     try {
-        text = SystemCore::readFromFile(path);
+        text = SystemCore::readFromFile(osPath);
     } catch (SystemCore::Exceptions::Exception const& error) {
         taskFace.getStatusMessageCollector()
             ->addLocalizableMessage(StatusMessage::kError, kInvalidCommandsFile,
@@ -156,7 +170,8 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
     }
     CommandLineTools::AsOSFilePath const commandsPaths(option, SystemCore::OSFilePath());
     SystemCore::OSFilePath const commandsPath = commandsPaths.getValue(0);
-    if (!commandsPath.doesExist()) {
+    std::string const commandsAsGiven = takenAsGiven(commandsPaths, 0);
+    if (commandsAsGiven.empty() && !commandsPath.doesExist()) {
         collector
             ->addLocalizableMessage(StatusMessage::kError, "Sorvanta commands file not found",
                                     "Sorvanta commands file %0 not found", kLocalizationContext)
@@ -165,7 +180,9 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
     }
 
     // Read before the progress begins: a command that cannot start shows no progress.
-    nlohmann::json const root = readCommands(commandsPath, option.getValue(), taskFace);
+    std::string const commandsText =
+        commandsAsGiven.empty() ? commandsPath.getOSPath(SystemCore::OSFilePath::kPOSIXPath) : commandsAsGiven;
+    nlohmann::json const root = readCommands(commandsText, option.getValue(), taskFace);
 
     std::size_t const fileCount = inputs.getNrOfValues();
     progress->setRange(static_cast<double>(fileCount));
@@ -183,10 +200,9 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
         std::string const value = inputs.getSourceValue(index);
         progress->setValue(static_cast<double>(index));
         // A file whose path the item-name rules refuse (a name holding ":" or bytes that are not UTF-8) gives an
-        // invalid path: it is taken by its name as given.
-        std::error_code ignored;
-        bool const asGiven = !file.isValid() && std::filesystem::is_regular_file(value, ignored);
-        if (!asGiven && !file.doesExist()) {
+        // invalid path: it is taken by its text as given or found.
+        std::string const asGiven = takenAsGiven(inputs, index);
+        if (asGiven.empty() && !file.doesExist()) {
             if (isFolderWithoutSlash(value)) {
                 collector
                     ->addLocalizableMessage(StatusMessage::kError, "File not found",
@@ -201,9 +217,9 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
         }
         collector->addLocalizableMessage(StatusMessage::kInfo, "Processing file", "Processing file %0",
                                          kLocalizationContext)
-            ->add(asGiven ? value : file.getAsString());
+            ->add(asGiven.empty() ? file.getAsString() : asGiven);
 
-        std::string const path = asGiven ? value : file.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath);
+        std::string const path = asGiven.empty() ? file.getOSPath(SystemCore::Posix::FilePath::kPOSIXPath) : asGiven;
         std::unique_ptr<OptionalContentUpdate> update;
         try {
             update = std::make_unique<OptionalContentUpdate>(path);

@@ -178,7 +178,8 @@ TEST(ProcessingSteps, AGroupGetsOnlyTheStepOfTheLayerWhoseNameItCarries)
         {"name": "Cut", "group": "Ignored", "type": "Second layer of the same name"},
         {"name": "Caf\u00e9", "group": "White"},
         {"name": "Stanze Wei\u00df", "group": "Structural", "type": "CuttingCreasing"},
-        {"name": "Varnish", "group": "Varnish"}]})");
+        {"name": "Varnish", "group": "Varnish"},
+        {"name": "Cut\ufffd", "group": "Replaced"}]})");
     struct Row {
         char const* nameSyntax;
         bool pdf20; // the catalog says /Version /2.0
@@ -198,6 +199,17 @@ TEST(ProcessingSteps, AGroupGetsOnlyTheStepOfTheLayerWhoseNameItCarries)
         {"<EFBBBF437574>", false, "no metadata"},              // before PDF 2.0: "\u00ef\u00bb\u00bfCut"
         {"<5661726E697368>", false, "Varnish|-|-"},
         {"(varnish)", false, "no metadata"},
+        // A language escape is no part of the name; one that is not closed leaves the name without a reading.
+        {"<FEFF001B656E001B004300750074>", false, "Structural|Cutting|-"},        // "Cut" in English
+        {"<FEFF001B656E5553001B004300750074>", false, "Structural|Cutting|-"},    // ... of the United States
+        {"<FEFF00430075001B6465001B0074>", false, "Structural|Cutting|-"},        // German from the third letter
+        {"<FEFF001B656E004300750074>", false, "no metadata"},
+        // Ill-formed UTF-16 reads as U+FFFD for each ill-formed unit, never as the name without it.
+        {"<FEFF00430075007400>", false, "Replaced|-|-"},                          // a dangling last byte
+        {"<FEFF004300750074D800>", false, "Replaced|-|-"},                        // a high surrogate at the end
+        {"<FEFF0043D8000075D8000074>", false, "no metadata"},                     // unpaired high surrogates
+        {"<FEFF0043DC75DC74>", false, "no metadata"},                             // unpaired low surrogates
+        {"(Cut\\237)", false, "Replaced|-|-"},                                    // undefined in PDFDocEncoding
     };
     TemporaryFolder folder;
     for (Row const& row : rows) {

@@ -111,6 +111,9 @@ protected:
         Testing::writeFileBytes(mFolder / "a.pdf", "not opened by these runs");
         Testing::writeFileBytes(mFolder / "quiet.properties", "log4j.rootLogger=OFF\n");
         fs::create_directory(mFolder / "folder");
+        // Names the path rules refuse, though legal on the disk.
+        fs::create_directory(mFolder / "fold:er");
+        Testing::writeFileBytes(mFolder / "a:b.pdf", "not opened by these runs");
     }
 
     ProgramRun run(Strings const& arguments, std::optional<rlim_t> fileSizeLimit = {}) const
@@ -170,6 +173,13 @@ TEST_F(KelvornProgram, ExitCodeTellsWhetherTheCommandsReportedFailures)
         {{"SorvantaToPDF", "-commands=none.json", "folder"},
          2,
          {"ERROR: folder is a folder: write folder/ to tag the PDF files in it"}},
+        {{"SorvantaToPDF", "-commands=none.json", "fold:er"},
+         2,
+         {"ERROR: fold:er is a folder: write fold:er/ to tag the PDF files in it"}},
+        // A file or a missing folder written as a folder is named as typed.
+        {{"SorvantaToPDF", "-commands=none.json", "a.pdf/", "a:b.pdf/", "bad\xFF/"},
+         2,
+         {"ERROR: File not found - a.pdf/", "ERROR: File not found - a:b.pdf/", "ERROR: File not found - bad\xFF/"}},
         // A missing log configuration is reported and the command still runs.
         {{"-logconfig=missing.properties", "SorvantaToPDF", "-commands=empty.json", "a.pdf"},
          0,
@@ -242,8 +252,9 @@ TEST_F(KelvornProgram, RefusesSpecialFilesWithoutWaitingOnThem)
     fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / "carton.pdf");
     fs::create_directory(mFolder / "pdfs");
     fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / "pdfs" / "box.pdf");
-    for (auto const* fifo : {"pipe.pdf", "pdfs/pipe.pdf", "pipe.json", "pipe.properties"})
+    for (auto const* fifo : {"pipe.pdf", "pdfs/pipe.pdf", "pipe.json", "pipe.properties", "pipe:1.pdf"})
         ASSERT_EQ(mkfifo((mFolder / fifo).c_str(), 0600), 0) << fifo;
+    fs::create_symlink("/dev/null", mFolder / "null:device");
     fs::copy_file(fs::path(KELVORN_SAMPLES) / "commands.json", mFolder / "steps.json");
     std::string const inFolder = (fs::canonical(mFolder / "pdfs") / "pipe.pdf").string();
 
@@ -261,6 +272,11 @@ TEST_F(KelvornProgram, RefusesSpecialFilesWithoutWaitingOnThem)
         {{"SorvantaToPDF", "-commands=steps.json", "pdfs/"},
          2,
          {"Started : ", "ERROR: Could not open file - " + inFolder + ": not a regular file", "Finished : "}},
+        // The same with names the path rules refuse.
+        {{"SorvantaToPDF", "-commands=steps.json", "pipe:1.pdf", "null:device", "carton.pdf"},
+         2,
+         {"Started : ", "ERROR: Could not open file - pipe:1.pdf: not a regular file",
+          "ERROR: Could not open file - null:device: not a regular file", "Finished : "}},
         {{"SorvantaToPDF", "-commands=pipe.json", "carton.pdf"},
          1,
          {"ERROR: Sorvanta commands file pipe.json could not be read"}},
@@ -364,18 +380,72 @@ TEST_F(KelvornProgram, UpdatesFilesWhosePathsTheNameRulesRefuse)
 {
     // A ":" in a name, and a folder whose name is not UTF-8: legal names here, though the path rules refuse them.
     fs::create_directory(mFolder / "Auftr\xE4ge");
-    Testing::writeFileBytes(mFolder / "steps.json", R"({"commands": [{"id": "processingSteps", "layers": [)"
-                                                    R"({"name": "Die cut", "group": "Structural", "type": "Cutting"}]}]})");
-    for (std::string const name : {"Job 12:30.pdf", "Auftr\xE4ge/carton.pdf"}) {
-        SCOPED_TRACE(name);
-        fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / name);
-        std::string const before = Testing::readFileBytes(mFolder / name);
-        ProgramRun const result = run({"SorvantaToPDF", "-commands=steps.json", name});
+    std::string const steps = R"({"commands": [{"id": "processingSteps", "layers": [)"
+                              R"({"name": "Die cut", "group": "Structural", "type": "Cutting"}]}]})";
+    for (auto const* commands : {"steps.json", "steps 12:30.json", "Auftr\xE4ge/steps.json"})
+        Testing::writeFileBytes(mFolder / commands, steps);
+    struct Row {
+        std::string pdf;
+        std::string commands;
+    };
+    Row const rows[] = {
+        {"Job 12:30.pdf", "steps.json"},
+        {"Auftr\xE4ge/carton.pdf", "steps.json"},
+        {"carton.pdf", "steps 12:30.json"},
+        {"box.pdf", "Auftr\xE4ge/steps.json"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.pdf + " by " + row.commands);
+        fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / row.pdf);
+        std::string const before = Testing::readFileBytes(mFolder / row.pdf);
+        ProgramRun const result = run({"SorvantaToPDF", "-commands=" + row.commands, row.pdf});
         EXPECT_EQ(result.exitCode, 0) << result.output;
-        std::string const after = Testing::readFileBytes(mFolder / name);
+        std::string const after = Testing::readFileBytes(mFolder / row.pdf);
         EXPECT_EQ(after.substr(0, before.size()), before);
         EXPECT_NE(after.find("/GTS_ProcStepsType /Cutting", before.size()), std::string::npos);
     }
+}
+
+TEST_F(KelvornProgram, FoldersAndPatternsTakeEveryFileWhateverItsName)
+{
+    Testing::writeFileBytes(mFolder / "steps.json", R"({"commands": [{"id": "processingSteps", "layers": [)"
+                                                    R"({"name": "Die cut", "group": "Structural", "type": "Cutting"}]}]})");
+    Strings const pdfs = {"ok.pdf", "p:q.pdf", "r\xFE.pdf", "s:t/deep.pdf"};
+    struct Row {
+        std::string argument;
+        Strings tagged; // the PDFs of `pdfs` that the run tags
+    };
+    Row const rows[] = {
+        {"fold/", pdfs},
+        {"fold/*", pdfs},
+        {"fold/*.pdf", {"ok.pdf", "p:q.pdf", "r\xFE.pdf"}},
+        {"fold/p:*", {"p:q.pdf"}},
+        {"fold/s:t/", {"s:t/deep.pdf"}},
+    };
+    auto const pathOf = [&](std::string const& pdf) { return mFolder / "fold" / pdf; };
+    std::string const untagged = Testing::readFileBytes(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf");
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.argument);
+        fs::remove_all(mFolder / "fold");
+        fs::create_directories(mFolder / "fold" / "s:t");
+        for (auto const& pdf : pdfs) Testing::writeFileBytes(pathOf(pdf), untagged);
+        ProgramRun const result = run({"SorvantaToPDF", "-commands=steps.json", row.argument});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        for (auto const& pdf : pdfs) {
+            bool const tagged = std::find(row.tagged.begin(), row.tagged.end(), pdf) != row.tagged.end();
+            std::string const bytes = Testing::readFileBytes(pathOf(pdf));
+            EXPECT_EQ(bytes.find("/GTS_ProcStepsType /Cutting") != std::string::npos, tagged) << pdf;
+        }
+    }
+
+    // One that cannot be taken is named by its path, and the exit code says so.
+    fs::remove(pathOf("p:q.pdf"));
+    ASSERT_EQ(mkfifo(pathOf("p:q.pdf").c_str(), 0600), 0);
+    ProgramRun const result = run({"SorvantaToPDF", "-commands=steps.json", "fold/p:*"});
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_TRUE(result.has("ERROR: Could not open file - " + (fs::canonical(mFolder / "fold") / "p:q.pdf").string() +
+                           ": not a regular file"))
+        << result.output;
 }
 
 } // namespace

@@ -69,8 +69,12 @@ FILE* fopen(OSFilePath const& path, char const* mode) {
 
 std::string readFromFile(OSFilePath const& path) {
     if (!path.isFile()) throw Exceptions::Exception("Could not open file");
+    return readFromFile(path.getOSPath(Posix::FilePath::kPOSIXPath));
+}
+
+std::string readFromFile(std::string const& osPath) {
     std::string bytes;
-    switch (Posix::readRegularFile(path.getOSPath(Posix::FilePath::kPOSIXPath), bytes)) {
+    switch (Posix::readRegularFile(osPath, bytes)) {
     case Posix::FileResult::kDone: return bytes;
     case Posix::FileResult::kCannotOpen: throw Exceptions::Exception("Could not open file");
     case Posix::FileResult::kFailed: break;

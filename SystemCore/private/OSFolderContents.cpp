@@ -21,6 +21,12 @@ FolderContentsIteratorImpl::~FolderContentsIteratorImpl() = default;
 
 // ---- OSFolderContents
 
+std::vector<OSFolderContents::OSPathEntry> OSFolderContents::listByOSPath(std::string const& folderOSPath,
+                                                                           Options options)
+{
+    return Posix::listByOSPath(folderOSPath, options);
+}
+
 OSFolderContents::OSFolderContents(OSFilePath const& folder, Options options)
     : mFolder(folder), mOptions(options), mPattern(".*")
 {

@@ -37,19 +37,53 @@ std::wstring fromUTF8(std::string const& text, Convert convert)
     }
 }
 
-// Converts one piece of wide input (already in `Unit`s) to UTF-8 through a fixed buffer.
+char const kReplacementCharacterUTF8[] = "\xEF\xBF\xBD"; // U+FFFD
+
+// Converts one piece of wide input (already in `Unit`s) to UTF-8 through a fixed buffer. Leniently, a piece
+// that ends inside a character (a high surrogate as its last unit) ends with U+FFFD for it.
 template <typename Unit, typename Convert>
-void appendAsUTF8(Unit const* source, Unit const* sourceEnd, Convert convert, std::string& result)
+void appendAsUTF8(Unit const* source, Unit const* sourceEnd, Convert convert, std::string& result,
+                  ConversionFlags flags = kStrictConversion)
 {
     UTF8 buffer[kByteBufferSize];
     for (;;) {
         UTF8* target = buffer;
-        ConversionResult const status = convert(source, sourceEnd, target, buffer + kByteBufferSize,
-                                                kStrictConversion);
+        ConversionResult const status = convert(source, sourceEnd, target, buffer + kByteBufferSize, flags);
         result.append(reinterpret_cast<char const*>(buffer), static_cast<std::size_t>(target - buffer));
         if (status == kConversionOK) return;
+        if (status == kSourceExhausted && flags == kLenientConversion) {
+            result += kReplacementCharacterUTF8;
+            return;
+        }
         if (status != kTargetExhausted) throw Exceptions::IllegalData();
     }
+}
+
+// UTF16ToUTF8 and UTF16ToUTF8Replacing: strictly, an ill-formed unit throws; leniently, it becomes U+FFFD.
+std::string convertUTF16ToUTF8(std::wstring const& text, ConversionFlags flags)
+{
+    std::string result;
+    UTF16 piece[kInputPieceSize];
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t count = std::min(kInputPieceSize, text.size() - position);
+        for (std::size_t i = 0; i < count; ++i) {
+            wchar_t const unit = text[position + i];
+            // A wide character that does not fit one UTF-16 unit is a character that was not written as a
+            // surrogate pair; cutting it to 16 bits would silently make it another character.
+            if (unit < 0 || unit > 0xFFFF) {
+                if (flags == kStrictConversion) throw Exceptions::IllegalData();
+                piece[i] = 0xFFFD;
+            } else {
+                piece[i] = static_cast<UTF16>(unit);
+            }
+        }
+        // Never split a surrogate pair between two pieces.
+        if (position + count < text.size() && piece[count - 1] >= 0xD800 && piece[count - 1] <= 0xDBFF) --count;
+        appendAsUTF8(piece, piece + count, ConvertUTF16toUTF8, result, flags);
+        position += count;
+    }
+    return result;
 }
 
 bool isASCII(std::string const& text)
@@ -82,27 +116,9 @@ std::wstring UTF8ToUTF16(std::string const& text) { return fromUTF8<UTF16>(text,
 
 std::wstring UTF8ToUTF32(std::string const& text) { return fromUTF8<UTF32>(text, ConvertUTF8toUTF32); }
 
-std::string UTF16ToUTF8(std::wstring const& text)
-{
-    std::string result;
-    UTF16 piece[kInputPieceSize];
-    std::size_t position = 0;
-    while (position < text.size()) {
-        std::size_t count = std::min(kInputPieceSize, text.size() - position);
-        for (std::size_t i = 0; i < count; ++i) {
-            wchar_t const unit = text[position + i];
-            // A wide character that does not fit one UTF-16 unit is a character that was not written as a
-            // surrogate pair; cutting it to 16 bits would silently make it another character.
-            if (unit < 0 || unit > 0xFFFF) throw Exceptions::IllegalData();
-            piece[i] = static_cast<UTF16>(unit);
-        }
-        // Never split a surrogate pair between two pieces.
-        if (position + count < text.size() && piece[count - 1] >= 0xD800 && piece[count - 1] <= 0xDBFF) --count;
-        appendAsUTF8(piece, piece + count, ConvertUTF16toUTF8, result);
-        position += count;
-    }
-    return result;
-}
+std::string UTF16ToUTF8(std::wstring const& text) { return convertUTF16ToUTF8(text, kStrictConversion); }
+
+std::string UTF16ToUTF8Replacing(std::wstring const& text) { return convertUTF16ToUTF8(text, kLenientConversion); }
 
 std::string UTF32ToUTF8(std::wstring const& text)
 {

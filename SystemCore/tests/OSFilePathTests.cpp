@@ -304,6 +304,11 @@ TEST_F(NativeTree, OpensAndReadsFiles) {
     // A FIFO would block the reader: it is refused as no regular file.
     ASSERT_EQ(::mkfifo((root + "/fifo").c_str(), 0600), 0);
     EXPECT_THROW_WITH_TEXT(readFromFile(path("/fifo")), Exceptions::Exception, "Could not open file");
+    // By POSIX text, also a name that no path holds, with the same refusals.
+    Testing::writeFileBytes(folder / "at 12:30", "colon");
+    EXPECT_EQ(readFromFile(root + "/at 12:30"), "colon");
+    EXPECT_THROW_WITH_TEXT(readFromFile(root + "/fifo"), Exceptions::Exception, "Could not open file");
+    EXPECT_THROW_WITH_TEXT(readFromFile(root + "/docs/"), Exceptions::Exception, "Could not open file");
     FILE* file = fopen(path("/file.txt"), "rt+");
     ASSERT_NE(file, nullptr);
     std::fclose(file);

@@ -96,6 +96,36 @@ TEST(OSFolderContents, ListingRulesFollowOptionsAndPattern)
     }
 }
 
+TEST(OSFolderContents, ListingByPOSIXTextAlsoNamesEntriesNoPathHolds)
+{
+    TemporaryFolder folder;
+    std::string const root = std::filesystem::canonical(folder.path()).string();
+    for (char const* name : {"a.pdf", "p:q.pdf", "x\xFE.pdf", ".hidden.pdf", ".DS_Store", "sub:dir/c.pdf"}) {
+        std::filesystem::create_directories((folder / name).parent_path());
+        writeFileBytes(folder / name, "x");
+    }
+    std::filesystem::create_directory_symlink(folder / "sub:dir", folder / "dir-link");
+
+    // Each entry as its text below the folder, with "/" when it is a folder itself.
+    auto const listed = [&](std::string const& text, OSFolderContents::Options options) {
+        std::set<std::string> names;
+        for (auto const& entry : OSFolderContents::listByOSPath(text, options)) {
+            EXPECT_EQ(entry.osPath.back() == '/', entry.isFolder) << entry.osPath;
+            names.insert(entry.osPath.substr(root.size() + 1));
+        }
+        return names;
+    };
+    EXPECT_EQ(listed(root, 1), (std::set<std::string>{"a.pdf", "p:q.pdf", "x\xFE.pdf", "sub:dir/", "dir-link"}));
+    EXPECT_EQ(listed(root + "/", 12), (std::set<std::string>{"a.pdf", "p:q.pdf", "x\xFE.pdf", ".hidden.pdf",
+                                                              ".DS_Store", "sub:dir/", "dir-link"}));
+    EXPECT_EQ(listed(root + "/sub:dir", 1), (std::set<std::string>{"sub:dir/c.pdf"}));
+    // The entries that paths can hold are those of the iterator.
+    OSFolderContents const contents(folderPath(folder.path()), OSFolderContents::kPlainListing);
+    EXPECT_EQ(listedSet(contents), (std::set<std::string>{"a.pdf", "dir-link"}));
+    EXPECT_TRUE(OSFolderContents::listByOSPath(root + "/missing", 1).empty());
+    EXPECT_TRUE(OSFolderContents::listByOSPath(root + "/a.pdf", 1).empty());
+}
+
 TEST(OSFolderContents, PatternMatchesNamesWhateverTheirNormalization)
 {
     TemporaryFolder folder;

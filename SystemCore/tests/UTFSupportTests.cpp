@@ -80,6 +80,33 @@ TEST(UTFSupport, IllegalWideTextThrowsIllegalData)
     }
 }
 
+TEST(UTFSupport, ReplacingConversionGivesOneReplacementCharacterPerIllFormedUnit)
+{
+    std::string const kReplacement = "\xEF\xBF\xBD";
+    struct Row {
+        std::wstring units;
+        std::string expected;
+    };
+    Row const rows[] = {
+        {{L'a', wchar_t(0xD800)}, "a" + kReplacement},                    // a lone high surrogate at the end
+        {{wchar_t(0xD800), L'a'}, kReplacement + "a"},                    // a high surrogate before a letter
+        {{L'C', wchar_t(0xDC75), L't'}, "C" + kReplacement + "t"},        // a lone low surrogate
+        {{wchar_t(0xD800), wchar_t(0xD800), wchar_t(0xDE00)}, kReplacement + "\xF0\x90\x88\x80"},
+        {{wchar_t(0xDE00), wchar_t(0xD83D)}, kReplacement + kReplacement}, // a pair in the wrong order
+        {std::wstring(1, wchar_t(0x1F600)), kReplacement},
+        {std::wstring(1, wchar_t(-1)), kReplacement},
+        {{wchar_t(0xD83D), wchar_t(0xDE00), L'\u00e9'}, kGrinningFace + kEAcute},
+        {L"", ""},
+    };
+    for (auto const& row : rows) {
+        EXPECT_EQ(UTFSupport::UTF16ToUTF8Replacing(row.units), row.expected) << testing::PrintToString(row.expected);
+    }
+    // A high surrogate that ends the first 1,024-unit piece is not split from its partner, nor taken as lone.
+    std::wstring units(1023, L'x');
+    units += {wchar_t(0xD83D), wchar_t(0xDE00), wchar_t(0xD83D)};
+    EXPECT_EQ(UTFSupport::UTF16ToUTF8Replacing(units), std::string(1023, 'x') + kGrinningFace + kReplacement);
+}
+
 TEST(UTFSupport, LongTextsConvertWholeAcrossBufferBoundaries)
 {
     // A surrogate pair at every position around the 1,024-unit input pieces.

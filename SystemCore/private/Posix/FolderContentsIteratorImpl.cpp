@@ -20,6 +20,13 @@ namespace {
 
 std::wstring const kMatchAll = L".*";
 
+// The listing rules that hold whatever the pattern.
+bool passesNameRules(std::string const& name, bool isFolder, std::uint32_t options)
+{
+    if (!isFolder && name == ".DS_Store" && (options & OSFolderContents::kIncludeDSStore) == 0) return false;
+    return name.empty() || name[0] != '.' || (options & OSFolderContents::kIncludeDotNames) != 0;
+}
+
 } // namespace
 
 // One open readdir walk over a folder; "." and ".." are never returned.
@@ -233,18 +240,31 @@ void FolderContentsIteratorImpl::seekToSameItem(OSFilePath const& entry)
 
 bool FolderContentsIteratorImpl::passes(std::string const& name, bool isFolder) const
 {
-    if (!isFolder) {
-        if (name == ".DS_Store" && (getOptions() & OSFolderContents::kIncludeDSStore) == 0) return false;
-        if (mPattern->text != kMatchAll) {
-            try {
-                std::wstring const wide = UTFSupport::UTF8ToWide(UTFSupport::makePreComposed(name));
-                if (!boost::regex_search(wide, mPattern->expression)) return false;
-            } catch (Exceptions::BaseException const&) {
-                return false; // a name that is not UTF-8 cannot match
-            }
-        }
+    if (!passesNameRules(name, isFolder, getOptions())) return false;
+    if (isFolder || mPattern->text == kMatchAll) return true;
+    try {
+        std::wstring const wide = UTFSupport::UTF8ToWide(UTFSupport::makePreComposed(name));
+        return boost::regex_search(wide, mPattern->expression);
+    } catch (Exceptions::BaseException const&) {
+        return false; // a name that is not UTF-8 cannot match
     }
-    return name.empty() || name[0] != '.' || (getOptions() & OSFolderContents::kIncludeDotNames) != 0;
+}
+
+std::vector<OSFolderContents::OSPathEntry> listByOSPath(std::string const& folderOSPath,
+                                                        OSFolderContents::Options options)
+{
+    std::vector<OSFolderContents::OSPathEntry> entries;
+    if (folderOSPath.empty()) return entries;
+    std::string const folder = folderOSPath.substr(0, folderOSPath.find_last_not_of('/') + 1); // the root: ""
+    int error = 0;
+    std::unique_ptr<FolderReader> const reader = FolderReader::open(folder.empty() ? "/" : folder, error);
+    if (!reader) return entries;
+    FolderReader::Entry entry;
+    while (reader->next(entry, error)) {
+        if (!passesNameRules(entry.name, entry.isFolder, options)) continue;
+        entries.push_back({FilePath::join(folder, entry.name, entry.isFolder, FilePath::kPOSIXPath), entry.isFolder});
+    }
+    return entries;
 }
 
 } // namespace Nimbrel::SystemCore::Posix

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Nimbrel::SystemCore::Posix {
@@ -52,5 +53,9 @@ private:
     std::size_t mIndex = 0;
     std::int32_t mLastError = 0;
 };
+
+// OSFolderContents::listByOSPath: the same reader and listing rules, without paths.
+std::vector<OSFolderContents::OSPathEntry> listByOSPath(std::string const& folderOSPath,
+                                                        OSFolderContents::Options options);
 
 } // namespace Nimbrel::SystemCore::Posix
