@@ -69,24 +69,25 @@ void Layer::setProcessingStep(ProcessingStep const& step)
 Layer::StoredProcessingStep Layer::readProcessingStep() const
 {
     StoredProcessingStep stored;
-    AIArtHandle const group = getArtGroup();
-    AIDictionaryRef reference = nullptr;
-    if (sAIArt->GetDictionary(group, &reference) != kNoErr) return stored;
-    Dictionary const artDictionary(reference);
-    if (!artDictionary.hasEntry(kNimbrelDictionaryKey)) return stored;
+    Dictionary record;
+    bool attached = false;
+    if (!locateNimbrelDictionary(record, false, attached)) return stored;
+    if (!attached) {
+        stored.state = StoredProcessingStep::State::kUnreadable;
+        stored.problem = std::string("\"") + kNimbrelDictionaryKey + "\": not a dictionary";
+        return stored;
+    }
     char const* key = kNimbrelDictionaryKey;
     try {
-        Dictionary const record = artDictionary.entryAsDictionary(kNimbrelDictionaryKey);
         auto read = [&](char const* name) {
             key = name;
             return record.hasEntry(name) ? record.entryAsString(name) : std::string();
         };
-        std::string const stepGroup = read(kProcessingStepGroupKey);
+        std::string const group = read(kProcessingStepGroupKey);
         std::string const type = read(kProcessingStepTypeKey);
-        stored.step = ProcessingStep(stepGroup, type, read(kProcessingStepColorantKey));
+        stored.step = ProcessingStep(group, type, read(kProcessingStepColorantKey));
         stored.state = StoredProcessingStep::State::kRecord;
     } catch (SystemCore::Exceptions::BaseException const& error) {
-        stored.step = ProcessingStep();
         stored.state = StoredProcessingStep::State::kUnreadable;
         stored.problem = std::string("\"") + key + "\": " + error.what();
     }

@@ -111,8 +111,8 @@ TEST_F(LayerTest, AStepThatCannotBeReadCountsAsNoneIsNotedOnceAndIsReplacedBySet
         {"Binary", {{"ProcessingStepGroup", "Structural"}, {"ProcessingStepType", "Cutting"},
                     {"ProcessingStepColorant", {{"$bin", "00ff"}}}},
          "\"ProcessingStepColorant\": " + incompatible},
-        {"Text", "Structural", "\"Nimbrel\": " + incompatible},
-        {"Integer", 5, "\"Nimbrel\": " + incompatible},
+        {"Text", "Structural", "\"Nimbrel\": not a dictionary"},
+        {"Integer", 5, "\"Nimbrel\": not a dictionary"},
     };
     json form = {{"layers", {{{"name", "Die"}, {"step", {{"group", "Structural"}, {"type", "Cutting"}}}}}}};
     for (Row const& row : rows) form["layers"].push_back({{"name", row.name}, {"dictionary", {{"Nimbrel", row.nimbrel}}}});
