@@ -11,6 +11,7 @@
 #include "SystemCore/OSFilePath.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,15 @@ public:
     // nothing).
     void acceptArtVisitor(DocumentPtr& self, Visitors::ArtVisitor& visitor);
 
+    // ---- Layers whose stored processing step cannot be read (they count as layers without a step)
+    // Called whenever such a layer is read. The first time for a layer name: logs a WARN naming the layer and
+    // `problem`, and calls unreadableProcessingStepFound; afterwards nothing.
+    void noteUnreadableProcessingStep(std::string const& layerName, std::string const& problem);
+
+protected:
+    // Tells the user, once for each layer name; here nothing.
+    virtual void unreadableProcessingStepFound(std::string const& layerName);
+
 private:
     // While current: reads the host's file into the cached paths; false when the host fails (cache unchanged).
     // True without reading when this is not the current document.
@@ -114,6 +124,7 @@ private:
     mutable SystemCore::OSFilePath mFilePath;
     mutable std::string mPOSIXFilePath;
     mutable bool mModified = true;
+    std::set<std::string> mUnreadableStepLayers; // the names noted so far
 };
 
 } // namespace Nimbrel::AIPluginCore

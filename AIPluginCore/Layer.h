@@ -5,9 +5,11 @@
 // The processing step lives in the dictionary of the layer's group art (its first art), in the sub-dictionary
 // "Nimbrel": "ProcessingStepGroup" and "ProcessingStepType" (Unicode strings, written also when empty) and
 // "ProcessingStepColorant" (present only when not empty).
+// A stored step that cannot be read (a "Nimbrel" entry that is no dictionary, or a step key that holds no text)
+// counts as no step: the document is told (Document::noteUnreadableProcessingStep) and setting a step replaces
+// it.
 // Errors: host failures answer false or a default, except inserting and naming layers, setName, getArtGroup and
-// the first step of reading or writing the step, which throw Exceptions::Exception; a step key of another type
-// throws Exceptions::IncompatibleAIDataType. Host main thread only.
+// the first step of reading or writing the step, which throw Exceptions::Exception. Host main thread only.
 #pragma once
 
 #include "AIPluginCore/Document.h"
@@ -51,11 +53,28 @@ public:
     static Layer addLayer(DocumentPtr const& document, bool above, Layer& reference, std::string const& name);
 
     // ---- Processing step
+    // What the layer's dictionary holds for its step.
+    struct StoredProcessingStep {
+        enum class State {
+            kNone,       // no record
+            kRecord,     // a readable record: `step` holds its values
+            kUnreadable, // a record that cannot be read: `problem` says why
+        };
+        State state = State::kNone;
+        ArtMetadata::ProcessingSteps::ProcessingStep step;
+        std::string problem;
+    };
+
+    // Stores `step`, replacing a record that cannot be read.
     void setProcessingStep(ArtMetadata::ProcessingSteps::ProcessingStep const& step);
-    // True when a step with a group is stored; `step` is filled whenever a record exists.
+    // True when a step with a group is stored; `step` is filled whenever a readable record exists. A record
+    // that cannot be read answers false, leaves `step` alone and is noted with the document.
     bool getProcessingStep(ArtMetadata::ProcessingSteps::ProcessingStep& step) const;
+    // The record as it is, noting nothing: the one reading of a layer's stored step.
+    StoredProcessingStep readProcessingStep() const;
     // The layer's "Nimbrel" dictionary in `out` (made and stored when missing and `create`); false when there
-    // is none and none was made, or the host has no dictionary for the group.
+    // is none and none was made, or the host has no dictionary for the group. A "Nimbrel" entry that is no
+    // dictionary is replaced by a new one with `create`; without, `out` is a detached empty dictionary.
     bool getNimbrelDictionary(Dictionary& out, bool create) const;
 
     // ---- Order and art

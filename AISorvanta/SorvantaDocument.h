@@ -27,6 +27,9 @@ public:
     // No report, nothing offered.
     SorvantaDocument(SorvantaPlugin& plugin, AIDocumentHandle const& document);
     ~SorvantaDocument() override;
+    // A layer whose stored step cannot be read, found for the first time: the user is told through the
+    // plug-in's task face (an error, shown as the host's alert) that it counts as a layer without a step.
+    void unreadableProcessingStepFound(std::string const& layerName) override;
 
     // ---- The current preflight report
     // The document now holds `report`, made from its layers as they are now; the one it held before is

@@ -243,4 +243,14 @@ bool Document::closeAndDiscardChanges()
 
 bool Document::activate() { return sAIDocumentList->Activate(mDocument, true) == kNoErr; }
 
+void Document::noteUnreadableProcessingStep(std::string const& layerName, std::string const& problem)
+{
+    if (!mUnreadableStepLayers.insert(layerName).second) return;
+    NIMBREL_LOG_WARN(getLogger(), "the processing step of layer \"" << layerName << "\" cannot be read (" << problem
+                                                                      << "); the layer counts as one without a step");
+    unreadableProcessingStepFound(layerName);
+}
+
+void Document::unreadableProcessingStepFound(std::string const& /*layerName*/) {}
+
 } // namespace Nimbrel::AIPluginCore

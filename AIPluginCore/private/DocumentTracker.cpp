@@ -241,9 +241,20 @@ void DocumentTracker::writeOnDiskComplete(ai::FilePath const& path)
             return;
         }
     }
-    DocumentPtr document = getDocumentByFilePath(written);
-    for (auto it = mDocuments.begin(); !document && !posixPath.empty() && it != mDocuments.end(); ++it)
-        if ((*it)->getPOSIXFilePath() == posixPath) document = *it;
+    bool const native = written.isValid() && !written.getAsString().empty();
+    auto const isWritten = [&](DocumentPtr const& tracked) {
+        return (native && tracked->getFilePath() == written) ||
+               (!posixPath.empty() && tracked->getPOSIXFilePath() == posixPath);
+    };
+    // Several documents may have the file (one saved over the other's): the host writes its current document,
+    // so that one is taken when the file is its own. Another one found goes to the callback all the same, which
+    // cannot read its layers and says so.
+    DocumentPtr document;
+    AIDocumentHandle current = nullptr;
+    if (currentDocument(current)) document = findTracked(current);
+    if (document && !isWritten(document)) document = nullptr;
+    for (auto it = mDocuments.begin(); !document && it != mDocuments.end(); ++it)
+        if (isWritten(*it)) document = *it;
     if (!document) return;
     std::optional<std::string> failure;
     try {

@@ -1,8 +1,10 @@
 #include "AIPluginCore/Layer.h"
 
 #include "AIPluginCore/Dictionary.h"
+#include "AIPluginCore/Exceptions.h"
 #include "AIPluginCore/Logging.h"
 #include "HostSDK/AIArtSuite.h"
+#include "SystemCore/Exceptions.h"
 
 #include <log4cxx/logger.h>
 
@@ -19,16 +21,25 @@ bool Layer::locateNimbrelDictionary(Dictionary& out, bool create, bool& attached
     Dictionary artDictionary(reference);
     Dictionary candidate;
     try {
-        if (artDictionary.hasEntry(kNimbrelDictionaryKey)) {
-            candidate = artDictionary.entryAsDictionary(kNimbrelDictionaryKey);
-        } else if (!create) {
-            return false;
-        } else {
-            artDictionary.setEntry(kNimbrelDictionaryKey, candidate);
+        bool const present = artDictionary.hasEntry(kNimbrelDictionaryKey);
+        if (!present && !create) return false;
+        bool stored = false;
+        if (present) {
+            try {
+                candidate = artDictionary.entryAsDictionary(kNimbrelDictionaryKey);
+                stored = true;
+            } catch (Exceptions::IncompatibleAIDataType const&) {
+                // An entry of another type is no record: made anew when asked to, else left as it is.
+                if (!create) {
+                    out = candidate;
+                    return true;
+                }
+            }
         }
+        if (!stored) artDictionary.setEntry(kNimbrelDictionaryKey, candidate);
         attached = true;
     } catch (...) {
-        // A "Nimbrel" entry of another type, or a failure while it is made: the candidate stays detached.
+        // A failure while the record is made: the candidate stays detached.
     }
     out = candidate;
     return true;
@@ -55,15 +66,42 @@ void Layer::setProcessingStep(ProcessingStep const& step)
     else record.deleteEntry(kProcessingStepColorantKey);
 }
 
+Layer::StoredProcessingStep Layer::readProcessingStep() const
+{
+    StoredProcessingStep stored;
+    Dictionary record;
+    bool attached = false;
+    if (!locateNimbrelDictionary(record, false, attached)) return stored;
+    if (!attached) {
+        stored.state = StoredProcessingStep::State::kUnreadable;
+        stored.problem = std::string("\"") + kNimbrelDictionaryKey + "\": not a dictionary";
+        return stored;
+    }
+    char const* key = kNimbrelDictionaryKey;
+    try {
+        auto read = [&](char const* name) {
+            key = name;
+            return record.hasEntry(name) ? record.entryAsString(name) : std::string();
+        };
+        std::string const group = read(kProcessingStepGroupKey);
+        std::string const type = read(kProcessingStepTypeKey);
+        stored.step = ProcessingStep(group, type, read(kProcessingStepColorantKey));
+        stored.state = StoredProcessingStep::State::kRecord;
+    } catch (SystemCore::Exceptions::BaseException const& error) {
+        stored.state = StoredProcessingStep::State::kUnreadable;
+        stored.problem = std::string("\"") + key + "\": " + error.what();
+    }
+    return stored;
+}
+
 bool Layer::getProcessingStep(ProcessingStep& step) const
 {
-    Dictionary record;
-    if (!getNimbrelDictionary(record, false)) return false;
-    auto read = [&](char const* key) { return record.hasEntry(key) ? record.entryAsString(key) : std::string(); };
-    bool const hasGroup = record.hasEntry(kProcessingStepGroupKey);
-    std::string const group = read(kProcessingStepGroupKey);
-    step = ProcessingStep(group, read(kProcessingStepTypeKey), read(kProcessingStepColorantKey));
-    return hasGroup && !group.empty();
+    StoredProcessingStep const stored = readProcessingStep();
+    if (stored.state == StoredProcessingStep::State::kUnreadable)
+        mDocument->noteUnreadableProcessingStep(getName(), stored.problem);
+    if (stored.state != StoredProcessingStep::State::kRecord) return false;
+    step = stored.step;
+    return !step.getGroup().empty();
 }
 
 } // namespace Nimbrel::AIPluginCore

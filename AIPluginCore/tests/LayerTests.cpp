@@ -84,9 +84,7 @@ TEST_F(LayerTest, ReadsRecordsOfOtherWritersAndLeavesTheStepAloneWithoutOne)
     load(R"({"layers": [
         {"name": "Plain", "dictionary": {"Nimbrel": {"ProcessingStepGroup": {"$str": "Legend"},
                                                      "ProcessingStepType": {"$str": "Stra\u00dfe"}}}},
-        {"name": "Fresh"},
-        {"name": "Broken", "dictionary": {"Nimbrel": 5}},
-        {"name": "Wrong", "dictionary": {"Nimbrel": {"ProcessingStepGroup": 1}}}]})");
+        {"name": "Fresh"}]})");
     document = current();
     ProcessingStep step("kept", "kept");
     EXPECT_TRUE(layer("Plain").getProcessingStep(step));
@@ -94,22 +92,59 @@ TEST_F(LayerTest, ReadsRecordsOfOtherWritersAndLeavesTheStepAloneWithoutOne)
     step = ProcessingStep("kept", "kept");
     EXPECT_FALSE(layer("Fresh").getProcessingStep(step)); // no record: the step is left as it was
     EXPECT_EQ(step, ProcessingStep("kept", "kept"));
-    EXPECT_FALSE(layer("Broken").getProcessingStep(step)); // an unusable record reads as an empty one
-    EXPECT_EQ(step, ProcessingStep());
-    EXPECT_THROW(layer("Wrong").getProcessingStep(step), Exceptions::IncompatibleAIDataType);
+    EXPECT_EQ(layer("Fresh").readProcessingStep().state, Layer::StoredProcessingStep::State::kNone);
 }
 
-TEST_F(LayerTest, AStepThatCannotBeStoredIsReportedAndChangesNothing)
+// A record of another writer that cannot be read: no step, noted once for the layer's name, and replaced by the
+// next step set; the other layers read as ever.
+TEST_F(LayerTest, AStepThatCannotBeReadCountsAsNoneIsNotedOnceAndIsReplacedBySetting)
 {
-    load(R"({"layers": [{"name": "Broken", "dictionary": {"Nimbrel": 5}}]})");
+    struct Row {
+        char const* name;
+        json nimbrel;         // the "Nimbrel" entry of the layer's dictionary
+        std::string problem; // as read
+    };
+    std::string const incompatible = "Incompatible JSON DataType";
+    std::vector<Row> const rows = {
+        {"Number", {{"ProcessingStepGroup", 5}, {"ProcessingStepType", "Cutting"}},
+         "\"ProcessingStepGroup\": " + incompatible},
+        {"Binary", {{"ProcessingStepGroup", "Structural"}, {"ProcessingStepType", "Cutting"},
+                    {"ProcessingStepColorant", {{"$bin", "00ff"}}}},
+         "\"ProcessingStepColorant\": " + incompatible},
+        {"Text", "Structural", "\"Nimbrel\": not a dictionary"},
+        {"Integer", 5, "\"Nimbrel\": not a dictionary"},
+    };
+    json form = {{"layers", {{{"name", "Die"}, {"step", {{"group", "Structural"}, {"type", "Cutting"}}}}}}};
+    for (Row const& row : rows) form["layers"].push_back({{"name", row.name}, {"dictionary", {{"Nimbrel", row.nimbrel}}}});
+    handle = load(form.dump());
     document = current();
-    json const before = actions.dump(reinterpret_cast<AIDocumentHandle>(documents.current()));
-    Testing::LogCapture log(getLogger());
-    layer("Broken").setProcessingStep(ProcessingStep("Structural", "Cutting"));
-    EXPECT_EQ(actions.dump(reinterpret_cast<AIDocumentHandle>(documents.current())), before);
-    EXPECT_EQ(log.count("WARN the processing step of layer \"Broken\" cannot be stored: the layer's dictionary has no "
-                        "usable \"Nimbrel\" entry"),
-              1u);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        Row const& row = rows[index];
+        SCOPED_TRACE(row.name);
+        Layer::StoredProcessingStep const stored = layer(row.name).readProcessingStep();
+        EXPECT_EQ(stored.state, Layer::StoredProcessingStep::State::kUnreadable);
+        EXPECT_EQ(stored.problem, row.problem);
+
+        Testing::LogCapture log(getLogger());
+        for (int read = 0; read < 2; ++read) {
+            ProcessingStep step("kept", "kept");
+            EXPECT_FALSE(layer(row.name).getProcessingStep(step));
+            EXPECT_EQ(step, ProcessingStep("kept", "kept"));
+        }
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"WARN the processing step of layer \"" + std::string(row.name) +
+                                                        "\" cannot be read (" + row.problem +
+                                                        "); the layer counts as one without a step"});
+
+        layer(row.name).setProcessingStep(ProcessingStep("Structural", "Creasing"));
+        ProcessingStep step;
+        EXPECT_TRUE(layer(row.name).getProcessingStep(step));
+        EXPECT_EQ(step, ProcessingStep("Structural", "Creasing"));
+        EXPECT_EQ(dumpedLayer(index + 1)["step"], (json{{"group", "Structural"}, {"type", "Creasing"}}));
+        EXPECT_FALSE(dumpedLayer(index + 1).contains("dictionary")) << "nothing of the unreadable record is left";
+    }
+    ProcessingStep die;
+    EXPECT_TRUE(layer("Die").getProcessingStep(die));
+    EXPECT_EQ(die, ProcessingStep("Structural", "Cutting"));
 }
 
 TEST_F(LayerTest, TheUpperOfTwoLayersOfOneNameIsFound)

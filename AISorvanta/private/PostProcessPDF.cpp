@@ -138,26 +138,26 @@ void runTool(OSFilePath const& tool, std::string const& commandsFile, std::strin
 PostProcessPDF::Commands PostProcessPDF::makeCommands(AIPluginCore::DocumentPtr& document)
 {
     // Each layer's entry: null for a layer without a step. Kelvorn tells groups apart by name only, so a name
-    // is unclear when its layers' entries differ; a layer whose step cannot be handed over differs from every
-    // other layer.
+    // is unclear when its layers' entries differ; a layer whose step holds a NUL differs from every other layer,
+    // one whose step cannot be read counts as a layer without a step.
+    using Stored = AIPluginCore::Layer::StoredProcessingStep;
     struct Entry {
         std::string name;
         nlohmann::json step;
         std::optional<LeftOutLayer::Reason> leftOut;
-        bool operator==(Entry const& other) const { return !leftOut && !other.leftOut && step == other.step; }
+        bool holdsNul() const { return leftOut == LeftOutLayer::Reason::kHoldsNul; }
+        bool operator==(Entry const& other) const { return !holdsNul() && !other.holdsNul() && step == other.step; }
     };
     Commands result;
     std::vector<Entry> entries;
     for (AIPluginCore::LayerPtr const& layer : document->getLayers(document)) {
         Entry entry{layer->getName(), nullptr, std::nullopt};
-        ArtMetadata::ProcessingSteps::ProcessingStep step;
-        try {
-            layer->getProcessingStep(step);
-        } catch (SystemCore::Exceptions::BaseException const& error) {
+        Stored const stored = layer->readProcessingStep();
+        ArtMetadata::ProcessingSteps::ProcessingStep const& step = stored.step;
+        if (stored.state == Stored::State::kUnreadable) {
             entry.leftOut = LeftOutLayer::Reason::kUnreadable;
-            result.leftOutLayers.push_back({entry.name, *entry.leftOut, error.what()});
-        }
-        if (!entry.leftOut && (!step.getGroup().empty() || !step.getType().empty())) {
+            result.leftOutLayers.push_back({entry.name, *entry.leftOut, stored.problem});
+        } else if (!step.getGroup().empty() || !step.getType().empty()) {
             if ((step.getGroup() + step.getType() + step.getColorant()).find('\0') != std::string::npos) {
                 // Kelvorn could not write it as a PDF name.
                 entry.leftOut = LeftOutLayer::Reason::kHoldsNul;
@@ -201,6 +201,19 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document) const
 void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string const& written,
                              SystemCore::TaskFace const& taskFace) const
 {
+    auto const fail = [&](std::string const& why) {
+        NIMBREL_LOG_ERROR(getLogger(), written << ": the processing steps were not written into the file: " << why);
+        // A path that is not UTF-8 is shown with its illegal bytes replaced.
+        WindowSupport::addError(taskFace, "Processing steps not written",
+                                "The processing steps could not be written into %0",
+                                SystemCore::UTFSupport::replaceIllegalUTF8Characters(written, "\xEF\xBF\xBD"));
+    };
+    // The host's suites read the layers of the current document only.
+    if (!document->checkIfCurrentDocument("PostProcessPDF", false)) {
+        std::string const why = "the document written is not the current one; its layers cannot be read";
+        fail(why);
+        throw StepsNotWritten(why);
+    }
     std::vector<OSFilePath> const tools = SystemCore::PackageManager::getInstance()->getResourcePaths(
         std::string(kToolResource), SystemCore::PackageManager::kWhileGoToNext);
     OSFilePath const tool = tools.empty() ? OSFilePath() : tools.front();
@@ -240,13 +253,6 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string co
         return;
     }
 
-    auto const fail = [&](std::string const& why) {
-        NIMBREL_LOG_ERROR(getLogger(), written << ": the processing steps were not written into the file: " << why);
-        // A path that is not UTF-8 is shown with its illegal bytes replaced.
-        WindowSupport::addError(taskFace, "Processing steps not written",
-                                "The processing steps could not be written into %0",
-                                SystemCore::UTFSupport::replaceIllegalUTF8Characters(written, "\xEF\xBF\xBD"));
-    };
     std::unique_ptr<CommandsFile> file;
     try {
         file = std::make_unique<CommandsFile>(

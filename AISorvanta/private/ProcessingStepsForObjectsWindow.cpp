@@ -183,13 +183,19 @@ bool ProcessingStepsForObjectsWindow::changeModel(std::string const& change, nlo
     if (change == "setChangeGroup") {
         std::string const group = ExtenderCore::Callable::getStringParameter(parameters, "group");
         if (group == text(mModel, "change", "group")) return true;
-        mModel["change"]["group"] = group;
-        Info const* info = infos.getInfo(group, text(mModel, "current", "type"));
-        if (info == nullptr) info = infos.getDefaultFromGroup(group);
-        if (info == nullptr) info = infos.getInfo(group, "");
-        if (info == nullptr) return false;
-        mModel["change"]["type"] = info->getType();
-        mModel["change"]["colorant"] = fittingColorant(*info, mModel);
+        if (group.empty()) {
+            // No processing step: nothing is set, and there is nothing to move or copy into.
+            for (char const* key : {"group", "type", "colorant"}) mModel["change"][key] = "";
+        } else {
+            Info const* info = infos.getInfo(group, text(mModel, "current", "type"));
+            if (info == nullptr) info = infos.getDefaultFromGroup(group);
+            if (info == nullptr) info = infos.getInfo(group, "");
+            // An unknown group is refused as a whole: the step to apply stays as it was.
+            if (info == nullptr) return false;
+            mModel["change"]["group"] = group;
+            mModel["change"]["type"] = info->getType();
+            mModel["change"]["colorant"] = fittingColorant(*info, mModel);
+        }
     } else if (change == "setChangeType") {
         std::string const type = ExtenderCore::Callable::getStringParameter(parameters, "type");
         if (type == text(mModel, "change", "type")) return true;

@@ -2,6 +2,7 @@
 
 #include "AIPluginCore/Layer.h"
 #include "AISorvanta/SorvantaPlugin.h"
+#include "AISorvanta/private/WindowSupport.h"
 #include "Trevalis/InstanceID.h"
 
 #include <algorithm>
@@ -14,6 +15,14 @@ SorvantaDocument::SorvantaDocument(SorvantaPlugin& plugin, AIDocumentHandle cons
 }
 
 SorvantaDocument::~SorvantaDocument() = default;
+
+void SorvantaDocument::unreadableProcessingStepFound(std::string const& layerName)
+{
+    SystemCore::TaskFace const& taskFace = getPlugin().getTaskFace();
+    WindowSupport::addError(taskFace, "Processing step not readable",
+                            "The processing step of layer \"%0\" cannot be read; the layer counts as one without a processing step until a new one is set",
+                            layerName);
+}
 
 void SorvantaDocument::setCurrentReport(std::shared_ptr<Nimbrel::Trevalis::Report>& report)
 {

@@ -7,6 +7,7 @@
 #include "HostSim/Saving.h"
 #include "HostSim/User.h"
 #include "Kelvorn/tests/Support/PdfChecks.h"
+#include "SystemCore/UTFSupport.h"
 #include "SystemCore/tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +323,11 @@ TEST_F(BundleWithTool, NamesAndStepsKelvornCannotTakeAreWrittenOrShown)
     json binaryType = layer("Binary", nullptr);
     binaryType["dictionary"] = {
         {"Nimbrel", {{"ProcessingStepGroup", "Structural"}, {"ProcessingStepType", {{"$bin", "00ff"}}}}}};
+    // Two layers of one name, one with a number for a text, one with a text for the record.
+    json twinNumber = layer("Twin", nullptr);
+    twinNumber["dictionary"] = {{"Nimbrel", {{"ProcessingStepGroup", "Structural"}, {"ProcessingStepType", 7}}}};
+    json twinText = layer("Twin", nullptr);
+    twinText["dictionary"] = {{"Nimbrel", "Structural"}};
     std::string longStem = "a";
     for (int i = 0; i < 118; ++i) longStem += "\xC3\xA9";
     struct Row {
@@ -343,6 +349,11 @@ TEST_F(BundleWithTool, NamesAndStepsKelvornCannotTakeAreWrittenOrShown)
          {"Die: Structural|Cutting|-", "Number: no metadata", "Binary: no metadata"},
          {"The processing step of layer \"Number\" cannot be read; it is not written into the PDF",
           "The processing step of layer \"Binary\" cannot be read; it is not written into the PDF"}},
+        // Both count as layers without a step: their name is no less clear than two such layers'.
+        {"unreadable steps of one name", "twins.pdf", {layer("Die", cutting), twinNumber, twinText},
+         {"Die: Structural|Cutting|-", "Twin: no metadata", "Twin: no metadata"},
+         {"The processing step of layer \"Twin\" cannot be read; it is not written into the PDF",
+          "The processing step of layer \"Twin\" cannot be read; it is not written into the PDF"}},
         // The NUL step is not handed over, and neither is the other layer of its name.
         {"a NUL in a step", "nul.pdf",
          {layer("Die", cutting), layer("Nul", {{"group", "Structural"}, {"type", std::string("Cut\0ting", 8)}}),
@@ -370,6 +381,54 @@ TEST_F(BundleWithTool, NamesAndStepsKelvornCannotTakeAreWrittenOrShown)
         EXPECT_EQ(actions.dump(document).value("modified", false), false);
         EXPECT_EQ(fileNames(commandsFolder()), std::vector<std::string>{});
         EXPECT_TRUE(host.escapedExceptions().empty());
+    }
+}
+
+// Two documents saved to one file: each save hands over the steps of the document saved, the current one, also
+// where the path is found by its POSIX bytes only. A document saved behind the current one cannot be read: the
+// user is told as for any hand-over that failed.
+TEST_F(BundleWithTool, TheDocumentSavedIsTheOneHandedOverAmongDocumentsOfOneFile)
+{
+    json const crease = {{"page", {100, 100}},
+                         {"layers", {layer("Crease", {{"group", "Structural"}, {"type", "Creasing"}})}}};
+    std::vector<std::string> const creaseTags = {"Crease: Structural|Creasing|-"};
+    for (fs::path const& subfolder : {fs::path("Jobs 12:30"), fs::path("Auftr\xE4ge"), fs::path("plain")}) {
+        SCOPED_TRACE(subfolder);
+        fs::create_directories(folder / subfolder);
+        fs::path const file = folder / subfolder / "same.pdf";
+        AIDocumentHandle const first = actions.open(carton());
+        AIDocumentHandle const second = actions.open(crease);
+        for (auto const& [document, tags] :
+             std::vector<std::pair<AIDocumentHandle, std::vector<std::string>>>{
+                 {first, kTaggedCarton}, {second, creaseTags}, {first, kTaggedCarton}}) {
+            actions.activate(document);
+            actions.save(document, file.string());
+            EXPECT_EQ(groupSteps(file), tags);
+            EXPECT_EQ(actions.dump(document).value("modified", false), false);
+        }
+        EXPECT_TRUE(alerts().empty());
+
+        // Saved again while the other one is current.
+        LogCapture log(log4cxx::Logger::getLogger("com.nimbrel.aisorvanta"));
+        fs::path const other = folder / subfolder / "other.pdf";
+        actions.activate(second);
+        actions.save(second, other.string());
+        actions.activate(first);
+        actions.change(second);
+        actions.save(second);
+        EXPECT_EQ(readFileBytes(other), hostBytes(second));
+        // A path that is not UTF-8 is shown with its illegal bytes replaced.
+        std::string const shown = SystemCore::UTFSupport::replaceIllegalUTF8Characters(other.string(), "\xEF\xBF\xBD");
+        EXPECT_EQ(alerts(), (std::vector<std::pair<std::string, std::string>>{
+                                {"error", "The processing steps could not be written into " + shown}}));
+        std::string const why = "the processing steps were not written into the file: the document written is not "
+                                "the current one; its layers cannot be read";
+        ASSERT_EQ(log.lines().size(), 1U);
+        EXPECT_EQ(log.lines()[0].substr(log.lines()[0].size() - why.size()), why);
+        EXPECT_TRUE(host.escapedExceptions().empty());
+        host.service<HostSim::User>().alerts.clear();
+        actions.close(first);
+        actions.close(second);
     }
 }
 

@@ -5,8 +5,10 @@
 #include "ExtenderCore/Exceptions.h"
 #include "HostSim/Documents.h"
 #include "HostSim/PanelRuntime.h"
+#include "HostSim/User.h"
 #include "SystemCore/LocalizationManager.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,7 +38,8 @@ json step(char const* group, char const* type, char const* colorant)
     return {{"group", group}, {"type", type}, {"colorant", colorant}};
 }
 
-// Step layers with art of one spot colour each, and a layer without step with process and spot colours.
+// Step layers with art of one spot colour each, a layer without step with process and spot colours, and a
+// layer whose stored step cannot be read (a number where the group's text belongs).
 json const kObjectsForm = {
     {"page", {200, 200}},
     {"customColors",
@@ -52,7 +55,10 @@ json const kObjectsForm = {
        {"art",
         {path("red", {{"cmyk", {0, 1, 1, 0}}}), path("white", {{"cmyk", {0, 0, 0, 0}}}),
          path("cyan", {{"cmyk", {1, 0, 0, 0}}}), path("cyan2", {{"cmyk", {1, 0, 0, 0}}}),
-         path("gold", spot("Gold", 0.125))}}}}}};
+         path("gold", spot("Gold", 0.125))}}},
+      {{"name", "Broken"},
+       {"dictionary", {{"Nimbrel", {{"ProcessingStepGroup", 5}, {"ProcessingStepType", "Cutting"}}}}},
+       {"art", {path("broken", {{"cmyk", {0, 0, 0, 1}}})}}}}}};
 
 std::string translated(char const* key)
 {
@@ -109,6 +115,10 @@ TEST_F(ProcessingStepsForObjectsWindowTest, CurrentStepAndPaintOfTheSelection)
         {{"red", "white"}, {{"group", ""}, {"type", ""}, {"colorant", ""}, {"paint", translated("Mix Color")}}},
         {{"cyan", "cyan2", "white"}, {{"group", ""}, {"type", ""}, {"colorant", ""}, {"paint", "100% Cyan"}}},
         {{"gold"}, {{"group", ""}, {"type", ""}, {"colorant", ""}, {"paint", "13% Gold"}}},
+        // The unreadable step counts as none.
+        {{"broken"}, {{"group", ""}, {"type", ""}, {"colorant", ""}, {"paint", "100% Black"}}},
+        {{"broken", "cut"},
+         {{"group", "Structural"}, {"type", "Cutting"}, {"colorant", "Cutting"}, {"paint", translated("Multiple Colors")}}},
     };
     AIDocumentHandle const document = openDocumentAndPanel();
     for (Row const& row : rows) {
@@ -121,6 +131,11 @@ TEST_F(ProcessingStepsForObjectsWindowTest, CurrentStepAndPaintOfTheSelection)
         EXPECT_EQ(objectsPushes().back()["data"]["model"]["hasSelection"], !row.selection.empty());
         EXPECT_EQ(model()["change"], (json{{"group", ""}, {"type", ""}, {"colorant", ""}, {"paint", -1.0}}));
     }
+    // Told once, however often the layer is read.
+    ASSERT_EQ(host.service<HostSim::User>().alerts.size(), 1U);
+    EXPECT_THAT(host.service<HostSim::User>().alerts[0].text,
+                ::testing::EndsWith("The processing step of layer \"Broken\" cannot be read; the layer counts as one "
+                                    "without a processing step until a new one is set"));
 }
 
 TEST_F(ProcessingStepsForObjectsWindowTest, ChangesOfTheStepToApply)
@@ -143,9 +158,14 @@ TEST_F(ProcessingStepsForObjectsWindowTest, ChangesOfTheStepToApply)
         // The current type has one: it is taken although the group has no default.
         {{"dots"}, {}, {"setChangeGroup", {{"group", "Braille"}}}, true,
          {{"group", "Braille"}, {"type", "Dots"}, {"colorant", "Braille"}}, true},
-        // No definition at all: refused, but the group stays.
-        {{}, {}, {"setChangeGroup", {{"group", "Braille"}}}, false,
-         {{"group", "Braille"}, {"type", ""}, {"colorant", ""}}, false},
+        // No definition at all: refused, the step to apply stays as it was.
+        {{}, {{"setChangeGroup", {{"group", "Structural"}}}}, {"setChangeGroup", {{"group", "Braille"}}}, false,
+         structuralCutting, false},
+        // "No processing step": nothing is set.
+        {{"cut"}, {{"setChangeGroup", {{"group", "Structural"}}}}, {"setChangeGroup", {{"group", ""}}}, true,
+         {{"group", ""}, {"type", ""}, {"colorant", ""}}, true},
+        {{"cut"}, {{"setLinkChangeToCurrent", {{"link", true}}}}, {"setChangeGroup", {{"group", ""}}}, true,
+         {{"group", ""}, {"type", ""}, {"colorant", ""}}, true},
         // The untyped definition, its colorant filling the empty one.
         {{}, {}, {"setChangeGroup", {{"group", "White"}}}, true,
          {{"group", "White"}, {"type", ""}, {"colorant", "Opaque White"}}, true},
@@ -162,8 +182,8 @@ TEST_F(ProcessingStepsForObjectsWindowTest, ChangesOfTheStepToApply)
         // A definition without colorant keeps the colorant empty, yet the change is pushed.
         {{}, {{"setChangeGroup", {{"group", "Legend"}}}}, {"setChangeColorant", {{"colorant", "Red"}}}, true,
          {{"group", "Legend"}, {"type", "Text"}, {"colorant", ""}}, true},
-        {{}, {{"setChangeGroup", {{"group", "Braille"}}}}, {"setChangeColorant", {{"colorant", "Red"}}}, false,
-         {{"group", "Braille"}, {"type", ""}, {"colorant", ""}}, false},
+        {{}, {}, {"setChangeColorant", {{"colorant", "Red"}}}, false, {{"group", ""}, {"type", ""}, {"colorant", ""}},
+         false},
         {{"cut"}, {}, {"setLinkChangeToCurrent", {{"link", true}}}, true, structuralCutting, true},
         {{"cut"}, {}, {"setLinkChangeToCurrent", {{"link", false}}}, true,
          {{"group", ""}, {"type", ""}, {"colorant", ""}}, false},
@@ -297,8 +317,8 @@ TEST_F(ProcessingStepsForObjectsWindowTest, SetRefusesWithoutSelectionOrDefiniti
     actions.selectArt(document, {});
     EXPECT_FALSE(objectsWindow().doAction("set", json::object(), taskFace)) << "nothing selected";
     actions.selectArt(document, {"red"});
-    EXPECT_FALSE(objectsWindow().changeModel("setChangeGroup", {{"group", "Braille"}}, taskFace));
-    EXPECT_FALSE(objectsWindow().doAction("copyAndSet", json::object(), taskFace)) << "no definition";
+    EXPECT_TRUE(objectsWindow().changeModel("setChangeGroup", {{"group", ""}}, taskFace));
+    EXPECT_FALSE(objectsWindow().doAction("copyAndSet", json::object(), taskFace)) << "no step to apply";
     EXPECT_TRUE(takeMessageTypes().empty());
 
     ASSERT_TRUE(objectsWindow().changeModel("setChangeGroup", {{"group", "Varnish"}}, taskFace));

@@ -1,6 +1,6 @@
 // On the real plug-in through hostsim --serve: the objects panel shows the step and paint of the selected art
 // of the sample carton, moves it into the layer of the step chosen in the panel, and says why it cannot move
-// without a selection or while the step to apply follows a selection of several steps.
+// without a selection, while the step to apply follows a selection of several steps, or with no step chosen.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -93,6 +93,33 @@ describe('objects panel on the plug-in', { skip: kSkip || false }, () => {
             assert.equal(await page.locator('#apply-hint').isHidden(), true);
             assert.deepEqual(panel.troubles, []);
         });
+
+    test('"No processing step" sets nothing: the chooser, the window and the buttons agree', async () => {
+        await page.getByRole('checkbox', { name: 'Follow the selection\'s step' }).uncheck();
+        await host.step({ selectArt: ['logo mark'] });
+        await page.locator('#current-group', { hasText: 'White' }).waitFor();
+        assert.equal(await page.locator('#change-group').inputValue(), 'White');
+        await page.waitForFunction(() => document.getElementById('set').disabled === false);
+
+        await page.locator('#change-group').selectOption({ label: 'No processing step' });
+        await page.locator('#apply-hint', { hasText: 'Choose the step to apply.' }).waitFor();
+        const shown = async () => ({
+            group: await page.locator('#change-group').inputValue(),
+            type: await page.locator('#change-type').inputValue(),
+            typeOff: await page.locator('#change-type').isDisabled(),
+            moveOff: await page.locator('#set').isDisabled(),
+            copyOff: await page.locator('#copy-and-set').isDisabled(),
+            messages: await page.locator('#messages').isHidden() ? '' : await page.locator('#messages').textContent()
+        });
+        const nothingSet = { group: '', type: '', typeOff: true, moveOff: true, copyOff: true, messages: '' };
+        assert.deepEqual(await shown(), nothingSet);
+        // The window holds the same: a new selection pushes its model again, and nothing is set there either.
+        await page.locator('#link').focus();
+        await host.step({ selectArt: ['logo mark', 'outline'] });
+        await page.locator('#current-group', { hasText: 'mixed' }).waitFor();
+        assert.deepEqual(await shown(), nothingSet);
+        assert.deepEqual(panel.troubles, []);
+    });
 
     test('fits widths from 220 to 600 pixels in both themes, with the focus visible', async () => {
         await harness.checkLayout(page, 'host-objects', page.locator('#change-group'));
