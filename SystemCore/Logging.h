@@ -27,8 +27,8 @@ log4cxx::LoggerPtr getLogger(std::string const& subDomain);
 
 namespace Logging {
 
-// Runs the once-per-process configuration check, then returns the logger of that name. Every module's
-// getLogger goes through here.
+// Runs the once-per-process configuration check, then returns the logger of that name (UTF-8 text, taken as
+// logUTF8 takes a message). Every module's getLogger goes through here.
 log4cxx::LoggerPtr getModuleLogger(std::string const& name);
 
 // Logs `message`, UTF-8 text: every character (U+0000 to U+10FFFF) as it is, and "?" for each sequence that is

@@ -107,7 +107,8 @@ namespace Logging {
 log4cxx::LoggerPtr getModuleLogger(std::string const& name)
 {
     disableLoggingIfLog4CXXNotConfigured();
-    return log4cxx::Logger::getLogger(name);
+    // getLogger(std::string) would convert the name by the locale.
+    return log4cxx::Logger::getLoggerLS(UTFSupport::replaceEachIllegalUTF8Sequence(name, "?"));
 }
 
 void logUTF8(log4cxx::LoggerPtr const& logger, log4cxx::LevelPtr const& level, std::string const& message,

@@ -101,6 +101,9 @@ TEST_F(LoggingTest, SubDomainLoggers)
     EXPECT_EQ(getLogger("subprocess")->getName(), "com.nimbrel.systemcore.subprocess");
     EXPECT_EQ(getLogger("")->getName(), "com.nimbrel.systemcore.");
     EXPECT_EQ(getLogger("subprocess"), getLogger("subprocess"));
+    // Names are UTF-8 whatever the locale: two names outside ASCII are two loggers.
+    EXPECT_EQ(getLogger("\xC3\xBC" "ber")->getName(), "com.nimbrel.systemcore.\xC3\xBC" "ber");
+    EXPECT_NE(getLogger("\xC3\xBC" "ber"), getLogger("\xC3\xA4" "ber"));
 }
 
 // The test program never calls setlocale, so it runs in the C locale, where log4cxx's own conversions make "?"
