@@ -9,7 +9,6 @@
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <log4cxx/appenderskeleton.h>
-#include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/spi/loggingevent.h>
 
 #include <fcntl.h>
@@ -101,9 +100,7 @@ public:
     std::vector<std::string> mMessages;
     void append(log4cxx::spi::LoggingEventPtr const& event, log4cxx::helpers::Pool&) override
     {
-        std::string text;
-        log4cxx::helpers::Transcoder::encode(event->getMessage(), text);
-        mMessages.push_back(text);
+        mMessages.push_back(event->getMessage());
     }
     void close() override {}
     bool requiresLayout() const override { return false; }
