@@ -42,6 +42,11 @@ void logUTF8(log4cxx::LoggerPtr const& logger, log4cxx::LevelPtr const& level, s
 // writer leaves to the locale. Called after each configuration the system makes.
 void writeUTF8();
 
+// Configures log4cxx from the properties file at `posixPath` on top of what is configured, then calls
+// writeUTF8. The file is read here, as bytes, because log4cxx would convert its path by the locale; a file that
+// is not a regular file or cannot be read configures nothing and is reported on log4cxx's own error output.
+void configureFromFile(std::string const& posixPath);
+
 } // namespace Logging
 } // namespace Nimbrel::SystemCore
 

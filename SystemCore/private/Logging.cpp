@@ -1,16 +1,21 @@
 #include "SystemCore/Logging.h"
 
 #include "SystemCore/UTFSupport.h"
+#include "SystemCore/private/Posix/RegularFile.h"
 
 #include <log4cxx/consoleappender.h>
 #include <log4cxx/defaultconfigurator.h>
+#include <log4cxx/helpers/bytearrayinputstream.h>
 #include <log4cxx/helpers/bytebuffer.h>
 #include <log4cxx/helpers/charsetencoder.h>
+#include <log4cxx/helpers/loglog.h>
 #include <log4cxx/helpers/outputstream.h>
 #include <log4cxx/helpers/outputstreamwriter.h>
 #include <log4cxx/helpers/pool.h>
+#include <log4cxx/helpers/properties.h>
 #include <log4cxx/level.h>
 #include <log4cxx/logmanager.h>
+#include <log4cxx/propertyconfigurator.h>
 #include <log4cxx/spi/loggerrepository.h>
 #include <log4cxx/writerappender.h>
 
@@ -138,6 +143,22 @@ void writeUTF8()
             writer->activateOptions(pool);
         }
     }
+}
+
+void configureFromFile(std::string const& posixPath)
+{
+    std::string bytes;
+    if (Posix::readRegularFile(posixPath, bytes) != Posix::FileResult::kDone) {
+        log4cxx::helpers::LogLog::error("Could not read configuration file [" +
+                                        UTFSupport::replaceEachIllegalUTF8Sequence(posixPath, "?") + "].");
+        return;
+    }
+    log4cxx::helpers::Properties properties;
+    log4cxx::helpers::InputStreamPtr const stream =
+        std::make_shared<log4cxx::helpers::ByteArrayInputStream>(log4cxx::helpers::ByteList(bytes.begin(), bytes.end()));
+    properties.load(stream);
+    log4cxx::PropertyConfigurator::configure(properties);
+    writeUTF8();
 }
 
 } // namespace Logging
