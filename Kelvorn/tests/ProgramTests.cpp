@@ -248,6 +248,12 @@ TEST_F(KelvornProgram, TraceLoggingKeepsEveryTextOutsideASCII)
                               "NUL character\n"))
         << result.output;
     EXPECT_NE(Testing::readFileBytes(mFolder / "carton.pdf").find("/GTS_ProcStepsType /Cutting"), std::string::npos);
+
+    // The basic console configuration, without a log configuration, writes UTF-8 as well.
+    ProgramRun const basic = run({"SorvantaToPDF", "-commands=steps.json", "carton.pdf"});
+    EXPECT_EQ(basic.exitCode, 0) << basic.output;
+    EXPECT_TRUE(basic.logged(" - Skipping OCG Lack \xE2\x9C\x93: a processing step holds a NUL character\n"))
+        << basic.output;
 }
 
 TEST_F(KelvornProgram, AnUpdateBeyondTheFileSizeLimitLeavesTheOriginalBytesAndFails)
