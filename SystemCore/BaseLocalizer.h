@@ -6,7 +6,8 @@
 // when its modification time (to the nanosecond) or size changed, and its texts then merge into the table by
 // the merging rule: a key not held yet is added, and a text of a better (lower) quality index replaces the one
 // held. The resources folder walked for a language's region folders is listed again only when its own
-// modification time changed.
+// modification time changed. Only what was read counts: a file that could not be opened, or a folder that
+// could not be listed, is tried again on the next miss.
 // Missing folders and files contribute nothing. A context or language code that is not a plain name (letters,
 // digits, ".", "_", "-", no "..") never becomes part of a file name: such a request finds nothing, and the
 // warning about it is logged once per table.
@@ -95,8 +96,10 @@ public:
     // The extension of this localizer's files, with its dot (".xliff").
     virtual std::string getLocalizedFileExtension() const = 0;
     // Reads one file and merges its texts into `texts` (mergeText). `qualityIndex` is the index of the texts of
-    // a single-language file; `languageList` serves files that carry several languages.
-    virtual void loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
+    // a single-language file; `languageList` serves files that carry several languages. Answers false when the
+    // file could not be opened or read, so that it is tried again on the next miss; a file that was read but
+    // holds faults counts as read.
+    virtual bool loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
                                    unsigned long qualityIndex) = 0;
 
     // The merging rule of every loader: stores (text, quality, cacheable) under `key` unless the table holds an
@@ -122,8 +125,9 @@ private:
 
     // Finds the files of one language (a plain name) and hands each to `read`.
     void loadLanguage(std::string const& language, std::string const& fileName, FileReader const& read);
-    // The language folders of `resources`, listed again only when its modification time changed.
-    std::vector<OSFilePath> const& languageFolders(OSFilePath const& resources);
+    // The language folders of `resources`, listed again when its modification time changed or when it could not
+    // be listed before.
+    std::vector<OSFilePath> languageFolders(OSFilePath const& resources);
 
     // Filled from the files per language list and context; a miss looks for new and changed files.
     TableCache mCache;

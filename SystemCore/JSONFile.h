@@ -19,6 +19,9 @@ class TaskFace;
 
 namespace JSON {
 
+// The failure text of a document that was read but does not parse.
+inline constexpr char kInvalidJSON[] = "invalid json";
+
 class File {
 public:
     // A null document and an invalid path.

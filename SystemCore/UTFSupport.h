@@ -47,6 +47,12 @@ bool isValidUTF8(std::string const& text);
 // at the start, is dropped; it gets a replacement only when it ends a run of illegal bytes. Never throws.
 std::string replaceIllegalUTF8Characters(std::string const& text, std::string const& replacement);
 
+// Keeps every legal character of `text` and writes `replacement` for each ill-formed sequence, taken by its
+// maximal ill-formed part as in replaceIllegalUTF8Characters; a sequence cut off by the end of the text is one
+// more ("\xFF\xFE" "b" gives "??b" where replaceIllegalUTF8Characters gives "?b"; "a\xE2\x82" gives "a?").
+// Never throws.
+std::string replaceEachIllegalUTF8Sequence(std::string const& text, std::string const& replacement);
+
 // `text` cut to at most `maxBytes` bytes without ending inside a character: unchanged when it is short
 // enough, else up to the end of the last legal character that fits; empty when none fits. Never throws.
 std::string truncate(std::string const& text, std::size_t maxBytes);

@@ -15,9 +15,6 @@
 #include "HostSDK/SPPluginsSuite.h"
 #include "SystemCore/PackageManager.h"
 
-#include <log4cxx/file.h>
-#include <log4cxx/propertyconfigurator.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -129,9 +126,7 @@ ASErr Plugin::startupPlugin(SPInterfaceMessage const& message)
         SystemCore::OSFilePath const configuration = pluginPath.toParentFolder().toFile("logging.properties");
         if (configuration.doesExist()) {
             SystemCore::OSFilePath const resolved = configuration.resolveSymbolicLink();
-            log4cxx::PropertyConfigurator::configure(
-                log4cxx::File(resolved.getOSPath(SystemCore::OSFilePath::kPOSIXPath)));
-            SystemCore::Logging::writeUTF8();
+            SystemCore::Logging::configureFromFile(resolved.getOSPath(SystemCore::OSFilePath::kPOSIXPath));
         }
     }
 

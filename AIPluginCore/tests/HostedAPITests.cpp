@@ -5,6 +5,7 @@
 #include "HostSim/SimPanel.h"
 #include "HostSim/User.h"
 #include "SystemCore/UTFSupport.h"
+#include "SystemCore/tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,21 @@ TEST_F(HostedAPITest, StatusMessagesOfAPanelShowOneAlertPerGraveMessage)
         for (std::size_t i = before; i < alerts.size(); ++i) shown.push_back(alerts[i].text);
         EXPECT_EQ(shown, row.alerts) << row.messages;
     }
+}
+
+// The plug-in logs every status message it shows; a text from a panel ending in U+FFFF is logged as it is.
+TEST_F(HostedAPITest, AStatusMessageEndingInUFFFFIsShownAndLogged)
+{
+    HostSim::SimPanel page(kLayersPanelID, kAPIExtensionID);
+    LogCapture const log(log4cxx::Logger::getLogger("com.nimbrel.systemcore"));
+    std::string const text = "Fertig \xEF\xBF\xBF";
+    auto const result = page.call("illustrator.showStatusMessages",
+                                  json{{"messages", json::array({{{"description", text}, {"severity", "error"}}})}});
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ((*result)["success"], true);
+    ASSERT_EQ(host.service<HostSim::User>().alerts.size(), 1u);
+    EXPECT_EQ(host.service<HostSim::User>().alerts[0].text, text);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR " + text});
 }
 
 } // namespace

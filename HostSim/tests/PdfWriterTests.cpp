@@ -16,7 +16,6 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/fanotify.h>
 #include <sys/inotify.h>
@@ -358,40 +357,10 @@ TEST(PdfWriter, WritesThroughALinkKeepsTheModeAndRefusesSpecialTargetsUntouched)
     }
 }
 
-// Runs `work` in a child process as the user `uid` of the group `gid` and the `groups` besides, in `folder`;
-// answers whether it could and `work` answered true without throwing. Only the superuser may.
-bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesystem::path const& folder,
-            std::function<bool()> const& work)
-{
-    pid_t const child = ::fork();
-    if (child == 0) {
-        bool done = false;
-        try {
-            done = ::chdir(folder.c_str()) == 0 && ::setgroups(groups.size(), groups.data()) == 0 &&
-                   ::setgid(gid) == 0 && ::setuid(uid) == 0 && work();
-        } catch (std::exception const&) {
-        }
-        ::_exit(done ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A folder named `name` in `folder`, with `mode`, that other users can reach.
-std::filesystem::path folderForOthers(Testing::TemporaryFolder const& folder, std::string const& name,
-                                      std::filesystem::perms mode)
-{
-    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
-    std::filesystem::path const inside = folder / name;
-    std::filesystem::create_directory(inside);
-    std::filesystem::permissions(inside, mode);
-    return inside;
-}
-
 // A document, and a folder that every user may write in, for saves as other users.
 struct SaveAsOthers {
     Testing::TemporaryFolder folder;
-    std::filesystem::path shared = folderForOthers(folder, "shared", std::filesystem::perms(0777));
+    std::filesystem::path shared = Testing::folderForOthers(folder, "shared", std::filesystem::perms(0777));
     Documents documents;
     Handle document = Fixture::load(documents, oneObject(json::object()));
 };
@@ -423,7 +392,7 @@ TEST(PdfWriter, ASaveKeepsTheOwnerAndGroupAsFarAsTheSavingUserMay)
         Testing::writeFileBytes(target, "old");
         ASSERT_EQ(::chown(target.c_str(), row.owner, row.group), 0);
         ASSERT_EQ(::chmod(target.c_str(), row.mode), 0);
-        EXPECT_TRUE(asUser(row.user, row.groups.front(), row.groups, shared, [&] {
+        EXPECT_TRUE(Testing::asUser(row.user, row.groups.front(), row.groups, shared, [&] {
             PdfWriter::write(documents, document, "carton.pdf");
             return true;
         }));
@@ -446,10 +415,10 @@ TEST(PdfWriter, ALinkThatTheSystemWillNotFollowIsRefused)
         GTEST_SKIP() << "the system does not protect links here (fs.protected_symlinks is off)";
     namespace fs = std::filesystem;
     Testing::TemporaryFolder folder;
-    fs::path const sticky = folderForOthers(folder, "sticky", fs::perms(01777));
+    fs::path const sticky = Testing::folderForOthers(folder, "sticky", fs::perms(01777));
     fs::path const mine = folder / "mine.pdf";
     Testing::writeFileBytes(mine, "old");
-    ASSERT_TRUE(asUser(65534, 65534, {65534}, sticky, [&] { return ::symlink(mine.c_str(), "planted.pdf") == 0; }));
+    ASSERT_TRUE(Testing::asUser(65534, 65534, {65534}, sticky, [&] { return ::symlink(mine.c_str(), "planted.pdf") == 0; }));
     Documents documents;
     Handle const document = Fixture::load(documents, oneObject(json::object()));
     EXPECT_THROW_WITH_TEXT(PdfWriter::write(documents, document, sticky / "planted.pdf"), PdfWriteError,
@@ -740,7 +709,7 @@ TEST(PdfWriter, TheSystemsAccessRulesSayWhetherTheFileIsLocked)
             GTEST_SKIP() << "the file system here holds no ACLs";
         fs::path const target = row.throughLink ? shared / "link.pdf" : file;
         if (row.throughLink) fs::create_symlink("carton.pdf", target);
-        EXPECT_TRUE(asUser(row.user, row.user, {row.user}, shared, [&] {
+        EXPECT_TRUE(Testing::asUser(row.user, row.user, {row.user}, shared, [&] {
             try {
                 PdfWriter::write(place.documents, place.document, target);
                 return row.written;

@@ -3,8 +3,6 @@
 #include "SystemCore/Logging.h"
 
 #include <log4cxx/basicconfigurator.h>
-#include <log4cxx/file.h>
-#include <log4cxx/propertyconfigurator.h>
 
 namespace Nimbrel::Kelvorn {
 
@@ -23,11 +21,7 @@ void configureBasic()
     SystemCore::Logging::writeUTF8();
 }
 
-void configureFromFile(std::string const& posixPath)
-{
-    log4cxx::PropertyConfigurator::configure(log4cxx::File(posixPath));
-    SystemCore::Logging::writeUTF8();
-}
+void configureFromFile(std::string const& posixPath) { SystemCore::Logging::configureFromFile(posixPath); }
 
 } // namespace LoggingSetup
 } // namespace Nimbrel::Kelvorn

@@ -1,6 +1,7 @@
 #include "SystemCore/BaseLocalizer.h"
 
 #include "SystemCore/Logging.h"
+#include "SystemCore/MacErrorFormattable.h"
 #include "SystemCore/OSFileInfo.h"
 #include "SystemCore/OSFilePath.h"
 #include "SystemCore/OSFolderContents.h"
@@ -31,19 +32,22 @@ std::vector<OSFilePath> findResources(std::string const& relativePath)
                                                            PackageManager::kWhileGoToNext);
 }
 
-// The language folders ("<code>.lproj") in `resources`, in listing order.
-std::vector<OSFilePath> listLanguageFolders(OSFilePath const& resources)
+// The language folders ("<code>.lproj") in `resources`, in listing order, added to `folders`; false when the
+// folder exists but cannot be listed.
+bool listLanguageFolders(OSFilePath const& resources, std::vector<OSFilePath>& folders)
 {
-    std::vector<OSFilePath> folders;
     OSFolderContents const contents(resources, OSFolderContents::kPlainListing);
-    for (auto entry = contents.begin(); entry != contents.end(); ++entry) {
+    auto entry = contents.begin();
+    auto const opening = std::dynamic_pointer_cast<MacOS::MacErrorFormattable>(entry.getLastError());
+    if (opening && opening->getCode() != 0) return false;
+    for (; entry != contents.end(); ++entry) {
         OSFilePath const folder = *entry;
         std::string const name = folder.getFolderName();
         if (folder.isFolder() && name.size() > kLanguageFolderExtensionLength &&
             endsWith(name, kLanguageFolderExtension))
             folders.push_back(folder);
     }
-    return folders;
+    return true;
 }
 
 bool isSameTime(std::timespec const& a, std::timespec const& b)
@@ -133,8 +137,8 @@ std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup co
                                             " " + std::to_string(info.getFileSize(file));
                 auto const known = sources.find(source);
                 if (known != sources.end() && known->second == version) return;
-                loadLocalizedFile(file, table, languages, qualityIndex);
-                sources[source] = version;
+                // A file that could not be opened is tried again on the next miss.
+                if (loadLocalizedFile(file, table, languages, qualityIndex)) sources[source] = version;
             };
         };
         for (std::size_t i = 0; i < languages.size(); ++i)
@@ -179,14 +183,21 @@ void BaseLocalizer::loadLanguage(std::string const& language, std::string const&
     }
 }
 
-std::vector<OSFilePath> const& BaseLocalizer::languageFolders(OSFilePath const& resources)
+std::vector<OSFilePath> BaseLocalizer::languageFolders(OSFilePath const& resources)
 {
     // A folder's own modification time changes whenever an entry is added, removed or renamed in it.
     std::timespec const modified = OSFileInfo().getPreciseModificationTime(resources);
-    auto [listed, isNew] = mLanguageFolders.try_emplace(resources.getAsString());
-    if (isNew || !isSameTime(listed->second.modified, modified))
-        listed->second = {modified, listLanguageFolders(resources)};
-    return listed->second.folders;
+    std::string const key = resources.getAsString();
+    auto const listed = mLanguageFolders.find(key);
+    if (listed != mLanguageFolders.end() && isSameTime(listed->second.modified, modified))
+        return listed->second.folders;
+    // A folder that cannot be listed is listed again on the next miss.
+    LanguageFolders fresh{modified, {}};
+    if (!listLanguageFolders(resources, fresh.folders)) {
+        if (listed != mLanguageFolders.end()) mLanguageFolders.erase(listed);
+        return {};
+    }
+    return mLanguageFolders.insert_or_assign(key, std::move(fresh)).first->second.folders;
 }
 
 std::vector<std::string> BaseLocalizer::getAvailableLanguages()
@@ -194,7 +205,9 @@ std::vector<std::string> BaseLocalizer::getAvailableLanguages()
     std::vector<std::string> languages;
     for (auto const& resources : PackageManager::getInstance()->getResourcePaths(std::string(),
                                                                                  PackageManager::kWhileGoToNext)) {
-        for (auto const& folder : listLanguageFolders(resources)) {
+        std::vector<OSFilePath> folders;
+        listLanguageFolders(resources, folders);
+        for (auto const& folder : folders) {
             std::string const name = folder.getFolderName();
             std::string const language = name.substr(0, name.size() - kLanguageFolderExtensionLength);
             if (std::find(languages.begin(), languages.end(), language) == languages.end())

@@ -36,6 +36,8 @@ bool Cursor::readLiteral(char c)
     return true;
 }
 
+bool Cursor::isAtDigit() const { return mPosition < mText.size() && isDigit(mText[mPosition]); }
+
 bool Cursor::skipDigits()
 {
     std::size_t end = mPosition;

@@ -24,6 +24,8 @@ public:
     bool skipDigits();
     // Whether the next character is `c`, without reading it.
     bool isAt(char c) const { return mPosition < mText.size() && mText[mPosition] == c; }
+    // Whether the next character is an ASCII digit, without reading it.
+    bool isAtDigit() const;
     bool atEnd() const { return mPosition == mText.size(); }
 
 private:

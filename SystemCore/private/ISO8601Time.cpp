@@ -42,7 +42,7 @@ bool readDateAndTime(Cursor& cursor, ISO8601Time::Format format, Moment& moment)
 bool startsZone(Cursor const& cursor) { return cursor.isAt('Z') || cursor.isAt('+') || cursor.isAt('-'); }
 
 // The zone: "Z", or a sign and hours followed, in the ISO forms, by ":mm", "mm" or nothing, and in the PDF
-// form by "'mm'". Answers false for anything else.
+// form by "'mm'". Answers false for anything else, a zone whose minutes are cut short ("+053") included.
 bool readZone(Cursor& cursor, bool pdf, int& offset)
 {
     if (cursor.readLiteral('Z')) {
@@ -63,8 +63,8 @@ bool readZone(Cursor& cursor, bool pdf, int& offset)
         if (!(cursor.readLiteral('\'') && cursor.readNumber(2, minutes) && cursor.readLiteral('\''))) return false;
     } else if (cursor.readLiteral(':')) {
         if (!cursor.readNumber(2, minutes)) return false;
-    } else {
-        cursor.readNumber(2, minutes);
+    } else if (cursor.isAtDigit() && !cursor.readNumber(2, minutes)) {
+        return false; // minutes begun but cut short
     }
     offset = sign * (hours * 3600 + minutes * 60);
     return true;

@@ -15,7 +15,7 @@ nlohmann::json parse(std::string const& text) {
     try {
         return nlohmann::json::parse(text);
     } catch (nlohmann::json::exception const&) {
-        throw Exceptions::Exception("invalid json");
+        throw Exceptions::Exception(kInvalidJSON);
     }
 }
 

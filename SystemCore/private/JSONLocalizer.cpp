@@ -23,7 +23,7 @@ std::string JSONLocalizer::getType() const { return kType; }
 
 std::string JSONLocalizer::getLocalizedFileExtension() const { return ".json"; }
 
-void JSONLocalizer::loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
+bool JSONLocalizer::loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
                                       unsigned long qualityIndex)
 {
     JSON::File document;
@@ -32,18 +32,20 @@ void JSONLocalizer::loadLocalizedFile(OSFilePath const& file, Table& texts, std:
     } catch (Exceptions::Exception const& error) {
         NIMBREL_LOG_WARN(logger(), "Localization table " << file.getOSPath(OSFilePath::kPOSIXPath) << " skipped: "
                                                      << error.what());
-        return;
+        // The file's other failures ("file not found", "Could not read data") mean it was not read.
+        return error.what() == JSON::kInvalidJSON;
     }
     nlohmann::json const& table = document.getJSON();
     if (!table.is_object() || table.empty()) {
         NIMBREL_LOG_WARN(logger(), "Localization table " << file.getOSPath(OSFilePath::kPOSIXPath)
                                                      << " skipped: it is no object with members");
-        return;
+        return true;
     }
     if (table.begin()->is_object())
         loadLocalizedMultiLanguageJSON(table, texts, languageList);
     else
         loadLocalizedSingleLanguageJSON(table, texts, qualityIndex);
+    return true;
 }
 
 void JSONLocalizer::loadLocalizedMultiLanguageJSON(nlohmann::json const& table, Table& texts,

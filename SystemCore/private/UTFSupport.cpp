@@ -110,6 +110,35 @@ std::wstring normalized(std::wstring const& text, UnicodeNormalization::Form for
     return UTF8ToWide(normalized(wideToUTF8(text), form));
 }
 
+// Walks `text` once: calls legal(start, length) for each legal character and illegal(cutOffByTheEnd) for each
+// ill-formed sequence, taken by its maximal ill-formed part; the last one may be a sequence that the end of the
+// text cuts off, which is taken whole. Every byte read lies before the end of the text.
+template <typename Legal, typename Illegal>
+void forEachUTF8Part(std::string const& text, Legal legal, Illegal illegal)
+{
+    UTF8 const* position = bytesOf(text);
+    UTF8 const* const end = position + text.size();
+    while (position < end) {
+        if (isLegalUTF8Sequence(position, end)) {
+            auto const length = ConvertUTF::getUTF8CharacterSequenceLength(position);
+            legal(reinterpret_cast<char const*>(position), static_cast<std::size_t>(length));
+            position += length;
+            continue;
+        }
+        // Let the lenient conversion find the maximal ill-formed part: with room for one character it steps
+        // over exactly that part, and it does not move at the start of a legal sequence that the end of the
+        // text cuts off.
+        UTF8 const* skip = position;
+        UTF32 ignored = 0;
+        UTF32* target = &ignored;
+        ConvertUTF8toUTF32(skip, end, target, target + 1, kLenientConversion);
+        bool const cutOff = skip == position;
+        illegal(cutOff);
+        if (cutOff) break;
+        position = skip;
+    }
+}
+
 } // namespace
 
 std::wstring UTF8ToUTF16(std::string const& text) { return fromUTF8<UTF16>(text, ConvertUTF8toUTF16); }
@@ -167,32 +196,28 @@ std::string replaceIllegalUTF8Characters(std::string const& text, std::string co
 {
     std::string result;
     result.reserve(text.size());
-    UTF8 const* position = bytesOf(text);
-    UTF8 const* const end = position + text.size();
     bool inIllegalRun = false;
-    while (position < end) {
-        if (isLegalUTF8Sequence(position, end)) {
+    forEachUTF8Part(
+        text,
+        [&](char const* character, std::size_t length) {
             if (inIllegalRun) {
                 result += replacement;
                 inIllegalRun = false;
             }
-            auto const length = ConvertUTF::getUTF8CharacterSequenceLength(position);
-            result.append(reinterpret_cast<char const*>(position), static_cast<std::size_t>(length));
-            position += length;
-            continue;
-        }
-        // Let the lenient conversion find the maximal ill-formed part: with room for one character it steps
-        // over exactly that part, and it does not move at the start of a legal sequence that the end of the
-        // text cuts off.
-        UTF8 const* skip = position;
-        UTF32 ignored = 0;
-        UTF32* target = &ignored;
-        ConvertUTF8toUTF32(skip, end, target, target + 1, kLenientConversion);
-        if (skip == position) break;
-        inIllegalRun = true;
-        position = skip;
-    }
+            result.append(character, length);
+        },
+        [&](bool cutOffByTheEnd) { inIllegalRun = inIllegalRun || !cutOffByTheEnd; });
     if (inIllegalRun) result += replacement;
+    return result;
+}
+
+std::string replaceEachIllegalUTF8Sequence(std::string const& text, std::string const& replacement)
+{
+    std::string result;
+    result.reserve(text.size());
+    forEachUTF8Part(
+        text, [&](char const* character, std::size_t length) { result.append(character, length); },
+        [&](bool) { result += replacement; });
     return result;
 }
 

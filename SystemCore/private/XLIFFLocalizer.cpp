@@ -84,13 +84,13 @@ std::string XLIFFLocalizer::getType() const { return kType; }
 
 std::string XLIFFLocalizer::getLocalizedFileExtension() const { return ".xliff"; }
 
-void XLIFFLocalizer::loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const&,
+bool XLIFFLocalizer::loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const&,
                                        unsigned long qualityIndex)
 {
     std::unique_ptr<FILE, int (*)(FILE*)> stream(SystemCore::fopen(file, "rb"), &std::fclose);
-    if (!stream) return;
+    if (!stream) return false;
     std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), &XML_ParserFree);
-    if (!parser) return;
+    if (!parser) return false;
     Tracker tracker{{}, {}, {}, {}, &texts, static_cast<unsigned int>(qualityIndex)};
     XML_SetUserData(parser.get(), &tracker);
     XML_SetElementHandler(parser.get(), startElement, endElement);
@@ -99,15 +99,16 @@ void XLIFFLocalizer::loadLocalizedFile(OSFilePath const& file, Table& texts, std
     char buffer[kBlockSize];
     for (;;) {
         std::size_t const length = std::fread(buffer, 1, sizeof buffer, stream.get());
+        if (length < sizeof buffer && std::ferror(stream.get())) return false;
         bool const final = length < sizeof buffer;
         if (XML_Parse(parser.get(), buffer, static_cast<int>(length), final) == XML_STATUS_ERROR) {
             // What was complete before the error stays.
             NIMBREL_LOG_WARN(logger(), "XLIFF file " << file.getOSPath(OSFilePath::kPOSIXPath) << ", line "
                                                  << XML_GetCurrentLineNumber(parser.get()) << ": "
                                                  << XML_ErrorString(XML_GetErrorCode(parser.get())));
-            return;
+            return true;
         }
-        if (final) return;
+        if (final) return true;
     }
 }
 

@@ -118,6 +118,11 @@ TEST_F(ISO8601TimeTest, RefusesMalformedDateTimes)
         {ISO8601Time::kExtended, "2019-05-17T10:20:30+02:0", kNotParsed},
         {ISO8601Time::kExtended, "2019-05-17T10:20:30+02:", kNotParsed},
         {ISO8601Time::kExtended, "2019-05-17T10:20:30-", kNotParsed},
+        // A zone that has begun must be whole.
+        {ISO8601Time::kExtended, "2019-05-17T10:20:30+053", kNotParsed},
+        {ISO8601Time::kExtended, "2019-05-17T10:20:30.5-053Z", kNotParsed},
+        {ISO8601Time::kBasic, "20190517T102030+053", kNotParsed},
+        {ISO8601Time::kPDFDateString, "D:20190517102030+05'3'", kNotParsed},
         {ISO8601Time::kExtended, "2019-05-17t10:20:30Z", kNotParsed},
         {ISO8601Time::kExtended, "2019-05-17 10:20:30Z", kNotParsed},
         {ISO8601Time::kExtended, "2019-5-17T10:20:30Z", kNotParsed},

@@ -9,7 +9,6 @@
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <log4cxx/appenderskeleton.h>
-#include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/spi/loggingevent.h>
 
 #include <fcntl.h>
@@ -17,6 +16,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 
 using namespace Nimbrel::SystemCore;
 using namespace Nimbrel::SystemCore::Localizers;
@@ -87,11 +87,11 @@ Answer ask(Localizer& localizer, std::string const& key, LocalizationSetup const
 class CountingXLIFFLocalizer : public XLIFFLocalizer {
 public:
     int mParsed = 0;
-    void loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
+    bool loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
                            unsigned long qualityIndex) override
     {
         ++mParsed;
-        XLIFFLocalizer::loadLocalizedFile(file, texts, languageList, qualityIndex);
+        return XLIFFLocalizer::loadLocalizedFile(file, texts, languageList, qualityIndex);
     }
 };
 
@@ -100,9 +100,7 @@ public:
     std::vector<std::string> mMessages;
     void append(log4cxx::spi::LoggingEventPtr const& event, log4cxx::helpers::Pool&) override
     {
-        std::string text;
-        log4cxx::helpers::Transcoder::encode(event->getMessage(), text);
-        mMessages.push_back(text);
+        mMessages.push_back(event->getMessage());
     }
     void close() override {}
     bool requiresLayout() const override { return false; }
@@ -268,6 +266,49 @@ TEST(BaseLocalizer, AMissListsTheResourcesFolderAgainOnlyWhenItChanged)
     // Once its time moves, also within the same second, the next miss lists it again.
     setModificationTime(folder.path(), {1700000000, 200});
     EXPECT_EQ(ask(localizer, "K", setup), (Answer{"Servus", 0, true}));
+}
+
+// What could not be read is not recorded as read: a file, and a resources folder, made readable again without a
+// change of time or size are read on the next miss. Runs as a user other than the superuser, who reads
+// everything: in place, or in a child as "nobody" that writes its answers to a file.
+TEST(BaseLocalizer, WhatCouldNotBeReadIsReadOnTheNextMiss)
+{
+    TemporaryFolder folder;
+    std::filesystem::path const shared = Nimbrel::Testing::folderForOthers(folder, "shared", std::filesystem::perms(0777));
+    auto const work = [&shared] {
+        std::ostringstream answers;
+        {
+            std::filesystem::path const file = shared / "files/en.lproj/ctx.xliff";
+            writeFile(file, xliff({{"K", "english"}}));
+            ScopedResources scope(shared / "files");
+            XLIFFLocalizer localizer;
+            LocalizationSetup const setup({"en"}, "ctx");
+            ::chmod(file.c_str(), 0);
+            answers << ask(localizer, "K", setup) << "\n";
+            ::chmod(file.c_str(), 0644);
+            answers << ask(localizer, "K", setup) << "\n";
+        }
+        {
+            std::filesystem::path const resources = shared / "folder";
+            writeFile(resources / "de_AT.lproj/ctx.xliff", xliff({{"K", "Servus"}}));
+            ScopedResources scope(resources);
+            XLIFFLocalizer localizer;
+            LocalizationSetup const setup({"de"}, "ctx");
+            ::chmod(resources.c_str(), 0311); // its entries can be reached, not listed
+            answers << ask(localizer, "K", setup) << "\n";
+            ::chmod(resources.c_str(), 0755);
+            answers << ask(localizer, "K", setup) << "\n";
+        }
+        writeFileBytes(shared / "answers", answers.str());
+        return true;
+    };
+    if (::geteuid() == 0)
+        ASSERT_TRUE(Nimbrel::Testing::asUser(65534, 65534, {65534}, shared, work));
+    else
+        ASSERT_TRUE(work());
+    EXPECT_EQ(Nimbrel::Testing::readFileBytes(shared / "answers"),
+              "\"\" quality 4294967295\n\"english\" quality 0 cacheable\n"
+              "\"\" quality 4294967295\n\"Servus\" quality 0 cacheable\n");
 }
 
 TEST(BaseLocalizer, AvailableLanguagesOfAllResourcesFolders)

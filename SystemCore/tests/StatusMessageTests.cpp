@@ -215,9 +215,7 @@ public:
     std::vector<std::pair<int, std::string>> mEvents;
     void append(log4cxx::spi::LoggingEventPtr const& event, log4cxx::helpers::Pool&) override
     {
-        std::string text;
-        log4cxx::helpers::Transcoder::encode(event->getMessage(), text);
-        mEvents.emplace_back(event->getLevel()->toInt(), text);
+        mEvents.emplace_back(event->getLevel()->toInt(), event->getMessage());
     }
     void close() override {}
     bool requiresLayout() const override { return false; }

@@ -1,5 +1,9 @@
 #include "SystemCore/tests/Support/TestSupport.h"
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -91,6 +95,33 @@ void writeFileBytes(std::filesystem::path const& path, std::string const& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesystem::path const& folder,
+            std::function<bool()> const& work)
+{
+    pid_t const child = ::fork();
+    if (child == 0) {
+        bool done = false;
+        try {
+            done = ::chdir(folder.c_str()) == 0 && ::setgroups(groups.size(), groups.data()) == 0 &&
+                   ::setgid(gid) == 0 && ::setuid(uid) == 0 && work();
+        } catch (std::exception const&) {
+        }
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::filesystem::path folderForOthers(TemporaryFolder const& folder, std::string const& name,
+                                      std::filesystem::perms mode)
+{
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    std::filesystem::path const inside = folder / name;
+    std::filesystem::create_directory(inside);
+    std::filesystem::permissions(inside, mode);
+    return inside;
 }
 
 } // namespace Nimbrel::Testing

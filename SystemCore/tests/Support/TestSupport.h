@@ -3,14 +3,17 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <csignal>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Nimbrel::Testing {
 
@@ -68,6 +71,15 @@ std::optional<std::filesystem::path> corpusFolder();
 std::string readFileBytes(std::filesystem::path const& path);
 // Writes bytes to a file, replacing it; throws std::runtime_error on failure.
 void writeFileBytes(std::filesystem::path const& path, std::string const& bytes);
+
+// Runs `work` in a child process as the user `uid` of the group `gid` and the `groups` besides, in `folder`;
+// answers whether it could and `work` answered true without throwing. Only the superuser may.
+bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesystem::path const& folder,
+            std::function<bool()> const& work);
+
+// A folder named `name` in `folder`, with `mode`, that other users can reach.
+std::filesystem::path folderForOthers(TemporaryFolder const& folder, std::string const& name,
+                                      std::filesystem::perms mode);
 
 } // namespace Nimbrel::Testing
 
