@@ -252,8 +252,9 @@
                 return;
             }
         }
-        if (pAt === undefined || pAt < 0 || document.activeElement !== document.body) {
-            return;
+        var tActive = document.activeElement;
+        if (pAt === undefined || pAt < 0 || (tActive && tActive !== document.body)) {
+            return; // the layer is still there, or the keyboard went elsewhere
         }
         var tNeighbour = tList.children[Math.min(pAt, tList.children.length - 1)];
         if (!tNeighbour) {
