@@ -86,6 +86,13 @@ public:
     // ---- Layers: top-level layers only, index 0 the topmost; empty or null when this is not current.
     std::vector<LayerPtr> getLayers(DocumentPtr& self) const;
     LayerPtr getLayerByName(DocumentPtr& self, std::string const& name) const;
+    // The layers may have been renamed, added or deleted: the host's layer notifiers tell so after the fact,
+    // Layer at once when the plug-in renames or adds one. This class keeps nothing that depends on the layers
+    // and does nothing; a kind of document that does checks it again.
+    virtual void layersMayHaveChanged();
+    // The plug-in moved a layer (Layer::reOrder): the host layer `moved` is gone and `by` carries its name,
+    // marks and art. Nothing else about the layers changed. This class does nothing.
+    virtual void layerReplaced(AILayerHandle moved, AILayerHandle by);
 
     // ---- Opening, saving, closing (Document List suite)
     // A new plain Document of the opened file, or null when the host refuses.

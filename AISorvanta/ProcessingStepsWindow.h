@@ -2,7 +2,8 @@
 // step stored on each, and the severities of the document's current preflight report) that the panel reads,
 // changes (a layer's group, type or colorant) and acts on ("preflight", standard layer names, standard
 // colorants). Four host notifiers (layer deletion, layer set, layer options, art selection) keep the model in
-// step while the panel is ready.
+// step while the panel is ready; the three layer notifiers also tell every tracked document, open panel or not,
+// that its layers may have changed (SorvantaDocument ties its report to its layers).
 //
 // Model: {"document": {"valid"}, "layers": [{"name", "processingSteps": {"group", "type", "colorant"?},
 // "preflight"?: {"severity"}}], "hasColorant", "documentID", "preflight"?: {"reportID", "severity"}}.

@@ -4,8 +4,9 @@
 // Ownership: shares the report and the offered actions and selectors. The offered lists only grow while the
 // document is tracked; the plug-in empties them when the tracker lets the document go (closed in the host), so
 // that panels holding on to the document do not keep them. Unknown instance IDs answer null; nothing throws.
-// A report names layers by name: it stays current only while the document's layers keep the names they had
-// when it was set (see getCurrentReport). Host main thread only.
+// A report and an offered operation name layers by name: each is tied to the layers as they were when it was
+// set or offered, host layer by host layer, and answered only while every layer is still there under the same
+// name and no layer was added (see getCurrentReport). Host main thread only.
 #pragma once
 
 #include "AIPluginCore/Document.h"
@@ -13,9 +14,10 @@
 #include "Trevalis/Report.h"
 #include "Trevalis/Selector.h"
 
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Nimbrel::AISorvanta {
@@ -33,36 +35,60 @@ public:
 
     // ---- The current preflight report
     // The document now holds `report`, made from its layers as they are now; the one it held before is
-    // released. Set while another document is current, the report is never found out of date.
+    // released.
     void setCurrentReport(std::shared_ptr<Nimbrel::Trevalis::Report>& report);
     void resetCurrentReport();
-    // Null when the document has none. While this is the host's current document, a report is out of date once
-    // the names of the document's layers differ from those it was made from (a layer renamed, deleted or added,
-    // in the host or by the plug-in; moving layers changes no name): its alerts and fixes would look their
-    // layers up by names they no longer have. Such a report is dropped, as a step change drops it, and null
-    // answered.
+    // Null when the document has none. A report is out of date once any layer it was made from is gone or
+    // has another name, or a layer was added (in the host or by the plug-in): its alerts and fixes would rate
+    // and fix by names that now belong to other layers, or to none. Such a report is dropped, as a step change
+    // drops it, and null answered. Layers that end up as they were (renamed back, or moved by the plug-in)
+    // keep it. Layer changes are found while this is the host's current document.
     std::shared_ptr<Nimbrel::Trevalis::Report> getCurrentReport();
 
     // ---- Operations offered to the panels
     // Empties both lists, releasing their entries from the last to the first.
     void resetOperations();
-    // Appends, also when the same object is offered already.
+    // Appends, also when the same object is offered already. The offer holds only while the layers stay as
+    // they are now, as a report does.
     void addActionToOperations(std::shared_ptr<Nimbrel::Trevalis::Actions::Action> const& action);
     void addSelectorToOperations(std::shared_ptr<Nimbrel::Trevalis::Selectors::Selector> const& selector);
-    // The first offered entry whose instance ID equals `instanceID` exactly (case included); null when none.
+    // The first offered entry whose instance ID equals `instanceID` exactly (case included); null when none, or
+    // when the layers changed since it was offered (it would act on a layer by a name the layer no longer has).
     std::shared_ptr<Nimbrel::Trevalis::Actions::Action> getActionFromOperations(std::string const& instanceID) const;
     std::shared_ptr<Nimbrel::Trevalis::Selectors::Selector> getSelectorFromOperations(
         std::string const& instanceID) const;
 
+    // ---- Changes to the layers
+    // Noted only: the layers are compared with those last seen the next time a report or offer is asked for.
+    void layersMayHaveChanged() override;
+    // The layer as last seen is `by` from now on: the moved layer keeps what was tied to it.
+    void layerReplaced(AILayerHandle moved, AILayerHandle by) override;
+
 private:
-    // The names of the document's top-level layers in byte order; nothing while another document is current
-    // or when no shared pointer holds this document.
-    std::optional<std::vector<std::string>> layerNames();
+    template <typename Operation>
+    struct Offer {
+        std::shared_ptr<Operation> operation;
+        std::uint64_t layers; // the layer revision when offered
+    };
+    template <typename Operation>
+    using Offers = std::vector<Offer<Operation>>;
+
+    // Counts the changes of the layers seen so far. When they may have changed and this is the current
+    // document, walks them once and compares each host layer's name with the one last seen: a layer gone,
+    // added or renamed counts one change. Otherwise answers at once.
+    std::uint64_t layerRevision() const;
+    template <typename Operation>
+    std::shared_ptr<Operation> findOffer(Offers<Operation> const& offers, std::string const& instanceID) const;
 
     std::shared_ptr<Nimbrel::Trevalis::Report> mCurrentReport;
-    std::optional<std::vector<std::string>> mReportLayerNames; // those the current report was made from
-    Nimbrel::Trevalis::Actions::ActionList mOfferedActions;
-    Nimbrel::Trevalis::Selectors::SelectorList mOfferedSelectors;
+    std::uint64_t mReportLayers = 0; // the layer revision the current report was made at
+    Offers<Nimbrel::Trevalis::Actions::Action> mOfferedActions;
+    Offers<Nimbrel::Trevalis::Selectors::Selector> mOfferedSelectors;
+    // The layers as last seen (host layer to its name), how often they were seen to change, and whether they
+    // may have changed since.
+    mutable std::unordered_map<AILayerHandle, std::string> mLayers;
+    mutable std::uint64_t mLayerRevision = 0;
+    mutable bool mLayersMayHaveChanged = true;
 };
 
 } // namespace Nimbrel::AISorvanta

@@ -11,6 +11,9 @@
 //   {"dump": "doc.json"}            writes the current document in fixture form, as saving writes a file
 //   {"save": "out.pdf"}             saves the current document as a PDF under that name
 //   {"selectArt": ["id", ...]}      selects exactly the objects of these fixture ids
+//   {"layer": {"name", "rename": "new name"}}, {"layer": {"name", "delete": true}}
+//                                   renames or deletes the first layer of that name, as the user does in the
+//                                   host's list of layers
 //   {"menu": "item text"}           updates the menus, then chooses the item
 //   {"call": "group.function", "parameters": {...}}
 //                                   a panel call; "${documentID}", "${reportID}", "${dialogID:layers}" and

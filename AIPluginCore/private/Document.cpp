@@ -211,6 +211,10 @@ LayerPtr Document::getLayerByName(DocumentPtr& self, std::string const& name) co
     return Layer::getLayerByName(self, name);
 }
 
+void Document::layersMayHaveChanged() {}
+
+void Document::layerReplaced(AILayerHandle, AILayerHandle) {}
+
 // ---- Opening, saving, closing
 
 DocumentPtr Document::openDocument(Plugin& plugin, SystemCore::OSFilePath const& path)

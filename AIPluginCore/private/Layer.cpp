@@ -34,6 +34,7 @@ std::string Layer::getName() const
 
 void Layer::setName(std::string const& name)
 {
+    if (mDocument) mDocument->layersMayHaveChanged();
     try {
         ai::UnicodeString const title(name, kAIUTF8CharacterEncoding);
         if (sAILayer->SetLayerTitle(mLayer, title.getRef()) == kNoErr) return;

@@ -24,6 +24,7 @@ bool Layer::reOrder(bool onTop)
 
 void Layer::rollBackTransfer(AILayerHandle newLayer, AIArtHandle oldGroup, std::vector<AIArtHandle> const& moved)
 {
+    if (mDocument) mDocument->layersMayHaveChanged(); // the new layer may be left, or the title half set
     bool restored = true;
     for (auto art = moved.rbegin(); art != moved.rend(); ++art)
         if (sAIArt->ReorderArt(*art, kAIPlaceInsideOnTop, oldGroup) != kNoErr) restored = false;
@@ -85,6 +86,7 @@ bool Layer::transferLayerInfoAndArt(AILayerHandle& newLayer)
         rollBackTransfer(newLayer, oldGroup, moved);
         return false;
     }
+    if (mDocument) mDocument->layerReplaced(mLayer, newLayer);
     mLayer = newLayer;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "AIPluginCore/CheckAndActArtVisitor.h"
 #include "AIPluginCore/Color.h"
+#include "AIPluginCore/DocumentTracker.h"
 #include "AIPluginCore/Exceptions.h"
 #include "AIPluginCore/Layer.h"
 #include "AIPluginCore/LayerVisitorFilter.h"
@@ -128,9 +129,25 @@ constexpr WindowSupport::NotifierRegistration kLayerOptions{
     "Register ProcessingStepsWindow LayerOptions", "AI Layer Options Notifier", "changeDocument"};
 constexpr WindowSupport::NotifierRegistration kArtSelectionChanged{
     "Register ProcessingStepsWindow ArtChange", "AI Art Selection Changed Notifier", "changeSelection"};
-using LayerDeletionNotifier = WindowSupport::RegisteredNotifier<kLayerDeletion>;
-using LayerSetNotifier = WindowSupport::RegisteredNotifier<kLayerSet>;
-using LayerOptionsNotifier = WindowSupport::RegisteredNotifier<kLayerOptions>;
+
+// A notifier of layer changes: first tells every tracked document that its layers may have changed, whether
+// or not the panel is open (a report must not outlive a rename made while it is closed), then sends the
+// window its change as every notifier does.
+template <WindowSupport::NotifierRegistration const& registration>
+class LayerNotifier : public WindowSupport::RegisteredNotifier<registration> {
+public:
+    using WindowSupport::RegisteredNotifier<registration>::RegisteredNotifier;
+    ASErr notify(AINotifierMessage const& message) override
+    {
+        if (AIPluginCore::DocumentTracker const* const tracker = this->getPlugin().getDocumentTracker())
+            for (DocumentPtr const& document : tracker->getDocuments())
+                if (document != nullptr) document->layersMayHaveChanged();
+        return WindowSupport::RegisteredNotifier<registration>::notify(message);
+    }
+};
+using LayerDeletionNotifier = LayerNotifier<kLayerDeletion>;
+using LayerSetNotifier = LayerNotifier<kLayerSet>;
+using LayerOptionsNotifier = LayerNotifier<kLayerOptions>;
 using ArtSelectionChangedNotifier = WindowSupport::RegisteredNotifier<kArtSelectionChanged>;
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "AISorvanta/private/WindowSupport.h"
 #include "Trevalis/InstanceID.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace Nimbrel::AISorvanta {
 
@@ -27,32 +27,46 @@ void SorvantaDocument::unreadableProcessingStepFound(std::string const& layerNam
 void SorvantaDocument::setCurrentReport(std::shared_ptr<Nimbrel::Trevalis::Report>& report)
 {
     mCurrentReport = report;
-    mReportLayerNames = layerNames();
+    mReportLayers = layerRevision();
 }
 
-void SorvantaDocument::resetCurrentReport()
-{
-    mCurrentReport.reset();
-    mReportLayerNames.reset();
-}
+void SorvantaDocument::resetCurrentReport() { mCurrentReport.reset(); }
 
 std::shared_ptr<Nimbrel::Trevalis::Report> SorvantaDocument::getCurrentReport()
 {
-    if (mCurrentReport != nullptr && mReportLayerNames) {
-        std::optional<std::vector<std::string>> const names = layerNames();
-        if (names && *names != *mReportLayerNames) resetCurrentReport();
-    }
+    if (mCurrentReport != nullptr && layerRevision() != mReportLayers) resetCurrentReport();
     return mCurrentReport;
 }
 
-std::optional<std::vector<std::string>> SorvantaDocument::layerNames()
+void SorvantaDocument::layersMayHaveChanged() { mLayersMayHaveChanged = true; }
+
+void SorvantaDocument::layerReplaced(AILayerHandle moved, AILayerHandle by)
 {
-    AIPluginCore::DocumentPtr self = weak_from_this().lock();
-    if (self == nullptr || !checkIfCurrentDocument("layerNames", false)) return std::nullopt;
-    std::vector<std::string> names;
-    for (AIPluginCore::LayerPtr const& layer : getLayers(self)) names.push_back(layer->getName());
-    std::sort(names.begin(), names.end());
-    return names;
+    auto const seen = mLayers.find(moved);
+    if (seen == mLayers.end()) return;
+    std::string name = std::move(seen->second);
+    mLayers.erase(seen);
+    mLayers.emplace(by, std::move(name));
+}
+
+std::uint64_t SorvantaDocument::layerRevision() const
+{
+    if (!mLayersMayHaveChanged) return mLayerRevision;
+    AIPluginCore::DocumentPtr self = std::const_pointer_cast<SorvantaDocument>(weak_from_this().lock());
+    if (self == nullptr || !checkIfCurrentDocument("layerRevision", false)) return mLayerRevision;
+    mLayersMayHaveChanged = false;
+    std::vector<AIPluginCore::LayerPtr> const layers = getLayers(self);
+    bool changed = layers.size() != mLayers.size();
+    for (std::size_t index = 0; index < layers.size() && !changed; ++index) {
+        auto const seen = mLayers.find(layers[index]->getAILayerHandle());
+        changed = seen == mLayers.end() || seen->second != layers[index]->getName();
+    }
+    if (changed) {
+        mLayers.clear();
+        for (AIPluginCore::LayerPtr const& layer : layers) mLayers.emplace(layer->getAILayerHandle(), layer->getName());
+        ++mLayerRevision;
+    }
+    return mLayerRevision;
 }
 
 void SorvantaDocument::resetOperations()
@@ -63,24 +77,35 @@ void SorvantaDocument::resetOperations()
 
 void SorvantaDocument::addActionToOperations(std::shared_ptr<Nimbrel::Trevalis::Actions::Action> const& action)
 {
-    mOfferedActions.push_back(action);
+    mOfferedActions.push_back({action, layerRevision()});
 }
 
 void SorvantaDocument::addSelectorToOperations(std::shared_ptr<Nimbrel::Trevalis::Selectors::Selector> const& selector)
 {
-    mOfferedSelectors.push_back(selector);
+    mOfferedSelectors.push_back({selector, layerRevision()});
+}
+
+template <typename Operation>
+std::shared_ptr<Operation> SorvantaDocument::findOffer(Offers<Operation> const& offers,
+                                                       std::string const& instanceID) const
+{
+    for (Offer<Operation> const& offer : offers) {
+        if (!offer.operation || offer.operation->getInstanceID() != instanceID) continue;
+        return offer.layers == layerRevision() ? offer.operation : nullptr;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<Nimbrel::Trevalis::Actions::Action> SorvantaDocument::getActionFromOperations(
     std::string const& instanceID) const
 {
-    return Nimbrel::Trevalis::findByInstanceID(mOfferedActions, instanceID);
+    return findOffer(mOfferedActions, instanceID);
 }
 
 std::shared_ptr<Nimbrel::Trevalis::Selectors::Selector> SorvantaDocument::getSelectorFromOperations(
     std::string const& instanceID) const
 {
-    return Nimbrel::Trevalis::findByInstanceID(mOfferedSelectors, instanceID);
+    return findOffer(mOfferedSelectors, instanceID);
 }
 
 } // namespace Nimbrel::AISorvanta

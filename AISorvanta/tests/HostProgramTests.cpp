@@ -119,6 +119,32 @@ TEST(ScriptRunner, ReportsEachFailedStepAndStopsOnlyAfterAFailedOpen)
     EXPECT_FALSE(fs::exists(folder / "early.pdf"));
 }
 
+// The user's own renaming and deleting of layers in the host; a step that names no layer of the document or no
+// change fails alone.
+TEST(ScriptRunner, LayerStepsRenameAndDeleteLayersAsTheUserDoes)
+{
+    TemporaryFolder folder;
+    json const steps = {{{"open", kCarton}},
+                        {{"layer", {{"name", "Gold only"}, {"rename", "Gold"}}}},
+                        {{"layer", {{"name", "Artwork"}, {"delete", true}}}},
+                        {{"layer", {{"name", "Artwork"}, {"delete", true}}}},
+                        {{"layer", {{"name", "Gold"}, {"delete", false}}}},
+                        {{"layer", "Gold"}},
+                        {{"dump", "after.json"}}};
+    ScriptOutput const run = runScript(steps, folder.path());
+
+    std::vector<std::string> errors;
+    for (json const& line : run.lines) errors.push_back(line.value("error", "(none)"));
+    EXPECT_EQ(errors, (std::vector<std::string>{"(none)", "(none)", "(none)", "there is no layer \"Artwork\"",
+                                                "\"layer\" needs \"rename\" or \"delete\": true",
+                                                "\"layer\" needs a text", "(none)"}));
+    EXPECT_EQ(run.exitCode, HostSim::ScriptRunner::kStepFailed);
+    json const dumped = json::parse(readFileBytes(folder / "after.json"));
+    std::vector<std::string> layerNames;
+    for (json const& layer : dumped["layers"]) layerNames.push_back(layer.value("name", ""));
+    EXPECT_EQ(layerNames, (std::vector<std::string>{"Die cut", "Weiß", "Gold"}));
+}
+
 TEST(ScriptRunner, FillsInThePlaceholdersFromTheModelsTheWindowsPushed)
 {
     TemporaryFolder folder;

@@ -3,6 +3,7 @@
 #include "AIPluginCore/tests/PluginTestSupport.h"
 #include "AISorvanta/SorvantaDocument.h"
 #include "AISorvanta/SorvantaPlugin.h"
+#include "AISorvanta/Trevalis/Actions.h"
 #include "AISorvanta/tests/ShippedTexts.h"
 #include "ArtMetadata/Info.h"
 #include "ArtMetadata/InfoSet.h"
@@ -12,6 +13,7 @@
 #include "HostSim/Documents.h"
 #include "HostSim/Fixture.h"
 #include "Trevalis/LayerAction.h"
+#include "Trevalis/LayerAlert.h"
 #include "Trevalis/Report.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,8 @@ using ArtMetadata::ProcessingSteps::InfoSet;
 using Positioning = Info::ArtPositioning;
 using Types = Info::ArtTypes;
 using Strings = std::vector<std::string>;
+using Nimbrel::Trevalis::Alerts::Alert;
+namespace Actions = AISorvanta::Trevalis::Actions;
 
 // The catalogue of the tests: each definition shows one condition of the layer operations.
 std::vector<Info> definitions()
@@ -199,6 +203,62 @@ TEST_F(PanelAPITest, EachCallOffersNewActionsAndTheEarlierOnesStayPerformable)
     EXPECT_EQ(performed, (json{{"success", true}})) << performed.dump();
     json const unknown = call("trevalis.performAction", {{"documentID", document->getID()}, {"actionInstanceID", "nope"}});
     EXPECT_EQ(unknown.value("error", ""), "Execution Failure") << unknown.dump();
+}
+
+// A fix offered for a layer acts on the layer by the name it was offered with, as an alert's fix does: once the
+// layers changed, both are refused with the message by which the panel knows that what it shows is out of date,
+// and nothing is performed. Layers that end up as they were offered keep the fixes.
+TEST_F(PanelAPITest, FixesOfferedBeforeTheLayersChangedAreOutOfDate)
+{
+    struct Row {
+        char const* fix;
+        char const* change;
+        std::vector<char const*> names; // the layer "Die cut" is given each in turn
+        bool performed;
+    };
+    std::vector<Row> const rows = {
+        {"the layer's own", "none", {}, true},
+        {"the layer's own", "renamed", {"Die line"}, false},
+        {"the layer's own", "renamed and back", {"Die line", "Die cut"}, true},
+        {"an alert's", "renamed", {"Die line"}, false},
+    };
+    json const filled = {{"type", "path"}, {"id", "p"}, {"fill", {{"spot", "Cutting"}}}, {"stroke", {{"spot", "Cutting"}}}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(std::string(row.fix) + " fix, layer " + row.change);
+        json dieCut = layer("Die cut", {{"group", "Structural"}, {"type", "Cutting"}});
+        dieCut["art"] = json::array({filled});
+        auto const document = open(json::array({dieCut}));
+        ASSERT_NE(document, nullptr);
+        std::string fixID;
+        if (std::string(row.fix) == "an alert's") {
+            auto const fix = std::make_shared<Actions::SetObjectsInLayerToStrokeOnly>("Die cut");
+            auto const alert =
+                std::make_shared<Nimbrel::Trevalis::Alerts::LayerAlert>("ALERT_PS_0001", Alert::Severity::Error, "Die cut");
+            alert->addAction(fix);
+            auto report = std::make_shared<Nimbrel::Trevalis::Report>();
+            report->setAlerts({alert});
+            document->setCurrentReport(report);
+            fixID = fix->getInstanceID();
+        } else {
+            json const offered = operationsOf(document, "Die cut");
+            ASSERT_EQ(offered.at("operations").size(), 3U) << offered.dump();
+            fixID = offered["operations"][1].value("instanceID", ""); // stroke only
+        }
+        AIDocumentHandle const handle = document->getAIDocumentHandle();
+        AILayerHandle const dieLine = actions.findLayer(handle, "Die cut");
+        for (char const* name : row.names) actions.editLayer(dieLine, name);
+
+        json const outOfDate = {{"success", false},
+                                {"error", "Execution Failure"},
+                                {"messages", {{{"description", "No Report found in document " + document->getID()},
+                                               {"severity", "error"},
+                                               {"type", "Report not found"}}}}};
+        json const expected = row.performed ? json{{"success", true}} : outOfDate;
+        EXPECT_EQ(call("trevalis.performAction", {{"documentID", document->getID()}, {"actionInstanceID", fixID}}), expected);
+        json const art = actions.dump(handle)["layers"][0]["art"][0];
+        EXPECT_EQ(art.contains("fill"), !row.performed) << art.dump();
+        actions.close(handle);
+    }
 }
 
 TEST_F(PanelAPITest, UnknownDocumentsAndLayersFailWithTheirMessage)

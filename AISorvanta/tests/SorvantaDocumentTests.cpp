@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -150,6 +151,70 @@ TEST_F(SorvantaDocumentTest, AReportIsCurrentOnlyWhileTheLayersKeepTheirNames)
         auto report = std::make_shared<Report>();
         document->setCurrentReport(report);
         row.act(handle);
+        EXPECT_EQ(RulesDocument(document).getReport() == report, row.current);
+        EXPECT_EQ(document->getCurrentReport() == report, row.current);
+        actions.close(handle);
+    }
+}
+
+// A report is tied to the host layers it checked, each under the name it had: names that end up swapped, or a
+// layer replaced by another of the same name, drop it as a rename does, whether or not anyone asked for the
+// report in between. Layers that end up as they were checked keep it.
+TEST_F(SorvantaDocumentTest, AReportStaysOnlyWithTheLayersItChecked)
+{
+    // The die line sits on "Creasing" and the creases on "Cutting": the standard names swap the two.
+    json const form = {{"layers",
+                        {{{"name", "Creasing"}, {"step", {{"group", "Structural"}, {"type", "Cutting"}}}},
+                         {{"name", "Cutting"}, {"step", {{"group", "Structural"}, {"type", "Creasing"}}}},
+                         {{"name", "Artwork"}}}}};
+    using Layers = std::map<std::string, AILayerHandle>; // by the name each had when the report was made
+    using Step = std::function<void(AIDocumentHandle, Layers const&)>;
+    auto inHost = [this](char const* layer, char const* name) -> Step {
+        return [this, layer, name](AIDocumentHandle, Layers const& layers) { actions.editLayer(layers.at(layer), name); };
+    };
+    auto byPlugIn = [this](char const* layer, char const* name) -> Step {
+        return [this, layer, name](AIDocumentHandle, Layers const& layers) {
+            AIPluginCore::Layer(currentDocument(), layers.at(layer)).setName(name);
+        };
+    };
+    struct Row {
+        char const* change;
+        std::vector<Step> steps;
+        bool askedInBetween;
+        bool current;
+    };
+    std::vector<Row> const rows = {
+        {"names swapped by the plug-in, as the standard names do",
+         {byPlugIn("Creasing", "Cutting"), byPlugIn("Cutting", "Creasing")}, false, false},
+        {"names swapped in the host through a third name, no one asking",
+         {inHost("Creasing", "Spare"), inHost("Cutting", "Creasing"), inHost("Creasing", "Cutting")}, false, false},
+        {"names swapped in the host through a third name, asked each time",
+         {inHost("Creasing", "Spare"), inHost("Cutting", "Creasing"), inHost("Creasing", "Cutting")}, true, false},
+        {"a layer renamed and back, no one asking", {inHost("Artwork", "Art"), inHost("Artwork", "Artwork")}, false, true},
+        {"a layer renamed and back, asked while renamed",
+         {inHost("Artwork", "Art"), inHost("Artwork", "Artwork")}, true, false},
+        {"a layer added", {[this](AIDocumentHandle document, Layers const&) { actions.insertLayer(document, "Notes", 1); }},
+         false, false},
+        {"a layer deleted", {[this](AIDocumentHandle, Layers const& layers) { actions.deleteLayer(layers.at("Artwork")); }},
+         false, false},
+        {"a layer deleted and another of its name put in its place",
+         {[this](AIDocumentHandle, Layers const& layers) { actions.deleteLayer(layers.at("Artwork")); },
+          [this](AIDocumentHandle document, Layers const&) { actions.insertLayer(document, "Artwork", 2); }},
+         false, false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.change);
+        AIDocumentHandle const handle = actions.open(form);
+        auto const document = currentDocument();
+        ASSERT_NE(document, nullptr);
+        Layers layers;
+        for (char const* name : {"Creasing", "Cutting", "Artwork"}) layers[name] = actions.findLayer(handle, name);
+        auto report = std::make_shared<Report>();
+        document->setCurrentReport(report);
+        for (Step const& step : row.steps) {
+            step(handle, layers);
+            if (row.askedInBetween) document->getCurrentReport();
+        }
         EXPECT_EQ(RulesDocument(document).getReport() == report, row.current);
         EXPECT_EQ(document->getCurrentReport() == report, row.current);
         actions.close(handle);

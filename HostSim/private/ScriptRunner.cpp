@@ -143,6 +143,19 @@ json ScriptRunner::Impl::runStep(std::string const& name, json const& step, std:
         actions.selectArt(current(), ids);
         return json::object();
     }
+    if (name == "layer") {
+        // As the user renames or deletes a layer in the host's own layer list.
+        std::string const layerName = requireText(value.is_object() ? value.value("name", json()) : json(), name);
+        AILayerHandle const layer = actions.findLayer(current(), layerName);
+        if (layer == nullptr) throw StepError("there is no layer " + quotedText(layerName));
+        if (value.contains("rename"))
+            actions.editLayer(layer, requireText(value["rename"], name));
+        else if (value.value("delete", json()) == true)
+            actions.deleteLayer(layer);
+        else
+            throw StepError("\"layer\" needs \"rename\" or \"delete\": true");
+        return json::object();
+    }
     if (name == "menu") {
         std::string const text = requireText(value, name);
         Menus& menus = host.service<Menus>();

@@ -11,6 +11,10 @@
 // PreflightStepLayers is the whole rule over documents of 250, 1,000 and 4,000 step layers of one path each
 // (half positioned anywhere, half kept off the die-line) above one artwork layer; it is printed as ns per layer
 // and as a ratio to its own cost per layer at 250 layers (near 1 when the rule grows linearly with the layers).
+// PreflightReport is the preflight as the layer window runs it over 1,000 and 4,000 such layers whose paths knock
+// out, so that each gets an alert: the rule, the report held by the document, then one question per layer for
+// the document's current report, as every panel call on the report or on a layer's fixes asks it; printed the
+// same way, as a ratio to its own cost per layer at 1,000 layers.
 #include "AIPluginCore/CheckAndActArtVisitor.h"
 #include "AIPluginCore/Document.h"
 #include "AIPluginCore/GetArtBoundingBox.h"
@@ -20,6 +24,8 @@
 #include "AIPluginCore/ProcessingStepsLayersVisitorFilter.h"
 #include "AIPluginCore/SuitesManager.h"
 #include "AISorvanta/ProcessingStepsCompliant.h"
+#include "AISorvanta/SorvantaDocument.h"
+#include "AISorvanta/SorvantaPlugin.h"
 #include "AISorvanta/TrevalisDocument.h"
 #include "AISorvanta/Visitors/Checkers.h"
 #include "AISorvanta/tests/Visitors/RecursiveOverlapChecker.h"
@@ -33,6 +39,7 @@
 #include "SystemCore/OSFilePath.h"
 #include "SystemCore/TaskFace.h"
 #include "SystemCore/tests/Support/PerObjectReporter.h"
+#include "Trevalis/Report.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -60,12 +67,14 @@ namespace {
 
 std::vector<std::int64_t> const kSizes{1000, 10000, 100000};
 std::vector<std::int64_t> const kStepLayerCounts{250, 1000, 4000};
+std::vector<std::int64_t> const kReportLayerCounts{1000, 4000};
 // The size whose cost per object the others are compared with; at 1,000 objects the die-line is two thirds of
 // the document, so the smallest size is no fair measure of growth.
 constexpr std::int64_t kGrowthBaseline = 10000;
 constexpr int kDieLinePaths = 2000;
 constexpr double kPage = 2000;
 constexpr char kStepLayersWalk[] = "PreflightStepLayers";
+constexpr char kReportWalk[] = "PreflightReport";
 
 ASErr quietPlugin(char*, char*, void*) { return kNoErr; }
 
@@ -209,8 +218,9 @@ public:
 
     // A document of `count` step layers holding one path each above one artwork layer, `leaves` counting the
     // step layers: the upper half of steps positioned anywhere (die-line, white, gluing and varnish in turn),
-    // the lower half of dimensions, kept off the die-line and each overlapping it.
-    static std::unique_ptr<Packaging> withStepLayers(std::int64_t count)
+    // the lower half of dimensions, kept off the die-line and each overlapping it. With `knockOut` no path
+    // overprints, so that every step layer gets an alert.
+    static std::unique_ptr<Packaging> withStepLayers(std::int64_t count, bool knockOut = false)
     {
         struct Step {
             char const* group;
@@ -228,7 +238,7 @@ public:
             layers.push_back(stepLayer("Step " + std::to_string(index), step.group, step.type,
                                        json::array({{{"type", "path"}, {"id", "s" + std::to_string(index)},
                                                      {"bounds", {100, 130, 130, 100}},
-                                                     {"stroke", spot(step.colorant)}, {"strokeOverprint", true}}})));
+                                                     {"stroke", spot(step.colorant)}, {"strokeOverprint", !knockOut}}})));
         }
         layers.push_back(stepLayer("Artwork", "", "", json::array({{{"type", "path"}, {"id", "art"},
                                                                      {"bounds", {0, kPage, kPage, 0}},
@@ -268,7 +278,7 @@ private:
             {"name": "Registration", "flags": "registration", "cmyk": [1, 1, 1, 1]}
         ])");
         handle = actions.newDocument({{"customColors", colors}, {"layers", layers}});
-        document = std::make_shared<AIPluginCore::Document>(pluginObject, handle);
+        document = std::make_shared<AISorvanta::SorvantaDocument>(pluginObject, handle);
 
         GetArtBoundingBox cutting(GetArtBoundingBox::kGeometricBounds, true,
                                   std::make_unique<ProcessingStepsLayersVisitorFilter>(
@@ -291,7 +301,7 @@ public:
     HostSim::Host::MessageScope scope{host};
     HostSim::DocumentActions actions{host};
     std::unique_ptr<AIPluginCore::SuitesManager> suites;
-    AIPluginCore::Plugin pluginObject;
+    AISorvanta::SorvantaPlugin pluginObject;
     AIDocumentHandle handle = nullptr;
     AIPluginCore::DocumentPtr document;
     Item reference;
@@ -316,9 +326,10 @@ Packaging& packaging(std::int64_t objects)
     return document("objects " + std::to_string(objects), [objects] { return std::make_unique<Packaging>(objects); });
 }
 
-Packaging& stepLayers(std::int64_t count)
+Packaging& stepLayers(std::int64_t count, bool knockOut = false)
 {
-    return document("step layers " + std::to_string(count), [count] { return Packaging::withStepLayers(count); });
+    return document("step layers " + std::to_string(count) + (knockOut ? " knocking out" : ""),
+                    [count, knockOut] { return Packaging::withStepLayers(count, knockOut); });
 }
 
 using MakeChecker = std::function<std::unique_ptr<ArtChecker>(Packaging&)>;
@@ -388,6 +399,30 @@ void preflight(benchmark::State& state, Packaging& document)
     reportPerObject(state, document.leaves);
 }
 
+// The preflight as the layer window runs it, then one question per layer for the current report. Fails when a
+// layer has no alert or a question is not answered with the report.
+void preflightAndQuestions(benchmark::State& state, Packaging& document)
+{
+    auto& tracked = dynamic_cast<AISorvanta::SorvantaDocument&>(*document.document);
+    AISorvanta::Trevalis::Rules::ProcessingStepsCompliant rule;
+    SystemCore::TaskFace const taskFace;
+    std::size_t rated = 0;
+    std::int64_t answered = 0;
+    for (auto _ : state) {
+        AISorvanta::Trevalis::Document rules(document.document);
+        auto report = std::make_shared<Nimbrel::Trevalis::Report>();
+        report->setAlerts(rule.check(rules, taskFace));
+        tracked.setCurrentReport(report);
+        for (std::int64_t question = 0; question < document.leaves; ++question)
+            answered += rules.getReport() == report ? 1 : 0;
+        rated = report->getSeveritiesForLayers().size();
+    }
+    if (answered != state.iterations() * document.leaves) state.SkipWithError("a question went without the report");
+    if (static_cast<std::int64_t>(rated) < document.leaves) state.SkipWithError("a step layer has no alert");
+    state.counters["rated layers"] = static_cast<double>(rated);
+    reportPerObject(state, document.leaves);
+}
+
 // Prints each walk's cost per object against PlainWalk and against its own cost at the growth baseline.
 class RatioReporter : public Testing::PerObjectReporter {
 public:
@@ -397,19 +432,21 @@ public:
         auto& plain = figures()["PlainWalk"];
         std::printf("\n%-34s %8s %12s %10s %10s\n", "walk", "objects", "ns/object", "x plain", "x 10000");
         for (auto& [walk, sizes] : figures()) {
-            if (walk == kStepLayersWalk) continue;
+            if (walk == kStepLayersWalk || walk == kReportWalk) continue;
             double const baseline = sizes.count(kGrowthBaseline) != 0 ? sizes[kGrowthBaseline] : 0.0;
             for (auto const& [objects, nanoseconds] : sizes)
                 std::printf("%-34s %8lld %12.1f %10.2f %10.2f\n", walk.c_str(), static_cast<long long>(objects),
                             nanoseconds, plain.count(objects) != 0 ? nanoseconds / plain[objects] : 0.0,
                             baseline > 0 ? nanoseconds / baseline : 0.0);
         }
-        auto& layers = figures()[kStepLayersWalk];
-        double const smallest = layers.empty() ? 0.0 : layers.begin()->second;
-        std::printf("\n%-34s %8s %12s %10s\n", "walk", "layers", "ns/layer", "x 250");
-        for (auto const& [count, nanoseconds] : layers)
-            std::printf("%-34s %8lld %12.1f %10.2f\n", kStepLayersWalk, static_cast<long long>(count), nanoseconds,
-                        smallest > 0 ? nanoseconds / smallest : 0.0);
+        std::printf("\n%-34s %8s %12s %10s\n", "walk", "layers", "ns/layer", "x fewest");
+        for (char const* walk : {kStepLayersWalk, kReportWalk}) {
+            auto& layers = figures()[walk];
+            double const fewest = layers.empty() ? 0.0 : layers.begin()->second;
+            for (auto const& [count, nanoseconds] : layers)
+                std::printf("%-34s %8lld %12.1f %10.2f\n", walk, static_cast<long long>(count), nanoseconds,
+                            fewest > 0 ? nanoseconds / fewest : 0.0);
+        }
     }
 };
 
@@ -429,6 +466,10 @@ int main(int argc, char** argv)
     for (std::int64_t const count : kStepLayerCounts)
         benchmark::RegisterBenchmark((std::string(kStepLayersWalk) + "/" + std::to_string(count)).c_str(),
                                      [count](benchmark::State& state) { preflight(state, stepLayers(count)); })
+            ->Unit(benchmark::kMillisecond);
+    for (std::int64_t const count : kReportLayerCounts)
+        benchmark::RegisterBenchmark((std::string(kReportWalk) + "/" + std::to_string(count)).c_str(),
+                                     [count](benchmark::State& state) { preflightAndQuestions(state, stepLayers(count, true)); })
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

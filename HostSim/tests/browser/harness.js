@@ -210,8 +210,10 @@ async function launchBrowser() {
 }
 
 // Opens a page and records what it should never do: script dialogs, uncaught errors, console errors.
-async function openPage(browser, url) {
+// `prepare(page)`, when given, runs before the page loads (to route its traffic, say).
+async function openPage(browser, url, prepare) {
     const page = await browser.context.newPage();
+    if (prepare) await prepare(page);
     const troubles = [];
     page.on('dialog', async (dialog) => {
         troubles.push('dialog: ' + dialog.message());

@@ -28,13 +28,13 @@ async function alertsOf(host, layer) {
 }
 
 // Inside a describe(): hostsim on the sample carton after the steps above, a browser, and the layer panel open
-// in it before the tests; answers {host, panel, page}, set once they run.
-function openLayerPanel() {
+// in it before the tests; answers {host, panel, page}, set once they run. `prepare` as for harness.openPage.
+function openLayerPanel(prepare) {
     const session = harness.hostAndBrowse(kSteps);
     const opened = {};
     before(async () => {
         opened.host = session.host;
-        opened.panel = await harness.openPage(session.browser, session.host.pages[kLayersPanel]);
+        opened.panel = await harness.openPage(session.browser, session.host.pages[kLayersPanel], prepare);
         opened.page = opened.panel.page;
         await opened.page.waitForSelector('.layer');
     });
@@ -176,5 +176,164 @@ describe('preflight across renamed layers on the plug-in', { skip: kSkip || fals
         assert.deepEqual(line.layers, []);
         assert.deepEqual(panel.troubles, []);
         await harness.screenshot(page, 'host-preflight-renamed-fixed');
+    });
+});
+
+// "Standard layer names" can swap two layers' names, when each layer's step is the other's standard name: the
+// report made before rated the layers under the names they had, so it goes with the swap. The next preflight
+// rates each layer as it is, and Fix all then really fixes the document.
+describe('preflight across names swapped by the standard names on the plug-in', { skip: kSkip || false }, () => {
+    const opened = openLayerPanel();
+    let host;
+    let panel;
+    let page;
+    before(() => ({ host, panel, page } = opened));
+
+    async function chooseType(layer, type) {
+        await page.getByRole('combobox', { name: layer + ': type', exact: true }).selectOption(type);
+        await page.waitForFunction(([name, value]) =>
+            document.querySelector('select[aria-label="' + name + ': type"]').value === value, [layer, type]);
+    }
+
+    test('the swap drops the report; the next one rates each layer as it is and Fix all fixes them', async () => {
+        await page.getByRole('button', { name: 'Standard layer names' }).click();
+        await page.getByRole('button', { name: 'Cutting', exact: true }).waitFor();
+        // The die line's layer takes the creases' step and the other way round.
+        await chooseType('Cutting', 'Creasing');
+        await chooseType('Creasing', 'Cutting');
+        await page.getByRole('button', { name: 'Preflight' }).click();
+        await page.locator('#severity', { hasText: 'Error' }).waitFor();
+        assert.ok((await badges(page)).some(([, severity]) => severity !== 'Ok'));
+
+        await page.getByRole('button', { name: 'Standard layer names' }).click();
+        await harness.eventually('the swapped names without ratings', async () => assert.deepEqual(await badges(page), [
+            ['Creasing', null], ['Cutting', null], ['Varnish', null], ['Artwork', null], ['White', null]]));
+        // The die line's art is on "Creasing" now, the creases' on "Cutting".
+        const art = Object.fromEntries((await host.dump()).layers.map((layer) => [layer.name,
+            (layer.art || []).map((object) => object.id)]));
+        assert.ok(art.Creasing.includes('outline') && art.Cutting.includes('crease top'), JSON.stringify(art));
+        assert.equal(await page.locator('#severity').textContent(), '');
+        assert.equal(await page.getByRole('button', { name: 'Fix all' }).isDisabled(), true);
+        await harness.screenshot(page, 'host-preflight-swapped');
+
+        // Rated as the host's own preflight of the same document rates each layer.
+        await page.getByRole('button', { name: 'Preflight' }).click();
+        await page.locator('#severity', { hasText: 'Error' }).waitFor();
+        const shown = await badges(page);
+        const line = await host.step({ preflight: {} });
+        const rated = Object.fromEntries(line.layers.map((layer) => [layer.name, layer.severity]));
+        assert.ok(line.layers.find((layer) => layer.name === 'Creasing').alerts.length > 0, JSON.stringify(line));
+        assert.deepEqual(shown, shown.map(([name]) => [name, rated[name] || 'Ok']));
+
+        await page.getByRole('button', { name: 'Fix all' }).click();
+        await page.locator('#severity', { hasText: 'Ok' }).waitFor();
+        const again = await host.step({ preflight: {} });
+        assert.equal(again.severity, 'Ok');
+        assert.deepEqual(again.layers, []);
+        assert.deepEqual(panel.troubles, []);
+    });
+});
+
+// The role and layer of the control that has the keyboard.
+function focused(page) {
+    return page.evaluate(() => [document.activeElement.dataset.role, document.activeElement.layerName]);
+}
+
+// The user renames and deletes layers in the host while the panel has the keyboard on one of them.
+describe('layers renamed and deleted in the host on the plug-in', { skip: kSkip || false }, () => {
+    const opened = openLayerPanel();
+    let host;
+    let panel;
+    let page;
+    before(() => ({ host, panel, page } = opened));
+
+    test('the keyboard stays with a renamed layer and goes to the next layer when its own is deleted', async () => {
+        await page.getByRole('button', { name: 'Preflight' }).click();
+        await page.locator('#severity', { hasText: 'Error' }).waitFor();
+        const rows = [
+            // [the control with the keyboard, the change in the host, where the keyboard goes]
+            [['name', 'Creases'], { name: 'Creases', rename: 'Folds' }, ['name', 'Folds']],
+            [['group', 'Varnish'], { name: 'Varnish', delete: true }, ['group', 'Artwork']],
+            [['name', 'White'], { name: 'White', delete: true }, ['name', 'Artwork']],
+        ];
+        for (const [from, change, to] of rows) {
+            const control = from[0] === 'name' ? page.getByRole('button', { name: from[1], exact: true })
+                : page.getByRole('combobox', { name: from[1] + ': ' + from[0], exact: true });
+            await control.focus();
+            assert.deepEqual(await focused(page), from);
+            await host.step({ layer: change });
+            await harness.eventually('the keyboard after ' + JSON.stringify(change),
+                async () => assert.deepEqual(await focused(page), to));
+        }
+        // The renamed and deleted layers took the report along.
+        assert.deepEqual(await badges(page), [['Die line', null], ['Folds', null], ['Artwork', null]]);
+        assert.deepEqual(panel.troubles, []);
+    });
+});
+
+// Models pushed to a page that the test can hold back, as a slow connection would deliver them late: the page
+// then acts on layers that the host has renamed already. Models arriving while `on` is true wait until
+// `release()`; `prepare` routes a page's connection to the host through here.
+function lateModels() {
+    const held = { on: false, models: [], send: null };
+    held.release = () => {
+        held.on = false;
+        held.models.splice(0).forEach((message) => held.send(message));
+    };
+    held.prepare = (page) => page.routeWebSocket(/\/\.bridge\/socket/, (socket) => {
+        const server = socket.connectToServer();
+        held.send = (message) => socket.send(message);
+        socket.onMessage((message) => server.send(message));
+        server.onMessage((message) => {
+            if (held.on && String(message).includes('modelChanged')) held.models.push(message);
+            else socket.send(message);
+        });
+    });
+    return held;
+}
+
+// A fix clicked on a page that has not yet heard of the rename acts on no layer: the panel says that the
+// document changed and, as the report went with the rename, that no report is shown now.
+describe('fixes of a layer renamed in the host meanwhile on the plug-in', { skip: kSkip || false }, () => {
+    const held = lateModels();
+    const opened = openLayerPanel(held.prepare);
+    let host;
+    let panel;
+    let page;
+    before(() => ({ host, panel, page } = opened));
+
+    test('an alert\'s fix and the layer\'s own fix say that the report is gone', async () => {
+        const fixes = [
+            ['an alert\'s fix', '#details .alert button:not([title])'],
+            ['the layer\'s own fix', '#operations button'],
+        ];
+        for (const [fix, selector] of fixes) {
+            await page.getByRole('button', { name: 'Preflight' }).click();
+            await page.locator('#severity', { hasText: 'Error' }).waitFor();
+            if (await page.locator('#details').isHidden()) {
+                await page.getByRole('button', { name: 'Die line', exact: true }).click();
+            }
+            const button = page.locator(selector).first();
+            await button.waitFor();
+            const before = (await host.dump()).layers;
+
+            held.on = true;
+            await host.step({ layer: { name: 'Die line', rename: 'Cutting' } });
+            await button.click();
+            await page.locator('#messages li', { hasText: 'without a preflight report' }).waitFor();
+            assert.match(await page.locator('#messages').textContent(), /run the preflight to see their alerts/, fix);
+            // Read again: the renamed layer, unrated.
+            await page.getByRole('button', { name: 'Cutting', exact: true }).waitFor();
+            assert.equal(await page.locator('#severity').textContent(), '', fix);
+            assert.deepEqual((await host.dump()).layers.map((layer) => layer.art),
+                before.map((layer) => layer.art), fix + ' changed the document');
+            held.release();
+
+            await page.locator('#messages').getByRole('button', { name: 'Dismiss' }).click();
+            await page.locator('#messages').waitFor({ state: 'hidden' });
+            await host.step({ layer: { name: 'Cutting', rename: 'Die line' } });
+            await page.getByRole('button', { name: 'Die line', exact: true }).waitFor();
+        }
+        assert.deepEqual(panel.troubles, []);
     });
 });

@@ -20,6 +20,8 @@
     var sStaleReport = null; // the report ID that the plug-in no longer knew when the alerts were read
     var kStaleTypes = ['Action not found', 'Selector not found', 'Report not found'];
     var kReportChanged = 'The preflight report has changed since it was shown. It is shown again as it is now.';
+    var kReportGone = 'The document has changed since this was shown. The layers are shown again as they are ' +
+        'now, without a preflight report: run the preflight to see their alerts.';
 
     function stepOf(pLayer) {
         var tStep = pLayer.processingSteps || {};
@@ -71,6 +73,9 @@
 
         var tFocus = focusedControl();
         var tList = document.getElementById('layers');
+        // Where the layer with the keyboard was, for a neighbour to take it when that layer is renamed or gone.
+        var tFocusAt = tFocus && sEntries.has(tFocus.layerName) ?
+            Array.prototype.indexOf.call(tList.children, sEntries.get(tFocus.layerName).item) : -1;
         // A layer renamed or deleted takes its entry along: its alerts close.
         if (!layers().some(function (pLayer) { return pLayer.name === sSelected; })) {
             sSelected = null;
@@ -102,7 +107,7 @@
                 sEntries.delete(pName);
             }
         });
-        restoreFocus(tFocus);
+        restoreFocus(tFocus, tFocusAt);
         renderDetails();
     }
 
@@ -227,21 +232,37 @@
         return { layerName: tActive.layerName, role: tActive.dataset.role };
     }
 
-    function restoreFocus(pFocus) {
+    // `pAt`: the place in the list of the layer that had the keyboard before the model changed. When that layer
+    // is gone (renamed or deleted), the keyboard goes to the same control of the layer now in its place (the
+    // renamed layer itself, or the next one), to that layer's name when it lacks the control, or to the list.
+    function restoreFocus(pFocus, pAt) {
         if (!pFocus) {
             pFocus = sFocusAfterFix;
+            pAt = -1;
         }
         sFocusAfterFix = null;
         if (!pFocus) {
             return;
         }
-        var tControls = document.getElementById('layers').querySelectorAll('[data-role]');
+        var tList = document.getElementById('layers');
+        var tControls = tList.querySelectorAll('[data-role]');
         for (var tIndex = 0; tIndex < tControls.length; ++tIndex) {
             if (tControls[tIndex].layerName === pFocus.layerName && tControls[tIndex].dataset.role === pFocus.role) {
                 tControls[tIndex].focus();
                 return;
             }
         }
+        var tActive = document.activeElement;
+        if (pAt === undefined || pAt < 0 || (tActive && tActive !== document.body)) {
+            return; // the layer is still there, or the keyboard went elsewhere
+        }
+        var tNeighbour = tList.children[Math.min(pAt, tList.children.length - 1)];
+        if (!tNeighbour) {
+            tList.focus();
+            return;
+        }
+        var tControl = tNeighbour.querySelector('[data-role="' + pFocus.role + '"]');
+        (tControl && !tControl.disabled ? tControl : tNeighbour.querySelector('[data-role="name"]')).focus();
     }
 
     // ---- The selected layer: its alerts, their fixes and selectors, and the fixes for the layer
@@ -352,11 +373,16 @@
             if (!tStale) {
                 return false;
             }
-            sPanel.showMessages([{ severity: 'warning', description: kReportChanged }]);
             if (pReportID !== undefined) {
                 sStaleReport = pReportID;
             }
-            readModel();
+            // The message says what the model read again shows: the report as it is now, or none. The keyboard
+            // goes back from it to where it is now.
+            var tSource = document.activeElement;
+            readModel().always(function () {
+                var tText = sPanel.model && sPanel.model.preflight ? kReportChanged : kReportGone;
+                sPanel.showMessages([{ severity: 'warning', description: tText }], tSource);
+            });
             return true;
         });
     }
