@@ -3,7 +3,6 @@
 #include "AIPluginCore/Layer.h"
 #include "AISorvanta/SorvantaPlugin.h"
 #include "AISorvanta/private/WindowSupport.h"
-#include "Trevalis/InstanceID.h"
 
 #include <utility>
 
