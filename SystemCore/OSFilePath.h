@@ -2,7 +2,7 @@
 // (Posix::FilePath) that accepts other kinds of paths only where that is safe:
 // constructing from a FilePath of another kind gives an invalid path, assigning one throws
 // Exceptions::ImplementationMismatch. A URL path becomes native through FilePath::convert.
-// Also the two free functions that open and read files named by native paths.
+// Also the free functions that open, read and make files named by native paths.
 #pragma once
 
 #include "SystemCore/private/Posix/FilePath.h"
@@ -47,5 +47,11 @@ FILE* fopen(OSFilePath const& path, char const* mode);
 std::string readFromFile(OSFilePath const& path);
 // The same for the POSIX text of a path, also one holding names that the item-name rules refuse.
 std::string readFromFile(std::string const& osPath);
+
+// A file name not yet used in the folder of that POSIX text, also one holding names that the item-name rules
+// refuse: chosen by the native rules as FilePath::makeUniqueFileName chooses it, and created there as an empty
+// file, which the caller overwrites or removes. "" when no free name was found or the folder cannot be written.
+std::string makeUniqueFileName(std::string const& folderText, std::string const& name,
+                               FilePath::UniqueNameMode mode, bool alwaysNumber);
 
 } // namespace Nimbrel::SystemCore

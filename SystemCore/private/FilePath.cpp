@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <typeinfo>
 #include <utility>
@@ -59,58 +60,69 @@ std::string numberedName(std::string const& stem, int number, std::string const&
 
 enum class Claim { kFree, kTaken, kFailed };
 
-// Takes `name` in `folder`. In a native folder the item is created exclusively, so that a name handed out
-// cannot be taken by someone else between test and use. Elsewhere only the existence is tested.
+// Creates `name` exclusively in the native folder of POSIX text `folderText` (with its closing "/"), so that a
+// name handed out cannot be taken by someone else between test and use; `rules` tells valid names.
+Claim claimNativeName(FilePath const& rules, std::string const& folderText, std::string const& name, bool asFolder) {
+    if (!rules.isValidFileName(name) || folderText.empty()) return Claim::kFailed;
+    std::string const itemText = folderText + name;
+    if (asFolder) {
+        // Like every folder this system makes: never writable by others, whatever the umask.
+        if (::mkdir(itemText.c_str(), 0755) == 0) return Claim::kFree;
+    } else {
+        int const fd = ::open(itemText.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return Claim::kFree;
+        }
+    }
+    return errno == EEXIST ? Claim::kTaken : Claim::kFailed;
+}
+
+// Takes `name` in `folder`: in a native folder by creating it; elsewhere only the existence is tested.
 Claim claimName(FilePath const& folder, std::string const& name, bool asFolder) {
     FilePath const resolvedFolder = folder.isSymbolicLink() ? folder.resolveSymbolicLink() : folder;
     if (auto const* native = dynamic_cast<Posix::FilePathImpl const*>(resolvedFolder.getImpl())) {
-        if (!folder.isValidFileName(name)) return Claim::kFailed;
-        std::string const folderText = native->getOSPath(Posix::FilePath::kPOSIXPath);
-        if (folderText.empty()) return Claim::kFailed;
-        std::string const itemText = folderText + name;
-        if (asFolder) {
-            // Like every folder this system makes: never writable by others, whatever the umask.
-            if (::mkdir(itemText.c_str(), 0755) == 0) return Claim::kFree;
-        } else {
-            int const fd = ::open(itemText.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                ::close(fd);
-                return Claim::kFree;
-            }
-        }
-        return errno == EEXIST ? Claim::kTaken : Claim::kFailed;
+        return claimNativeName(folder, native->getOSPath(Posix::FilePath::kPOSIXPath), name, asFolder);
     }
     if (resolvedFolder.doesSubFolderExist(name)) return Claim::kTaken;
     FilePath const candidate = folder.toFile(name);
     return candidate.isValid() && candidate.doesExist() ? Claim::kTaken : Claim::kFree;
 }
 
-std::string makeUniqueName(FilePath const& folder, std::string const& name, FilePath::UniqueNameMode mode,
-                           bool alwaysNumber, bool asFolder) {
+// The candidates are repaired and cut by the item-name rules of `rules`; `claim` takes one.
+std::string makeUniqueName(FilePath const& rules, std::string const& name, FilePath::UniqueNameMode mode,
+                           bool alwaysNumber, bool asFolder,
+                           std::function<Claim(std::string const&)> const& claim) {
     auto fix = [&](std::string const& text) {
-        return asFolder ? folder.fixFolderName(text, '_') : folder.fixFileName(text, '_');
+        return asFolder ? rules.fixFolderName(text, '_') : rules.fixFileName(text, '_');
     };
     if (!alwaysNumber && !name.empty()) {
         std::string const candidate = fix(name);
-        switch (claimName(folder, candidate, asFolder)) {
+        switch (claim(candidate)) {
         case Claim::kFree: return candidate;
         case Claim::kFailed: return {};
         case Claim::kTaken: break;
         }
     }
-    std::string const extension = asFolder ? std::string() : folder.getExtension(name);
+    std::string const extension = asFolder ? std::string() : rules.getExtension(name);
     std::string stem = name.substr(0, name.size() - extension.size());
     if (!stem.empty()) stem += ' ';
     int number = firstNumber(mode);
     for (int tries = 0; tries < kMaxUniqueNameTries; ++tries, ++number) {
         std::string const candidate = fix(numberedName(stem, number, extension));
-        switch (claimName(folder, candidate, asFolder)) {
+        switch (claim(candidate)) {
         case Claim::kFree: return candidate;
         case Claim::kFailed: return {};
         case Claim::kTaken: break;
         }
     }
     return {};
+}
+
+std::string makeUniqueName(FilePath const& folder, std::string const& name, FilePath::UniqueNameMode mode,
+                           bool alwaysNumber, bool asFolder) {
+    return makeUniqueName(folder, name, mode, alwaysNumber, asFolder,
+                          [&](std::string const& candidate) { return claimName(folder, candidate, asFolder); });
 }
 
 // The file name with the delegate's extension cut off.
@@ -408,6 +420,16 @@ std::string FilePath::makeUniqueFileName(std::string name, UniqueNameMode mode, 
 std::string FilePath::makeUniqueFolderName(std::string name, UniqueNameMode mode, bool alwaysNumber) const {
     if (!isFolder()) return {};
     return makeUniqueName(*this, name, mode, alwaysNumber, true);
+}
+
+std::string makeUniqueFileName(std::string const& folderText, std::string const& name, FilePath::UniqueNameMode mode,
+                               bool alwaysNumber) {
+    if (folderText.empty() || folderText.front() != '/') return {};
+    std::string const folder = folderText.back() == '/' ? folderText : folderText + "/";
+    OSFilePath const rules;
+    return makeUniqueName(rules, name, mode, alwaysNumber, false, [&](std::string const& candidate) {
+        return claimNativeName(rules, folder, candidate, false);
+    });
 }
 
 void FilePath::getCommonPartFromNames(std::vector<FilePath*> paths, std::string& commonStart,

@@ -113,6 +113,24 @@ TEST_F(FolderWithReports, MakesUniqueNamesAndTakesThem) {
     EXPECT_LE(number, 10001);
 }
 
+// By the folder's POSIX text, also where the path rules refuse a name on the way to the folder.
+TEST_F(FolderWithReports, MakesUniqueNamesInFoldersNamedByText) {
+    for (std::string const name : {"t mp:1", "Auftr\xE4ge"}) {
+        SCOPED_TRACE(name);
+        fs::create_directory(folder / name);
+        std::string const text = (folder / name).string();
+        ASSERT_FALSE(OSFilePath(text + "/", OSFilePath::kPOSIXPath).isValid());
+        EXPECT_EQ(makeUniqueFileName(text, "a:b.pdf", FilePath::kCountFromOne, false), "a_b.pdf");
+        EXPECT_EQ(makeUniqueFileName(text + "/", "a:b.pdf", FilePath::kCountFromOne, false), "a_b 1.pdf");
+        EXPECT_EQ(makeUniqueFileName(text, "a_b.pdf", FilePath::kCountFromOne, true), "a_b 2.pdf");
+        for (std::string const taken : {"a_b.pdf", "a_b 1.pdf", "a_b 2.pdf"})
+            EXPECT_TRUE(fs::is_regular_file(folder / name / taken)) << taken;
+        EXPECT_EQ(makeUniqueFileName(text + "/missing", "x.pdf", FilePath::kCountFromOne, false), "");
+    }
+    EXPECT_EQ(makeUniqueFileName("", "x.pdf", FilePath::kCountFromOne, false), "");
+    EXPECT_EQ(makeUniqueFileName("a", "x.pdf", FilePath::kCountFromOne, false), "");
+}
+
 TEST_F(FolderWithReports, UniqueNamesEndForEveryInput) {
     OSFilePath const a = path("/a/");
     // A stem too long for any numbered name is shortened, so the number and extension always fit.
