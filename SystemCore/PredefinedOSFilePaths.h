@@ -61,6 +61,10 @@ public:
     // folder cannot be found or created.
     OSFilePath getFolder(FolderType type, bool create);
     OSFilePath getFile(FileType type);
+    // The POSIX text of the folder getFolder answers, without a closing "/"; "" when there is none. The private
+    // temporary folders are also answered where their path holds names that the item-name rules refuse (a ":",
+    // bytes that are not UTF-8), which getFolder answers as an invalid path.
+    std::string getFolderText(FolderType type, bool create);
 
     // Sets the override of `type` to the folder `path`; an invalid path removes it. Throws
     // Exceptions::ParameterError "override must be a folder" for a valid non-folder, "invalid override" when an
@@ -82,6 +86,8 @@ public:
     virtual ~PredefinedOSFilePathsImpl();
     virtual OSFilePath getFolder(PredefinedOSFilePaths::FolderType type, bool create) = 0;
     virtual OSFilePath getFile(PredefinedOSFilePaths::FileType type) = 0;
+    // By default the text of getFolder.
+    virtual std::string getFolderText(PredefinedOSFilePaths::FolderType type, bool create);
 };
 
 // The native path of the running executable (from /proc/self/exe); invalid when the system cannot tell it.

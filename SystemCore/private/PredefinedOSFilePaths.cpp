@@ -8,6 +8,15 @@
 
 namespace Nimbrel::SystemCore {
 
+namespace {
+
+std::string textOf(OSFilePath const& folder)
+{
+    return Posix::FileSystem::withoutClosingSlash(folder.getOSPath(Posix::FilePath::kPOSIXPath));
+}
+
+} // namespace
+
 std::string const PredefinedOSFilePaths::kCompanyName = "Nimbrel";
 
 PredefinedOSFilePaths::PredefinedOSFilePaths() : mImpl(std::make_unique<Posix::PredefinedOSFilePathsImpl>()) {}
@@ -24,6 +33,12 @@ OSFilePath PredefinedOSFilePaths::getFolder(FolderType type, bool create)
         return result;
     }
     return mImpl->getFolder(type, create);
+}
+
+std::string PredefinedOSFilePaths::getFolderText(FolderType type, bool create)
+{
+    if (folderOverrides().count(type) != 0) return textOf(getFolder(type, create));
+    return mImpl->getFolderText(type, create);
 }
 
 OSFilePath PredefinedOSFilePaths::getFile(FileType type)
@@ -79,6 +94,11 @@ std::map<PredefinedOSFilePaths::FileType, URLFilePath>& PredefinedOSFilePaths::f
 }
 
 PredefinedOSFilePathsImpl::~PredefinedOSFilePathsImpl() = default;
+
+std::string PredefinedOSFilePathsImpl::getFolderText(PredefinedOSFilePaths::FolderType type, bool create)
+{
+    return textOf(getFolder(type, create));
+}
 
 OSFilePath getBinaryFilePath()
 {

@@ -86,6 +86,45 @@ TEST(PredefinedOSFilePaths, TemporaryCompanyFolderIsPrivate)
     EXPECT_FALSE(paths.getFolder(Paths::kTemporaryCompanyFolder, true).isValid());
 }
 
+// The temporary folders by their text, also where a ":" or bytes that are not UTF-8 in their path make the
+// path rules refuse them; they are checked as strictly as by getFolder.
+TEST(PredefinedOSFilePaths, TemporaryFoldersAreAnsweredByTheirTextWhateverTheirNames)
+{
+    for (std::string const name : {"plain", "t mp:1", "Auftr\xE4ge"}) {
+        SCOPED_TRACE(name);
+        TemporaryFolder tmp;
+        fs::path const parent = tmp / name;
+        fs::create_directory(parent);
+        ScopedEnvironment const runtime("XDG_RUNTIME_DIR", std::nullopt);
+        ScopedEnvironment const tmpdir("TMPDIR", parent.string());
+        Paths paths;
+        fs::path const base = parent / privateFolderName();
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, false), "");
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true), (base / "Nimbrel").string());
+        EXPECT_EQ(modeOf(base / "Nimbrel"), 0700u);
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryFolder, false), base.string());
+        EXPECT_EQ(paths.getFolder(Paths::kTemporaryCompanyFolder, true).isValid(), name == "plain");
+
+        ::chmod((base / "Nimbrel").c_str(), 0770);
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true), "");
+        fs::remove(base / "Nimbrel");
+        fs::create_directory(tmp / "elsewhere");
+        ::chmod((tmp / "elsewhere").c_str(), 0700);
+        fs::create_directory_symlink(tmp / "elsewhere", base / "Nimbrel");
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true), "");
+        ::chmod(base.c_str(), 0777);
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryFolder, true), "");
+
+        // A private runtime folder of such a name is taken as it is.
+        fs::path const runFolder = parent / "run";
+        fs::create_directory(runFolder);
+        ::chmod(runFolder.c_str(), 0700);
+        ScopedEnvironment const runtimeFolder("XDG_RUNTIME_DIR", runFolder.string());
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true), (runFolder / "Nimbrel").string());
+        EXPECT_EQ(modeOf(runFolder / "Nimbrel"), 0700u);
+    }
+}
+
 TEST(PredefinedOSFilePaths, RuntimeFolderIsTheTemporaryFolderWhenPrivate)
 {
     TemporaryFolder runtimeFolder;
@@ -163,6 +202,7 @@ TEST(PredefinedOSFilePaths, OverridesReplaceTheAnswerAsTheyAre)
     Paths paths;
     Paths::overrideFolder(Paths::kTemporaryCompanyFolder, folderPath(folder.path()));
     EXPECT_EQ(textOf(paths.getFolder(Paths::kTemporaryCompanyFolder, true)), folderText(folder.path()));
+    EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true), folder.path().string());
     EXPECT_FALSE(fs::exists(folder / "Nimbrel"));
     Paths::overrideFile(Paths::kExecutableFile, filePath(folder / "tool"));
     EXPECT_EQ(paths.getFile(Paths::kExecutableFile), filePath(folder / "tool"));

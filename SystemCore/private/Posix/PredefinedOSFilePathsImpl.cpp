@@ -107,14 +107,14 @@ OSFilePath appendFolder(OSFilePath const& path, std::string const& name, bool cr
     return path.toFolder(name);
 }
 
-// Appends a sub-folder of the private temporary folder: made 0700 and checked like its parent.
-OSFilePath appendPrivateFolder(OSFilePath const& path, std::string const& name, bool create)
+// A sub-folder of the private temporary folder `parent`: made 0700 and checked like its parent. "" when it
+// cannot be had.
+std::string privateSubFolderText(std::string const& parent, std::string const& name, bool create)
 {
-    if (!path.isValid()) return OSFilePath();
-    std::string const text = FileSystem::withoutClosingSlash(path.getOSPath(Posix::FilePath::kPOSIXPath)) + "/" + name;
-    if (create && ::mkdir(text.c_str(), kPrivateMode) != 0 && errno != EEXIST) return OSFilePath();
-    if (!isPrivateFolder(text)) return OSFilePath();
-    return path.toFolder(name);
+    if (parent.empty()) return std::string();
+    std::string const text = (parent == "/" ? std::string() : parent) + "/" + name;
+    if (create && ::mkdir(text.c_str(), kPrivateMode) != 0 && errno != EEXIST) return std::string();
+    return isPrivateFolder(text) ? text : std::string();
 }
 
 std::string programName()
@@ -149,9 +149,9 @@ OSFilePath PredefinedOSFilePathsImpl::getFolder(PredefinedOSFilePaths::FolderTyp
         if (!executable.isValid()) executable = getBinaryFilePath();
         return executable.toEnclosingFolderOfFile();
     }
-    case PredefinedOSFilePaths::kTemporaryFolder: return baseFolder(privateTemporaryText(), false, kPrivateMode);
+    case PredefinedOSFilePaths::kTemporaryFolder:
     case PredefinedOSFilePaths::kTemporaryCompanyFolder:
-        return appendPrivateFolder(baseFolder(privateTemporaryText(), false, kPrivateMode), company, create);
+        return baseFolder(getFolderText(type, create), false, kPrivateMode);
     case PredefinedOSFilePaths::kLogsFolder:
         return baseFolder(userText("XDG_STATE_HOME", ".local/state"), create, kPrivateMode);
     case PredefinedOSFilePaths::kLogsCompanyFolder:
@@ -191,6 +191,16 @@ OSFilePath PredefinedOSFilePathsImpl::getFolder(PredefinedOSFilePaths::FolderTyp
         return appendFolder(baseFolder(localDataText(), create, kSharedMode), company, create);
     }
     return OSFilePath();
+}
+
+std::string PredefinedOSFilePathsImpl::getFolderText(PredefinedOSFilePaths::FolderType type, bool create)
+{
+    switch (type) {
+    case PredefinedOSFilePaths::kTemporaryFolder: return privateTemporaryText();
+    case PredefinedOSFilePaths::kTemporaryCompanyFolder:
+        return privateSubFolderText(privateTemporaryText(), PredefinedOSFilePaths::kCompanyName, create);
+    default: return SystemCore::PredefinedOSFilePathsImpl::getFolderText(type, create);
+    }
 }
 
 OSFilePath PredefinedOSFilePathsImpl::getFile(PredefinedOSFilePaths::FileType type)

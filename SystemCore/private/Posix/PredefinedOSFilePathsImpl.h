@@ -17,6 +17,8 @@ class PredefinedOSFilePathsImpl : public SystemCore::PredefinedOSFilePathsImpl {
 public:
     OSFilePath getFolder(PredefinedOSFilePaths::FolderType type, bool create) override;
     OSFilePath getFile(PredefinedOSFilePaths::FileType type) override;
+    // The temporary-items folders by their text; the others as getFolder answers them.
+    std::string getFolderText(PredefinedOSFilePaths::FolderType type, bool create) override;
 };
 
 } // namespace Nimbrel::SystemCore::Posix
