@@ -44,10 +44,11 @@ constexpr std::size_t kMaxStemBytes = 100;
 
 // The written file's name without its extension, made a valid name ("_" for what the rules refuse) and cut to
 // kMaxStemBytes at a character boundary.
-std::string commandsFileStem(OSFilePath const& folder, std::string const& writtenFile)
+std::string commandsFileStem(std::string const& writtenFile)
 {
+    OSFilePath const rules;
     std::string stem =
-        folder.fixFileName(folder.getFileNameWithoutExtension(writtenFile.substr(writtenFile.rfind('/') + 1)), '_');
+        rules.fixFileName(rules.getFileNameWithoutExtension(writtenFile.substr(writtenFile.rfind('/') + 1)), '_');
     if (stem.size() > kMaxStemBytes) {
         std::size_t end = kMaxStemBytes;
         while (end > 0 && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80) --end;
@@ -56,12 +57,12 @@ std::string commandsFileStem(OSFilePath const& folder, std::string const& writte
     return stem;
 }
 
-// The commands file of one save: made new, never through an existing file or link, and removed with this
-// object, whatever happened in between; a file that was made but could not be written is removed before the
-// constructor throws.
+// The commands file of one save, in the folder of POSIX text `folder` ("" when there is none): made new, never
+// through an existing file or link, and removed with this object, whatever happened in between; a file that was
+// made but could not be written is removed before the constructor throws.
 class CommandsFile {
 public:
-    CommandsFile(nlohmann::json const& commands, OSFilePath const& folder, std::string const& writtenFile)
+    CommandsFile(nlohmann::json const& commands, std::string const& folder, std::string const& writtenFile)
     {
         std::string text;
         try {
@@ -72,11 +73,11 @@ public:
             throw SystemCore::Exceptions::Exception("file could not be written");
         }
         // A number of random start makes the name unique in the folder; the name is taken by creating the file.
-        std::string const name = folder.makeUniqueFileName(
-            PostProcessPDF::kCommandsFilePrefix + commandsFileStem(folder, writtenFile) + ".json",
+        std::string const name = SystemCore::makeUniqueFileName(
+            folder, PostProcessPDF::kCommandsFilePrefix + commandsFileStem(writtenFile) + ".json",
             SystemCore::FilePath::kRandomStart, true);
         if (name.empty()) throw SystemCore::Exceptions::Exception("file could not be created");
-        mPath = OSFilePath(folder.toFile(name)).getOSPath(kPOSIXPath);
+        mPath = folder + "/" + name;
         try {
             write(text);
         } catch (...) {
@@ -257,8 +258,8 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string co
     try {
         file = std::make_unique<CommandsFile>(
             commands.commands,
-            SystemCore::PredefinedOSFilePaths().getFolder(SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder,
-                                                          true),
+            SystemCore::PredefinedOSFilePaths().getFolderText(
+                SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder, true),
             written);
     } catch (SystemCore::Exceptions::BaseException const& error) {
         fail("the commands file cannot be written (" + error.what() + ")");

@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <log4cxx/logger.h>
 #include <nlohmann/json.hpp>
 
 #include <clocale>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +80,48 @@ TEST_F(BundleInHost, ASaveHandsTheStepLayersToKelvornWhichTagsTheFileAsAnUpdate)
     EXPECT_EQ(qpdfCheckProblems(file), 0);
     EXPECT_EQ(groupSteps(file), kTaggedCarton);
     EXPECT_TRUE(host.escapedExceptions().empty());
+}
+
+// A private temporary folder whose path the path rules refuse (a ":", bytes that are not UTF-8): the commands file
+// is made, handed over and removed there all the same.
+TEST_F(BundleInHost, ASaveHandsOverTheStepsWhateverThePrivateTemporaryFolderIsNamed)
+{
+    struct Row {
+        std::string name;
+        std::optional<std::string> runtimeFolder; // XDG_RUNTIME_DIR, inside `runtime`
+        std::string temporaryFolder;              // TMPDIR, inside `runtime`
+        fs::path commands;                        // the maker's folder of the commands files, inside `runtime`
+    };
+    std::string const own = "nimbrel-" + std::to_string(::geteuid());
+    std::vector<Row> const rows = {
+        {"a runtime folder with a colon", "run:1", "tmp", fs::path("run:1") / "Nimbrel"},
+        {"a temporary folder with a colon", std::nullopt, "t mp:1", fs::path("t mp:1") / own / "Nimbrel"},
+        {"a temporary folder whose name is not UTF-8", std::nullopt, "Auftr\xE4ge",
+         fs::path("Auftr\xE4ge") / own / "Nimbrel"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (std::string const& name : {row.runtimeFolder.value_or("tmp"), row.temporaryFolder}) {
+            fs::create_directories(runtime / name);
+            fs::permissions(runtime / name, fs::perms::owner_all, fs::perm_options::replace);
+        }
+        ScopedEnvironment const runtimeFolder(
+            "XDG_RUNTIME_DIR",
+            row.runtimeFolder ? std::optional<std::string>((runtime / *row.runtimeFolder).string()) : std::nullopt);
+        ScopedEnvironment const temporaryFolder("TMPDIR", (runtime / row.temporaryFolder).string());
+        AIDocumentHandle const document = actions.open(carton());
+        fs::path const file = folder / (std::to_string(&row - rows.data()) + ".pdf");
+
+        actions.save(document, file.string());
+
+        EXPECT_EQ(groupSteps(file), kTaggedCarton);
+        EXPECT_TRUE(host.service<HostSim::User>().alerts.empty());
+        EXPECT_EQ(actions.dump(document).value("modified", false), false);
+        EXPECT_TRUE(fs::is_directory(runtime / row.commands));
+        EXPECT_EQ(fileNames(runtime / row.commands), std::vector<std::string>{});
+        EXPECT_TRUE(host.escapedExceptions().empty());
+        actions.close(document);
+    }
 }
 
 TEST_F(BundleInHost, ADocumentWithoutStepLayersWritesNoCommandsAndStartsNoTool)
