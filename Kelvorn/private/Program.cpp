@@ -35,11 +35,10 @@ void logFailure(std::string const& what) noexcept
     }
 }
 
-bool isRegularFile(SystemCore::OSFilePath const& file)
+bool isRegularFile(std::string const& posixPath)
 {
     struct stat status {};
-    return ::stat(SystemCore::OSFilePath::getOSPath(file, SystemCore::OSFilePath::kPOSIXPath).c_str(), &status) == 0 &&
-           S_ISREG(status.st_mode);
+    return !posixPath.empty() && ::stat(posixPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool hasVerbose(CommandLineTools::ArgumentList const& arguments)
@@ -89,16 +88,17 @@ int Program::runCommands()
     // A missing log configuration is reported and the commands run with the basic configuration.
     OptionLocator const logConfig(globalOptions, "-logconfig", OptionLocator::kAttached);
     if (logConfig.hasOption()) {
-        SystemCore::OSFilePath const file =
-            CommandLineTools::AsOSFilePath(logConfig, SystemCore::OSFilePath()).getValue(0);
+        // Taken by its POSIX text, also where the item-name rules refuse a name in its path (a ":", bytes that
+        // are not UTF-8).
+        std::string const file = CommandLineTools::AsOSFilePath(logConfig, SystemCore::OSFilePath()).getOSPath(0);
         // Only a regular file is read: log4cxx would wait for ever on a FIFO.
-        if (!file.doesExist() || !isRegularFile(file)) {
+        if (!isRegularFile(file)) {
             messages
                 ->addLocalizableMessage(StatusMessage::kWarning, "Config file not found", "Config %0 file not found",
                                         kLocalizationContext)
                 ->add(logConfig.getValue());
         } else {
-            LoggingSetup::configureFromFile(SystemCore::OSFilePath::getOSPath(file, SystemCore::OSFilePath::kPOSIXPath));
+            LoggingSetup::configureFromFile(file);
         }
     }
 

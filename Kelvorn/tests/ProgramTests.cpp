@@ -234,30 +234,34 @@ TEST_F(KelvornProgram, AFileThatIsNoPDFIsOneLineNamingItAndWhyWithTheReasonLogge
     EXPECT_TRUE(traced.logged("TRACE com.nimbrel.kelvorn - Can't open ")) << traced.output;
 }
 
-// A log configuration in a folder whose name is not ASCII, and layer names that are not either.
+// A log configuration in a folder whose name is not ASCII or holds a ":", and layer names outside ASCII.
 TEST_F(KelvornProgram, TraceLoggingKeepsEveryTextOutsideASCII)
 {
-    // "Cut" and U+FFFF, which must not end a log line badly; "Lack" and U+2713, whose step holds a NUL.
-    Testing::layered({Testing::groupDictionary("<FEFF004300750074FFFF>"),
-                      Testing::groupDictionary("<FEFF004C00610063006B00202713>")})
-        .write(mFolder / "carton.pdf");
     Testing::writeFileBytes(mFolder / "steps.json", R"({"commands": [{"id": "processingSteps", "layers": [)"
                                                     R"({"name": "Cut\uffff", "group": "Structural", "type": "Cutting"},)"
                                                     R"({"name": "Lack \u2713", "group": "Fin\u0000ishing"}]}]})");
-    fs::create_directory(mFolder / "Auftr\xC3\xA4ge");
-    Testing::writeFileBytes(mFolder / "Auftr\xC3\xA4ge/trace.properties",
-                            "log4j.rootLogger=TRACE, out\n"
-                            "log4j.appender.out=org.apache.log4j.ConsoleAppender\n"
-                            "log4j.appender.out.layout=org.apache.log4j.PatternLayout\n"
-                            "log4j.appender.out.layout.ConversionPattern=%p %c - %m%n\n");
-    ProgramRun const result =
-        run({"-logconfig=Auftr\xC3\xA4ge/trace.properties", "SorvantaToPDF", "-commands=steps.json", "carton.pdf"});
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_TRUE(result.logged("\nTRACE com.nimbrel.kelvorn - Updating OCG Cut\xEF\xBF\xBF\n")) << result.output;
-    EXPECT_TRUE(result.logged("\nWARN com.nimbrel.kelvorn - Skipping OCG Lack \xE2\x9C\x93: a processing step holds a "
-                              "NUL character\n"))
-        << result.output;
-    EXPECT_NE(Testing::readFileBytes(mFolder / "carton.pdf").find("/GTS_ProcStepsType /Cutting"), std::string::npos);
+    for (std::string const folder : {"Auftr\xC3\xA4ge", "Log 12:30"}) {
+        SCOPED_TRACE(folder);
+        // "Cut" and U+FFFF, which must not end a log line badly; "Lack" and U+2713, whose step holds a NUL.
+        Testing::layered({Testing::groupDictionary("<FEFF004300750074FFFF>"),
+                          Testing::groupDictionary("<FEFF004C00610063006B00202713>")})
+            .write(mFolder / "carton.pdf");
+        fs::create_directory(mFolder / folder);
+        Testing::writeFileBytes(mFolder / folder / "trace.properties",
+                                "log4j.rootLogger=TRACE, out\n"
+                                "log4j.appender.out=org.apache.log4j.ConsoleAppender\n"
+                                "log4j.appender.out.layout=org.apache.log4j.PatternLayout\n"
+                                "log4j.appender.out.layout.ConversionPattern=%p %c - %m%n\n");
+        ProgramRun const result =
+            run({"-logconfig=" + folder + "/trace.properties", "SorvantaToPDF", "-commands=steps.json", "carton.pdf"});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_TRUE(result.logged("\nTRACE com.nimbrel.kelvorn - Updating OCG Cut\xEF\xBF\xBF\n")) << result.output;
+        EXPECT_TRUE(result.logged("\nWARN com.nimbrel.kelvorn - Skipping OCG Lack \xE2\x9C\x93: a processing step "
+                                  "holds a NUL character\n"))
+            << result.output;
+        EXPECT_NE(Testing::readFileBytes(mFolder / "carton.pdf").find("/GTS_ProcStepsType /Cutting"),
+                  std::string::npos);
+    }
 
     // The basic console configuration, without a log configuration, writes UTF-8 as well.
     ProgramRun const basic = run({"SorvantaToPDF", "-commands=steps.json", "carton.pdf"});
