@@ -68,8 +68,9 @@ public:
     // Active view changed and art selection changed: the current document's modified flag and currency.
     void checkModifiedOnCurrentDocument();
     // Write on disk complete: the tracked document whose own file was written goes to the write callback and
-    // counts as not modified. Of several documents with that file, the current one is taken. A callback that throws marks it modified again, also in the host, so that the next
-    // save retries; its failure is logged (WARN) and goes no further, so the host's notification answers normally.
+    // counts as not modified. Of several documents with that file, the current one is taken. A callback that
+    // throws marks it modified again, also in the host, so that the next save retries; its failure is logged
+    // (WARN) and goes no further, so the host's notification answers normally.
     void writeOnDiskComplete(ai::FilePath const& path);
 
     // The notifiers, each a Notifier that answers 0 and calls the operation above.

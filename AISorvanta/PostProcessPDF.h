@@ -5,25 +5,25 @@
 // number + ".json", made new in the maker's folder inside the user's private temporary folder (never through an
 // existing file or link) and removed once the tool has ended, or at once when it cannot be written whole: JSON
 // with one tab per level, keys in ascending order, no line feed after the last brace.
-// Kelvorn matches groups by name, so a name that layers with different steps share (a layer without a step
-// counting as a different step) is left out, and the user is told to rename them; layers that share a name
-// and a step are listed as they are. A layer whose stored step holds a NUL character (which no PDF name can
-// hold) is left out too, with every layer of its name; one whose stored step cannot be read counts as a layer
-// without a step. For either the user is told at every save, naming the layer; the other layers are listed. Kelvorn, found among the resources of the package stack
-// ("Kelvorn.app/Contents/MacOS/Kelvorn"), is started without a shell with the arguments "SorvantaToPDF",
-// "-commands=" and the commands file's path, and the written file's POSIX path as the host gives it (also one
-// with a name that the item-name rules refuse); its standard streams go to /dev/null and the call returns when
-// it has ended. A document without step layers writes no commands file and starts nothing; neither does a
-// written path that is not an existing regular file (Kelvorn would walk a folder as a tree), which is logged at
-// ERROR.
+// Kelvorn matches groups by name, so a name that layers with different steps share (a layer without a step counting
+// as a different step) is left out, and the user is told to rename them; layers that share a name and a step are
+// listed as they are. A layer whose stored step holds a NUL character (which no PDF name can hold) is left out too,
+// with every layer of its name; one whose stored step cannot be read counts as a layer without a step. For either
+// the user is told at every save, naming the layer; the other layers are listed. Kelvorn, found among the resources
+// of the package stack ("Kelvorn.app/Contents/MacOS/Kelvorn"), is started without a shell with the arguments
+// "SorvantaToPDF", "-commands=" and the commands file's path, and the written file's POSIX path as the host gives
+// it (also one with a name that the item-name rules refuse); its standard streams go to /dev/null and the call
+// returns when it has ended. A document without step layers writes no commands file and starts nothing; neither
+// does a written path that is not an existing regular file (Kelvorn would walk a folder as a tree), which is logged
+// at ERROR.
 // Holds no state. Host main thread only (it reads the document's layers through the host).
-// Errors: when the steps were not written (the document is not the current one, whose layers alone the host
-// reads; the commands file cannot be made, the tool is missing or cannot be started, exits with another code
-// than 0 or is ended by a signal) this is logged at ERROR naming the file and
-// the cause, the error "The processing steps could not be written into %0" goes to the task face, and
-// StepsNotWritten (or the foundation's exception about the commands file) is thrown. The callback form gives
-// its messages to the plug-in's task face, which shows errors as host alerts, and lets the exception reach the
-// document tracker, which keeps the document modified so that the next save tries again.
+// Errors: when the steps were not written (the document is not the current one, whose layers alone the host reads;
+// the commands file cannot be made, the tool is missing or cannot be started, exits with another code than 0 or is
+// ended by a signal) this is logged at ERROR naming the file and the cause, the error "The processing steps could
+// not be written into %0" goes to the task face, and StepsNotWritten (or the foundation's exception about the
+// commands file) is thrown. The callback form gives its messages to the plug-in's task face, which shows errors as
+// host alerts, and lets the exception reach the document tracker, which keeps the document modified so that the
+// next save tries again.
 #pragma once
 
 #include "AIPluginCore/Document.h"

@@ -13,10 +13,11 @@
 // its model was last built from and owns its notifier.
 // The empty group ("No processing step") empties the step to apply.
 // Errors: an unknown change answers false with the message "Unknown change %0"; a step to apply without a
-// definition answers false without message or push, leaving the step to apply as it was. "set" and "copyAndSet" answer false, moving nothing, with
-// nothing selected, without a definition for the step, or when the model's document is no longer the current
-// one ("Document %0 is not the current document"); without a current document they answer true and do
-// nothing. A missing or wrongly typed parameter throws (the panel call fails) before anything changes.
+// definition answers false without message or push, leaving the step to apply as it was. "set" and "copyAndSet"
+// answer false, moving nothing, with nothing selected, without a definition for the step, or when the model's
+// document is no longer the current one ("Document %0 is not the current document"); without a current document
+// they answer true and do nothing. A missing or wrongly typed parameter throws (the panel call fails) before
+// anything changes.
 // Host main thread only.
 #pragma once
 

@@ -97,7 +97,7 @@ Layer::StoredProcessingStep Layer::readProcessingStep() const
 bool Layer::getProcessingStep(ProcessingStep& step) const
 {
     StoredProcessingStep const stored = readProcessingStep();
-    if (stored.state == StoredProcessingStep::State::kUnreadable)
+    if (stored.state == StoredProcessingStep::State::kUnreadable && mDocument)
         mDocument->noteUnreadableProcessingStep(getName(), stored.problem);
     if (stored.state != StoredProcessingStep::State::kRecord) return false;
     step = stored.step;
