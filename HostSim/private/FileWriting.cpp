@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -350,6 +351,34 @@ private:
     bool mTaken[std::size(kEndingSignals)] = {};
 };
 
+// Renames the new file `name` over the target, provided that the target's name still holds the file found at
+// first, or still nothing when nothing was there: `replaced` tells otherwise, and nothing is renamed. Where
+// nothing was, the system refuses the rename itself when a file has come meanwhile. Answers 0 or errno.
+int renameOverTarget(Target const& target, std::string const& name, bool& replaced)
+{
+    int const folder = target.folder.get();
+    struct stat named {};
+    bool const namedThere = ::fstatat(folder, target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!namedThere && errno != ENOENT) return errno;
+    if (target.file.get() >= 0) {
+        struct stat found {};
+        if (::fstat(target.file.get(), &found) != 0) return errno;
+        replaced = !namedThere || !sameFile(found, named);
+        if (replaced) return 0;
+        return ::renameat(folder, name.c_str(), folder, target.name.c_str()) == 0 ? 0 : errno;
+    }
+    replaced = namedThere;
+    if (replaced) return 0;
+    if (::renameat2(folder, name.c_str(), folder, target.name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno == EEXIST) {
+        replaced = true;
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that cannot refuse to replace: the check above is the last word.
+    return ::renameat(folder, name.c_str(), folder, target.name.c_str()) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 void replaceFile(std::filesystem::path const& file, std::string const& bytes)
@@ -377,10 +406,12 @@ void replaceFile(std::filesystem::path const& file, std::string const& bytes)
     if (int const closed = written.close(); error == 0) error = closed;
     if (error == 0) reached(WriteStep::kNewFileWhole);
     int const folder = target.folder.get();
-    if (error == 0 && ::renameat(folder, name.c_str(), folder, target.name.c_str()) != 0) error = errno;
-    if (error != 0) {
+    bool replaced = false;
+    if (error == 0) error = renameOverTarget(target, name, replaced);
+    if (error != 0 || replaced) {
         if (made) ::unlinkat(folder, name.c_str(), 0);
         target.removeMadeFile();
+        if (replaced) failRemoved();
         failWith(error);
     }
 }

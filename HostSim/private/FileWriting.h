@@ -4,9 +4,11 @@
 // The links are followed by the system, once, so a link it refuses to follow (one that another user planted in a
 // sticky world-writable folder, where the system protects links) is refused here as well. Every later step (the
 // new file, its rename, the clean-up) acts on the folder found then, through a descriptor, so that a folder on
-// the way swapped for another meanwhile cannot lead them elsewhere; a target that is no longer there under its
-// name by then (removed or replaced) is refused. Only the name is replaced: other hard links of the old file
-// keep the old content.
+// the way swapped for another meanwhile cannot lead them elsewhere. The target is checked twice: when it is
+// found (the file the system opened must be the one its folder holds under that name), and again just before
+// the new file is renamed over it (the name must still hold that file, or still nothing where nothing was); a
+// target removed, replaced or put in place meanwhile fails the write ("the file was removed or replaced") and
+// stays as it is. Only the name is replaced: other hard links of the old file keep the old content.
 // A target that exists and is not a regular file (a folder, a FIFO, a device) is refused without being opened;
 // so is an existing file that the system does not let the user write ("the file is locked"): its access rules
 // decide (permission bits, ACL, the superuser's rights).

@@ -573,6 +573,45 @@ TEST(PdfWriter, ASaveToAFileThatWasRemovedOrReplacedFailsAndMakesNoOtherFile)
     }
 }
 
+// The target's name is checked again just before the new file is renamed over it: a file put in the target's
+// place, or the old file removed, at any step of the save fails it and is left as it is.
+TEST(PdfWriter, ATargetChangedWhileTheNewFileIsWrittenFailsTheSave)
+{
+    namespace fs = std::filesystem;
+    Documents documents;
+    Handle const document = Fixture::load(documents, oneObject(json::object()));
+    for (bool const oldFileThere : {true, false}) {
+        for (bool const removeOnly : {false, true}) {
+            if (removeOnly && !oldFileThere) continue;
+            for (WriteStep const changeAfter : kWriteSteps) {
+                SCOPED_TRACE(std::string(oldFileThere ? "over an old file, " : "a new file, ") +
+                             (removeOnly ? "removed after: " : "another put in its place after: ") +
+                             stepName(changeAfter));
+                Testing::TemporaryFolder folder;
+                fs::path const target = folder / "out.pdf";
+                if (oldFileThere) Testing::writeFileBytes(target, "old");
+                ScopedWriteStepHook const change([&](WriteStep step) {
+                    if (step != changeAfter) return;
+                    if (removeOnly) {
+                        fs::remove(target);
+                        return;
+                    }
+                    Testing::writeFileBytes(folder / "other", "other");
+                    fs::rename(folder / "other", target);
+                });
+                EXPECT_THROW_WITH_TEXT(PdfWriter::write(documents, document, target), PdfWriteError,
+                                       target.string() + ": cannot be written: the file was removed or replaced");
+                if (removeOnly) {
+                    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{});
+                } else {
+                    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"out.pdf"});
+                    EXPECT_EQ(Testing::readFileBytes(target), "other");
+                }
+            }
+        }
+    }
+}
+
 // The system's form of an ACL, as its extended attribute holds it: the owner's rw-, one named user's, the owning
 // group's, the mask's and the others' permissions (r 4, w 2).
 std::string aclWithUser(std::uint32_t user, std::uint16_t userBits, std::uint16_t groupBits, std::uint16_t maskBits,
