@@ -53,5 +53,10 @@ std::string readFromFile(std::string const& osPath);
 // file, which the caller overwrites or removes. "" when no free name was found or the folder cannot be written.
 std::string makeUniqueFileName(std::string const& folderText, std::string const& name,
                                FilePath::UniqueNameMode mode, bool alwaysNumber);
+// The same in the folder open as the descriptor `folder`, whatever names lead to it: the file is made there
+// through the descriptor, never through a link, readable and writable by the user alone, and handed over open
+// for writing as `file` (-1 when none was made), which the caller closes.
+std::string makeUniqueFileName(int folder, std::string const& name, FilePath::UniqueNameMode mode,
+                               bool alwaysNumber, int& file);
 
 } // namespace Nimbrel::SystemCore

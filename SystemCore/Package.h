@@ -7,6 +7,7 @@
 #include "SystemCore/OSFilePath.h"
 
 #include <memory>
+#include <string>
 
 namespace Nimbrel::SystemCore {
 
@@ -27,9 +28,15 @@ public:
 
     void setRoot(OSFilePath const& root);
     OSFilePath getRoot() const;
+    // The root by its POSIX text, also one that the path rules refuse (a ":", bytes that are not UTF-8), which
+    // getRoot and getPath then answer as invalid paths while getPathText answers its paths.
+    void setRootText(std::string const& root);
     bool isStructured() const;
     // With `create` set, a missing resource folder is created (only type 2 creates anything).
     OSFilePath getPath(PathType type, bool create);
+    // The POSIX text of the path getPath answers without `create`, without a closing "/", whether or not it
+    // exists; "" for a type that names no path or a package without a root.
+    std::string getPathText(PathType type) const;
     PackageImpl* getImpl();
 
 protected:
@@ -65,13 +72,17 @@ public:
 
     void setRoot(OSFilePath const& root);
     OSFilePath getRoot() const;
+    void setRootText(std::string const& root);
 
     // This base answers true.
     virtual bool isStructured() const;
     virtual OSFilePath getPath(Package::PathType type, bool create) = 0;
+    virtual std::string getPathText(Package::PathType type) const = 0;
 
 protected:
     OSFilePath mRoot;
+    std::string mRootText;       // the root's POSIX text, without a closing "/"
+    std::string mExecutableText; // the running executable's
 };
 
 class BundlePackageImpl : public PackageImpl {
@@ -79,6 +90,7 @@ public:
     BundlePackageImpl();
     bool isStructured() const override;
     OSFilePath getPath(Package::PathType type, bool create) override;
+    std::string getPathText(Package::PathType type) const override;
 
 private:
     OSFilePath mExecutablePath;
@@ -90,6 +102,7 @@ public:
     explicit FlatPackageImpl(bool resourcesInRoot);
     bool isStructured() const override;
     OSFilePath getPath(Package::PathType type, bool create) override;
+    std::string getPathText(Package::PathType type) const override;
 
 private:
     OSFilePath mExecutablePath;

@@ -61,6 +61,10 @@ public:
     std::vector<OSFilePath> getResourcePaths(RelativeFilePath const& path, ChainStrategy strategy);
     // The same for "/"-separated text; an absolute text finds nothing.
     std::vector<OSFilePath> getResourcePaths(std::string const& path, ChainStrategy strategy);
+    // The same by POSIX texts (Package::getPathText): also the resources of a package whose path holds names that
+    // the path rules refuse (a ":", bytes that are not UTF-8), which getResourcePaths cannot answer. An absolute
+    // text, or one with a ".." name, finds nothing.
+    std::vector<std::string> getResourceTexts(std::string const& path, ChainStrategy strategy);
 
 private:
     PackageManager();

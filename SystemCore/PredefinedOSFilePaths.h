@@ -63,8 +63,9 @@ public:
     OSFilePath getFile(FileType type);
     // The POSIX text of the folder getFolder answers, without a closing "/"; "" when there is none. The private
     // temporary folders are also answered where their path holds names that the item-name rules refuse (a ":",
-    // bytes that are not UTF-8), which getFolder answers as an invalid path.
-    std::string getFolderText(FolderType type, bool create);
+    // bytes that are not UTF-8), which getFolder answers as an invalid path. When there is none, `whyNone`, when
+    // given, receives why, as far as it is known ("" otherwise).
+    std::string getFolderText(FolderType type, bool create, std::string* whyNone = nullptr);
 
     // Sets the override of `type` to the folder `path`; an invalid path removes it. Throws
     // Exceptions::ParameterError "override must be a folder" for a valid non-folder, "invalid override" when an
@@ -87,10 +88,13 @@ public:
     virtual OSFilePath getFolder(PredefinedOSFilePaths::FolderType type, bool create) = 0;
     virtual OSFilePath getFile(PredefinedOSFilePaths::FileType type) = 0;
     // By default the text of getFolder.
-    virtual std::string getFolderText(PredefinedOSFilePaths::FolderType type, bool create);
+    virtual std::string getFolderText(PredefinedOSFilePaths::FolderType type, bool create, std::string* whyNone);
 };
 
 // The native path of the running executable (from /proc/self/exe); invalid when the system cannot tell it.
 OSFilePath getBinaryFilePath();
+// Its POSIX text, also where the path rules refuse its path (a ":", bytes that are not UTF-8); "" when the
+// system cannot tell it.
+std::string getBinaryFileText();
 
 } // namespace Nimbrel::SystemCore

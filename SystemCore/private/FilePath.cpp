@@ -432,6 +432,19 @@ std::string makeUniqueFileName(std::string const& folderText, std::string const&
     });
 }
 
+std::string makeUniqueFileName(int folder, std::string const& name, FilePath::UniqueNameMode mode,
+                               bool alwaysNumber, int& file) {
+    file = -1;
+    if (folder < 0) return {};
+    OSFilePath const rules;
+    return makeUniqueName(rules, name, mode, alwaysNumber, false, [&](std::string const& candidate) {
+        if (!rules.isValidFileName(candidate)) return Claim::kFailed;
+        file = ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file >= 0) return Claim::kFree;
+        return errno == EEXIST ? Claim::kTaken : Claim::kFailed;
+    });
+}
+
 void FilePath::getCommonPartFromNames(std::vector<FilePath*> paths, std::string& commonStart,
                                       std::string& commonEnd) {
     commonStart.clear();

@@ -2,10 +2,37 @@
 
 #include "SystemCore/OSFileOperations.h"
 #include "SystemCore/PredefinedOSFilePaths.h"
+#include "SystemCore/private/Posix/FileSystem.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 
 namespace Nimbrel::SystemCore {
+
+namespace {
+
+// The POSIX text of `path` without a closing "/"; "" for an invalid path.
+std::string textOf(OSFilePath const& path)
+{
+    return path.isValid() ? Posix::FileSystem::withoutClosingSlash(path.getOSPath(Posix::FilePath::kPOSIXPath))
+                          : std::string();
+}
+
+// The folder holding the item of POSIX text `text`; "" for "" or a text without "/".
+std::string parentText(std::string const& text)
+{
+    std::size_t const slash = text.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : text.substr(0, slash);
+}
+
+// `name` inside the folder of POSIX text `folder`; "" when there is no folder.
+std::string joinText(std::string const& folder, std::string const& name)
+{
+    if (folder.empty()) return std::string();
+    return (folder == "/" ? std::string() : folder) + "/" + name;
+}
+
+} // namespace
 
 // ---- Package
 
@@ -23,6 +50,16 @@ void Package::setRoot(OSFilePath const& root)
 OSFilePath Package::getRoot() const
 {
     return mImpl->getRoot();
+}
+
+void Package::setRootText(std::string const& root)
+{
+    mImpl->setRootText(root);
+}
+
+std::string Package::getPathText(PathType type) const
+{
+    return mImpl->getPathText(type);
 }
 
 bool Package::isStructured() const
@@ -53,6 +90,14 @@ PackageImpl::~PackageImpl() = default;
 void PackageImpl::setRoot(OSFilePath const& root)
 {
     mRoot = root;
+    mRootText = textOf(root);
+}
+
+void PackageImpl::setRootText(std::string const& root)
+{
+    mRootText = Posix::FileSystem::withoutClosingSlash(root);
+    mRoot = mRootText.empty() ? OSFilePath()
+                              : OSFilePath(joinText(mRootText, std::string()), Posix::FilePath::kPOSIXPath);
 }
 
 OSFilePath PackageImpl::getRoot() const
@@ -71,6 +116,8 @@ BundlePackageImpl::BundlePackageImpl() : mExecutablePath(getBinaryFilePath())
 {
     // The executable lies in X.app/Contents/MacOS; the root is X.app.
     mRoot = mExecutablePath.toEnclosingFolderOfFile().toParentFolder().toParentFolder();
+    mExecutableText = getBinaryFileText();
+    mRootText = parentText(parentText(parentText(mExecutableText)));
 }
 
 bool BundlePackageImpl::isStructured() const
@@ -99,12 +146,24 @@ OSFilePath BundlePackageImpl::getPath(Package::PathType type, bool create)
     return OSFilePath();
 }
 
+std::string BundlePackageImpl::getPathText(Package::PathType type) const
+{
+    switch (type) {
+    case Package::kRootFolder: return mRootText;
+    case Package::kExecutableFile: return mExecutableText;
+    case Package::kResourceFolder: return joinText(joinText(mRootText, "Contents"), "Resources");
+    }
+    return std::string();
+}
+
 // ---- FlatPackageImpl
 
 FlatPackageImpl::FlatPackageImpl(bool resourcesInRoot)
     : mExecutablePath(getBinaryFilePath()), mResourcesInRoot(resourcesInRoot), mStructured(false)
 {
     mRoot = mExecutablePath.toEnclosingFolderOfFile();
+    mExecutableText = getBinaryFileText();
+    mRootText = parentText(mExecutableText);
     std::string const name = mRoot.getFolderName();
     mStructured = name.size() >= 5 && boost::algorithm::iends_with(name, ".app");
 }
@@ -125,6 +184,16 @@ OSFilePath FlatPackageImpl::getPath(Package::PathType type, bool create)
         return mRoot.toFolder("Resources");
     }
     return OSFilePath();
+}
+
+std::string FlatPackageImpl::getPathText(Package::PathType type) const
+{
+    switch (type) {
+    case Package::kRootFolder: return mRootText;
+    case Package::kExecutableFile: return mExecutableText;
+    case Package::kResourceFolder: return mResourcesInRoot ? mRootText : joinText(mRootText, "Resources");
+    }
+    return std::string();
 }
 
 } // namespace Nimbrel::SystemCore

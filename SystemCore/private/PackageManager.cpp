@@ -3,6 +3,9 @@
 #include "SystemCore/PredefinedOSFilePaths.h"
 #include "SystemCore/RelativeFilePath.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 
 namespace Nimbrel::SystemCore {
@@ -94,6 +97,29 @@ std::vector<OSFilePath> PackageManager::getResourcePaths(RelativeFilePath const&
 std::vector<OSFilePath> PackageManager::getResourcePaths(std::string const& path, ChainStrategy strategy)
 {
     return getResourcePaths(RelativeFilePath(path, RelativeFilePath::kSlash), strategy);
+}
+
+std::vector<std::string> PackageManager::getResourceTexts(std::string const& path, ChainStrategy strategy)
+{
+    std::vector<std::string> result;
+    if (!path.empty() && path.front() == '/') return result;
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t const end = std::min(path.find('/', start), path.size());
+        if (path.compare(start, end - start, "..") == 0) return result;
+        start = end + 1;
+    }
+    boost::mutex::scoped_lock lock(mMutex);
+    for (auto item = mStack.rbegin(); item != mStack.rend(); ++item) {
+        std::string const folder = item->getPackage()->getPathText(Package::kResourceFolder);
+        if (!folder.empty()) {
+            std::string const resource = path.empty() ? folder : folder + "/" + path;
+            struct stat status {};
+            if (::stat(resource.c_str(), &status) == 0) result.push_back(resource);
+        }
+        if (strategy == kTopOnly) break;
+        if (strategy == kWhileGoToNext && !item->getGoToNextIfNotFound()) break;
+    }
+    return result;
 }
 
 } // namespace Nimbrel::SystemCore

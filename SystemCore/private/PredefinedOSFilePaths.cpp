@@ -35,10 +35,11 @@ OSFilePath PredefinedOSFilePaths::getFolder(FolderType type, bool create)
     return mImpl->getFolder(type, create);
 }
 
-std::string PredefinedOSFilePaths::getFolderText(FolderType type, bool create)
+std::string PredefinedOSFilePaths::getFolderText(FolderType type, bool create, std::string* whyNone)
 {
+    if (whyNone != nullptr) whyNone->clear();
     if (folderOverrides().count(type) != 0) return textOf(getFolder(type, create));
-    return mImpl->getFolderText(type, create);
+    return mImpl->getFolderText(type, create, whyNone);
 }
 
 OSFilePath PredefinedOSFilePaths::getFile(FileType type)
@@ -95,16 +96,23 @@ std::map<PredefinedOSFilePaths::FileType, URLFilePath>& PredefinedOSFilePaths::f
 
 PredefinedOSFilePathsImpl::~PredefinedOSFilePathsImpl() = default;
 
-std::string PredefinedOSFilePathsImpl::getFolderText(PredefinedOSFilePaths::FolderType type, bool create)
+std::string PredefinedOSFilePathsImpl::getFolderText(PredefinedOSFilePaths::FolderType type, bool create,
+                                                     std::string*)
 {
     return textOf(getFolder(type, create));
 }
 
 OSFilePath getBinaryFilePath()
 {
+    std::string const text = getBinaryFileText();
+    return text.empty() ? OSFilePath() : OSFilePath(text, Posix::FilePath::kPOSIXPath);
+}
+
+std::string getBinaryFileText()
+{
     std::string text;
-    if (Posix::FileSystem::readLinkTarget("/proc/self/exe", text) != 0 || text.empty()) return OSFilePath();
-    return OSFilePath(text, Posix::FilePath::kPOSIXPath);
+    if (Posix::FileSystem::readLinkTarget("/proc/self/exe", text) != 0) return std::string();
+    return text;
 }
 
 } // namespace Nimbrel::SystemCore

@@ -115,6 +115,45 @@ TEST(PackageManager, ToolBundleIsFoundAmongResources)
     manager->popPackage();
 }
 
+// A bundle in a folder whose name the path rules refuse (a ":", a byte that is not UTF-8) is set and searched by
+// its POSIX text: its paths are invalid, their texts are answered, and its resources are found by their texts,
+// upper package first, as the strategy says.
+TEST(PackageManager, ResourcesAreFoundByTheirTextWhateverTheFoldersAreNamed)
+{
+    using Strategy = PackageManager::ChainStrategy;
+    PackageManager* manager = PackageManager::getInstance();
+    for (std::string const name : {"pa:th", "Auftr\xFE" "ge", "plain"}) {
+        SCOPED_TRACE(name);
+        TemporaryFolder folder;
+        fs::path const root = folder / name / "Plugin.aip";
+        fs::create_directories(root / "Contents/Resources/Kelvorn.app/Contents/MacOS");
+        writeFileBytes(root / "Contents/Resources/Kelvorn.app/Contents/MacOS/Kelvorn", "#!/bin/sh\n");
+        manager->pushPackage(bundleAt(folder / "Host.app", "host"), true);
+        auto plugin = std::make_unique<BundlePackage>();
+        plugin->setRootText(root.string() + "/");
+        EXPECT_EQ(plugin->getRoot().isValid(), name == "plain");
+        EXPECT_EQ(plugin->getPathText(Package::kRootFolder), root.string());
+        EXPECT_EQ(plugin->getPathText(Package::kResourceFolder), (root / "Contents/Resources").string());
+        EXPECT_EQ(plugin->getPathText(static_cast<Package::PathType>(7)), "");
+        manager->pushPackage(std::move(plugin), true);
+
+        std::string const tool = (root / "Contents/Resources/Kelvorn.app/Contents/MacOS/Kelvorn").string();
+        EXPECT_EQ(manager->getResourceTexts("Kelvorn.app/Contents/MacOS/Kelvorn", Strategy::kWhileGoToNext),
+                  std::vector<std::string>{tool});
+        EXPECT_EQ(manager->getResourceTexts("Definitions/steps.psdef", Strategy::kWhileGoToNext),
+                  std::vector<std::string>{(folder / "Host.app/Contents/Resources/Definitions/steps.psdef").string()});
+        EXPECT_EQ(manager->getResourceTexts("Definitions/steps.psdef", Strategy::kTopOnly), std::vector<std::string>{});
+        EXPECT_EQ(manager->getResourceTexts("", Strategy::kTopOnly),
+                  std::vector<std::string>{(root / "Contents/Resources").string()});
+        // Nothing outside the resource folders.
+        for (std::string const outside : {"/etc/hostname", "../../Contents/Resources", "Kelvorn.app/../../Resources"})
+            EXPECT_EQ(manager->getResourceTexts(outside, Strategy::kAllPackages), std::vector<std::string>{})
+                << outside;
+        manager->popPackage();
+        manager->popPackage();
+    }
+}
+
 TEST(PackageManager, EmptyStackAnswersNothing)
 {
     PackageManager* manager = PackageManager::getInstance();

@@ -1,6 +1,7 @@
 #include "SystemCore/PredefinedOSFilePaths.h"
 
 #include "SystemCore/Exceptions.h"
+#include "SystemCore/private/Posix/PredefinedOSFilePathsImpl.h"
 #include "SystemCore/tests/FileTestPaths.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <string>
 
 using namespace Nimbrel::SystemCore;
@@ -123,6 +126,83 @@ TEST(PredefinedOSFilePaths, TemporaryFoldersAreAnsweredByTheirTextWhateverTheirN
         EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true), (runFolder / "Nimbrel").string());
         EXPECT_EQ(modeOf(runFolder / "Nimbrel"), 0700u);
     }
+}
+
+// A temporary folder that another user could change (owned by that user, or writable by others without the sticky
+// bit, itself or a folder on the way, or a link on the way) is passed over for the next one that passes, and
+// nothing is made in it; with none passing there is no private folder, and each reason is told.
+TEST(PredefinedOSFilePaths, ATemporaryFolderAnotherUserCanChangeIsPassedOver)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder owned by another user can only be made by the superuser";
+    uid_t const other = 65534;
+    TemporaryFolder tmp;
+    fs::path const good = Nimbrel::Testing::folderForOthers(tmp, "good", fs::perms(0755));
+    struct Row {
+        std::string name;
+        std::function<fs::path()> make; // the first candidate
+        std::string why;                // after the candidate's path
+        fs::path checked;               // the folder named in the reason, "" for the candidate itself
+    };
+    std::vector<Row> const rows = {
+        {"owned by another user", [&] {
+             fs::path const folder = Nimbrel::Testing::folderForOthers(tmp, "theirs", fs::perms(0755));
+             EXPECT_EQ(::chown(folder.c_str(), other, other), 0);
+             return folder;
+         }, " is owned by another user", {}},
+        {"writable by others without the sticky bit",
+         [&] { return Nimbrel::Testing::folderForOthers(tmp, "open", fs::perms(0777)); },
+         " may be written by other users", {}},
+        {"writable by its group", [&] { return Nimbrel::Testing::folderForOthers(tmp, "group", fs::perms(0775)); },
+         " may be written by other users", {}},
+        {"a folder on the way owned by another user", [&] {
+             fs::path const theirs = Nimbrel::Testing::folderForOthers(tmp, "their way", fs::perms(0755));
+             fs::create_directory(theirs / "mine");
+             EXPECT_EQ(::chown(theirs.c_str(), other, other), 0);
+             return theirs / "mine";
+         }, " is owned by another user", tmp / "their way"},
+        {"a link on the way", [&] {
+             fs::path const elsewhere = Nimbrel::Testing::folderForOthers(tmp, "elsewhere", fs::perms(0755));
+             fs::create_directory_symlink(elsewhere, tmp / "link");
+             return tmp / "link" / ".";
+         }, " is a link", tmp / "link"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::path const bad = row.make();
+        fs::path const named = row.checked.empty() ? bad : row.checked;
+        std::string why = "unchanged";
+        EXPECT_EQ(Posix::privateTemporaryIn({bad.string(), good.string()}, why), (good / privateFolderName()).string());
+        EXPECT_EQ(why, "");
+        EXPECT_FALSE(fs::exists(bad / privateFolderName()));
+        EXPECT_EQ(modeOf(good / privateFolderName()), 0700u);
+
+        EXPECT_EQ(Posix::privateTemporaryIn({bad.string()}, why), "");
+        EXPECT_EQ(why, named.string() + row.why);
+        EXPECT_FALSE(fs::exists(bad / privateFolderName()));
+    }
+
+    // A sticky folder that others may write, owned by the superuser, passes, as /tmp does.
+    fs::path const sticky = Nimbrel::Testing::folderForOthers(tmp, "sticky", fs::perms(01777));
+    std::string why;
+    EXPECT_EQ(Posix::privateTemporaryIn({sticky.string(), good.string()}, why), (sticky / privateFolderName()).string());
+    // Its private folder taken by another user is not passed over: there is none, and why is told.
+    fs::path const taken = Nimbrel::Testing::folderForOthers(tmp, "taken", fs::perms(01777));
+    fs::create_directory(taken / privateFolderName());
+    ASSERT_EQ(::chown((taken / privateFolderName()).c_str(), other, other), 0);
+    EXPECT_EQ(Posix::privateTemporaryIn({taken.string(), good.string()}, why), "");
+    EXPECT_EQ(why, (taken / privateFolderName()).string() + " is not a folder of the user's alone");
+    // Two reasons, each told.
+    EXPECT_EQ(Posix::privateTemporaryIn({(tmp / "open").string(), (tmp / "group").string()}, why), "");
+    EXPECT_EQ(why, (tmp / "open").string() + " may be written by other users; " + (tmp / "group").string() +
+                       " may be written by other users");
+
+    // The same reasons reach the caller of getFolderText for $TMPDIR.
+    ScopedEnvironment const runtime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnvironment const tmpdir("TMPDIR", taken.string());
+    Paths paths;
+    EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true, &why), "");
+    EXPECT_EQ(why, (taken / privateFolderName()).string() + " is not a folder of the user's alone");
+    EXPECT_FALSE(fs::exists(taken / privateFolderName() / "Nimbrel"));
 }
 
 TEST(PredefinedOSFilePaths, RuntimeFolderIsTheTemporaryFolderWhenPrivate)

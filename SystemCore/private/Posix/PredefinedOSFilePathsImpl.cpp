@@ -4,11 +4,14 @@
 #include "SystemCore/PackageManager.h"
 #include "SystemCore/private/Posix/FileSystem.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -70,25 +73,81 @@ std::string localDataText()
 }
 
 // A folder this user alone controls: an existing folder (not a link) owned by the user that neither group nor
-// others may write.
+// others may read, write or enter.
 bool isPrivateFolder(std::string const& path)
 {
     struct stat status {};
     return FileSystem::lstatItem(path, status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
-           (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// Why a folder of this status, named `path`, could let another user change what lies in it; "" when it cannot.
+std::string whyNotTrusted(struct stat const& status, std::string const& path)
+{
+    if (!S_ISDIR(status.st_mode)) return path + " is no folder";
+    if (status.st_uid != ::geteuid() && status.st_uid != 0) return path + " is owned by another user";
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0)
+        return path + " may be written by other users";
+    return std::string();
+}
+
+// Why the folder of POSIX text `path`, or a folder on the way to it, could let another user lead a name in it
+// elsewhere; "" when none can. Each must be a folder, not a link, owned by the user or the superuser, that
+// neither group nor others may write unless it is sticky. The folders are looked at through descriptors, each
+// found in the one before, so that the way checked is the way taken.
+std::string whyNotTrustedWay(std::string const& path)
+{
+    int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return "/ cannot be opened";
+    std::string reached = "/";
+    std::string why;
+    for (std::size_t start = 0; why.empty();) {
+        struct stat status {};
+        if (::fstat(folder, &status) != 0) why = reached + " cannot be looked at";
+        else why = whyNotTrusted(status, reached);
+        while (start < path.size() && path[start] == '/') ++start;
+        if (!why.empty() || start >= path.size()) break;
+        std::size_t const end = std::min(path.find('/', start), path.size());
+        std::string const name = path.substr(start, end - start);
+        start = end;
+        if (name == ".") continue;
+        reached = (reached == "/" ? std::string() : reached) + "/" + name;
+        int const next = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int const error = errno;
+        ::close(folder);
+        folder = next;
+        if (folder < 0) {
+            struct stat link {};
+            bool const isLink = FileSystem::lstatItem(reached, link) == 0 && S_ISLNK(link.st_mode);
+            return reached + (isLink ? " is a link" : error == ENOTDIR ? " is no folder" : ": " + std::string(std::strerror(error)));
+        }
+    }
+    ::close(folder);
+    return why;
+}
+
+// The folder holding the folder of POSIX text `path` ("/" for a folder in the root).
+std::string parentText(std::string const& path)
+{
+    std::size_t const slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
 }
 
 // The user's private temporary folder: $XDG_RUNTIME_DIR when it is set and private, else "nimbrel-<uid>" in
-// $TMPDIR (or /tmp), made 0700 when missing. "" when no private folder can be had.
-std::string privateTemporaryText()
+// $TMPDIR, else in /tmp (privateTemporaryIn).
+std::string privateTemporaryText(std::string* whyNone)
 {
     std::string const runtime = absoluteEnvironment("XDG_RUNTIME_DIR");
-    if (!runtime.empty() && isPrivateFolder(runtime)) return runtime;
-    std::string base = absoluteEnvironment("TMPDIR");
-    if (base.empty()) base = "/tmp";
-    std::string const folder = (base == "/" ? std::string() : base) + "/nimbrel-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), kPrivateMode) != 0 && errno != EEXIST) return std::string();
-    return isPrivateFolder(folder) ? folder : std::string();
+    if (!runtime.empty() && runtime != "/" && isPrivateFolder(runtime) && whyNotTrustedWay(parentText(runtime)).empty())
+        return runtime;
+    std::vector<std::string> candidates;
+    std::string const base = absoluteEnvironment("TMPDIR");
+    if (!base.empty() && base != "/tmp") candidates.push_back(base);
+    candidates.push_back("/tmp");
+    std::string why;
+    std::string const folder = privateTemporaryIn(candidates, why);
+    if (whyNone != nullptr) *whyNone = why;
+    return folder;
 }
 
 // The base folder as a native path; with `create`, a missing one is made with `mode`.
@@ -108,13 +167,19 @@ OSFilePath appendFolder(OSFilePath const& path, std::string const& name, bool cr
 }
 
 // A sub-folder of the private temporary folder `parent`: made 0700 and checked like its parent. "" when it
-// cannot be had.
-std::string privateSubFolderText(std::string const& parent, std::string const& name, bool create)
+// cannot be had, with the reason in `whyNone` when given.
+std::string privateSubFolderText(std::string const& parent, std::string const& name, bool create,
+                                 std::string* whyNone)
 {
     if (parent.empty()) return std::string();
     std::string const text = (parent == "/" ? std::string() : parent) + "/" + name;
-    if (create && ::mkdir(text.c_str(), kPrivateMode) != 0 && errno != EEXIST) return std::string();
-    return isPrivateFolder(text) ? text : std::string();
+    if (create && ::mkdir(text.c_str(), kPrivateMode) != 0 && errno != EEXIST) {
+        if (whyNone != nullptr) *whyNone = text + ": " + std::strerror(errno);
+        return std::string();
+    }
+    if (isPrivateFolder(text)) return text;
+    if (whyNone != nullptr) *whyNone = text + (create ? " is not a folder of the user's alone" : " does not exist");
+    return std::string();
 }
 
 std::string programName()
@@ -123,6 +188,28 @@ std::string programName()
 }
 
 } // namespace
+
+std::string privateTemporaryIn(std::vector<std::string> const& candidates, std::string& whyNone)
+{
+    whyNone.clear();
+    std::string const name = "nimbrel-" + std::to_string(::geteuid());
+    for (std::string const& base : candidates) {
+        if (std::string const why = whyNotTrustedWay(base); !why.empty()) {
+            whyNone += (whyNone.empty() ? "" : "; ") + why;
+            continue;
+        }
+        // A trusted folder whose private folder cannot be had is not passed over: what is there stays as it is.
+        std::string const folder = (base == "/" ? std::string() : FileSystem::withoutClosingSlash(base)) + "/" + name;
+        if (::mkdir(folder.c_str(), kPrivateMode) != 0 && errno != EEXIST)
+            whyNone = folder + ": " + std::strerror(errno);
+        else if (!isPrivateFolder(folder))
+            whyNone = folder + " is not a folder of the user's alone";
+        else
+            whyNone.clear();
+        return whyNone.empty() ? folder : std::string();
+    }
+    return std::string();
+}
 
 OSFilePath PredefinedOSFilePathsImpl::getFolder(PredefinedOSFilePaths::FolderType type, bool create)
 {
@@ -151,7 +238,7 @@ OSFilePath PredefinedOSFilePathsImpl::getFolder(PredefinedOSFilePaths::FolderTyp
     }
     case PredefinedOSFilePaths::kTemporaryFolder:
     case PredefinedOSFilePaths::kTemporaryCompanyFolder:
-        return baseFolder(getFolderText(type, create), false, kPrivateMode);
+        return baseFolder(getFolderText(type, create, nullptr), false, kPrivateMode);
     case PredefinedOSFilePaths::kLogsFolder:
         return baseFolder(userText("XDG_STATE_HOME", ".local/state"), create, kPrivateMode);
     case PredefinedOSFilePaths::kLogsCompanyFolder:
@@ -193,13 +280,15 @@ OSFilePath PredefinedOSFilePathsImpl::getFolder(PredefinedOSFilePaths::FolderTyp
     return OSFilePath();
 }
 
-std::string PredefinedOSFilePathsImpl::getFolderText(PredefinedOSFilePaths::FolderType type, bool create)
+std::string PredefinedOSFilePathsImpl::getFolderText(PredefinedOSFilePaths::FolderType type, bool create,
+                                                     std::string* whyNone)
 {
     switch (type) {
-    case PredefinedOSFilePaths::kTemporaryFolder: return privateTemporaryText();
+    case PredefinedOSFilePaths::kTemporaryFolder: return privateTemporaryText(whyNone);
     case PredefinedOSFilePaths::kTemporaryCompanyFolder:
-        return privateSubFolderText(privateTemporaryText(), PredefinedOSFilePaths::kCompanyName, create);
-    default: return SystemCore::PredefinedOSFilePathsImpl::getFolderText(type, create);
+        return privateSubFolderText(privateTemporaryText(whyNone), PredefinedOSFilePaths::kCompanyName, create,
+                                    whyNone);
+    default: return SystemCore::PredefinedOSFilePathsImpl::getFolderText(type, create, whyNone);
     }
 }
 
