@@ -14,11 +14,11 @@
 // "SorvantaToPDF", "-commands=" and the commands file's path, and the written file's POSIX path as the host gives
 // it (also one with a name that the item-name rules refuse); its standard streams go to /dev/null and the call
 // returns when it has ended. A document without step layers writes no commands file and starts nothing; neither
-// does a written path that is not an existing regular file (Kelvorn would walk a folder as a tree), which is logged
-// at ERROR.
+// does a written path that does not lead to a regular file (Kelvorn would walk a folder as a tree), which counts
+// as steps not written (below).
 // Holds no state. Host main thread only (it reads the document's layers through the host).
 // Errors: when the steps were not written (the document is not the current one, whose layers alone the host reads;
-// the commands file cannot be made, the tool is missing or cannot be started, exits with another code than 0 or is
+// the written name leads to no regular file; the commands file cannot be made, the tool is missing or cannot be started, exits with another code than 0 or is
 // ended by a signal) this is logged at ERROR naming the file and the cause, the error "The processing steps could
 // not be written into %0" goes to the task face, and StepsNotWritten (or the foundation's exception about the
 // commands file) is thrown. The callback form gives its messages to the plug-in's task face, which shows errors as

@@ -9,11 +9,12 @@
 #include "AIPluginCore/StatusMessageToAICollector.h"
 #include "AIPluginCore/SuitesManager.h"
 #include "AIPluginCore/Timer.h"
-#include "AIPluginCore/Utilities.h"
 #include "HostSDK/AINotifierSuite.h"
 #include "HostSDK/SPAccessSuite.h"
 #include "HostSDK/SPPluginsSuite.h"
 #include "SystemCore/PackageManager.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -115,22 +116,26 @@ ASErr Plugin::startupPlugin(SPInterfaceMessage const& message)
 
     SystemCore::Preferences::setUserPreferences(Preferences());
 
+    // The bundle and what lies beside it are taken by the POSIX text the host gives, also where the path rules
+    // refuse it (a ":", bytes that are not UTF-8): the folder is the user's or the administrator's choice.
     SPPlatformFileSpecification file{};
     sSPPlugins->GetPluginFileSpecification(mPluginRef, &file);
-    SystemCore::OSFilePath const pluginPath = Utilities().convertAIFilePathToOSFilePath(ai::FilePath(file));
+    std::string const pluginText = file.path;
     auto package = std::make_unique<SystemCore::BundlePackage>();
-    package->setRoot(pluginPath);
+    package->setRootText(pluginText);
     SystemCore::PackageManager::getInstance()->pushPackage(std::move(package), false);
 
     if (!mForUnitTest) {
-        SystemCore::OSFilePath const configuration = pluginPath.toParentFolder().toFile("logging.properties");
-        if (configuration.doesExist()) {
-            SystemCore::OSFilePath const resolved = configuration.resolveSymbolicLink();
-            SystemCore::Logging::configureFromFile(resolved.getOSPath(SystemCore::OSFilePath::kPOSIXPath));
-        }
+        std::string root = pluginText;
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+        std::size_t const slash = root.rfind('/');
+        std::string const configuration =
+            (slash == std::string::npos ? std::string(".") : root.substr(0, slash)) + "/logging.properties";
+        struct stat status {};
+        if (::stat(configuration.c_str(), &status) == 0) SystemCore::Logging::configureFromFile(configuration);
     }
 
-    NIMBREL_LOG_DEBUG(getLogger(), "Startup Plugin " << mName << " from " << pluginPath.getAsString());
+    NIMBREL_LOG_DEBUG(getLogger(), "Startup Plugin " << mName << " from " << pluginText);
 
     if (result == kNoErr) {
         result = allocateSuiteTables();

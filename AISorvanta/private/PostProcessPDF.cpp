@@ -57,9 +57,11 @@ std::string commandsFileStem(std::string const& writtenFile)
     return stem;
 }
 
-// The commands file of one save, in the folder of POSIX text `folder` ("" when there is none): made new, never
-// through an existing file or link, and removed with this object, whatever happened in between; a file that was
-// made but could not be written is removed before the constructor throws.
+// The commands file of one save, in the private folder of POSIX text `folder`: the folder is opened once, checked
+// to be the user's alone, and the file is made, written and removed through that descriptor, never through an
+// existing file or link, so that no name on the way can lead any step elsewhere. The file goes with this object,
+// whatever happened in between; a file that was made but could not be written is removed before the constructor
+// throws.
 class CommandsFile {
 public:
     CommandsFile(nlohmann::json const& commands, std::string const& folder, std::string const& writtenFile)
@@ -72,38 +74,42 @@ public:
             // A name that is not UTF-8 cannot be written as JSON.
             throw SystemCore::Exceptions::Exception("file could not be written");
         }
+        mFolder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+        if (mFolder < 0 || ::fstat(mFolder, &info) != 0 || info.st_uid != ::geteuid() ||
+            (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+            closeFolder();
+            throw SystemCore::Exceptions::Exception("file could not be created");
+        }
         // A number of random start makes the name unique in the folder; the name is taken by creating the file.
-        std::string const name = SystemCore::makeUniqueFileName(
-            folder, PostProcessPDF::kCommandsFilePrefix + commandsFileStem(writtenFile) + ".json",
-            SystemCore::FilePath::kRandomStart, true);
-        if (name.empty()) throw SystemCore::Exceptions::Exception("file could not be created");
-        mPath = folder + "/" + name;
+        int fd = -1;
+        mName = SystemCore::makeUniqueFileName(
+            mFolder, PostProcessPDF::kCommandsFilePrefix + commandsFileStem(writtenFile) + ".json",
+            SystemCore::FilePath::kRandomStart, true, fd);
+        if (mName.empty() || fd < 0) {
+            if (fd >= 0) ::close(fd);
+            mName.clear();
+            closeFolder();
+            throw SystemCore::Exceptions::Exception("file could not be created");
+        }
+        mPath = folder + "/" + mName;
         try {
-            write(text);
+            write(fd, text);
         } catch (...) {
-            if (!mPath.empty()) ::unlink(mPath.c_str());
+            remove();
             throw;
         }
     }
-    ~CommandsFile()
-    {
-        if (!mPath.empty()) ::unlink(mPath.c_str());
-    }
+    ~CommandsFile() { remove(); }
     CommandsFile(CommandsFile const&) = delete;
     CommandsFile& operator=(CommandsFile const&) = delete;
 
     std::string const& path() const { return mPath; }
 
 private:
-    // Writes `text` into the file just made, which must still be the empty regular file it was.
-    void write(std::string const& text) const
+    // Writes `text` into the file just made, open as `fd`, and closes it.
+    static void write(int fd, std::string const& text)
     {
-        int const fd = ::open(mPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat info {};
-        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) {
-            if (fd >= 0) ::close(fd);
-            throw SystemCore::Exceptions::Exception("file could not be created");
-        }
         std::FILE* file = ::fdopen(fd, "wb");
         if (file == nullptr) {
             ::close(fd);
@@ -113,14 +119,27 @@ private:
         if (std::fclose(file) != 0 || !written) throw SystemCore::Exceptions::Exception("file could not be written");
     }
 
-    // Set once the file has been created; it is removed from then on.
-    std::string mPath;
+    void remove()
+    {
+        if (!mName.empty()) ::unlinkat(mFolder, mName.c_str(), 0);
+        mName.clear();
+        closeFolder();
+    }
+
+    void closeFolder()
+    {
+        if (mFolder >= 0) ::close(mFolder);
+        mFolder = -1;
+    }
+
+    int mFolder = -1;  // the folder, open for lookups only
+    std::string mName; // set once the file has been made; it is removed from then on
+    std::string mPath; // its POSIX text, for Kelvorn
 };
 
 // Runs the tool and throws StepsNotWritten when it did not end with exit code 0.
-void runTool(OSFilePath const& tool, std::string const& commandsFile, std::string const& writtenFile)
+void runTool(std::string const& toolPath, std::string const& commandsFile, std::string const& writtenFile)
 {
-    std::string const toolPath = tool.getOSPath(kPOSIXPath);
     if (toolPath.empty()) throw PostProcessPDF::StepsNotWritten("Kelvorn is not among the plug-in's resources");
     // Its own messages are replaced by the one the caller gives.
     SystemCore::SubProcess process(toolPath);
@@ -202,12 +221,12 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document) const
 void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string const& written,
                              SystemCore::TaskFace const& taskFace) const
 {
+    // A path that is not UTF-8 is shown with its illegal bytes replaced.
+    std::string const shown = SystemCore::UTFSupport::replaceIllegalUTF8Characters(written, "\xEF\xBF\xBD");
     auto const fail = [&](std::string const& why) {
         NIMBREL_LOG_ERROR(getLogger(), written << ": the processing steps were not written into the file: " << why);
-        // A path that is not UTF-8 is shown with its illegal bytes replaced.
         WindowSupport::addError(taskFace, "Processing steps not written",
-                                "The processing steps could not be written into %0",
-                                SystemCore::UTFSupport::replaceIllegalUTF8Characters(written, "\xEF\xBF\xBD"));
+                                "The processing steps could not be written into %0", shown);
     };
     // The host's suites read the layers of the current document only.
     if (!document->checkIfCurrentDocument("PostProcessPDF", false)) {
@@ -215,9 +234,10 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string co
         fail(why);
         throw StepsNotWritten(why);
     }
-    std::vector<OSFilePath> const tools = SystemCore::PackageManager::getInstance()->getResourcePaths(
+    // By its text: the bundle may lie in a folder whose path the path rules refuse.
+    std::vector<std::string> const tools = SystemCore::PackageManager::getInstance()->getResourceTexts(
         std::string(kToolResource), SystemCore::PackageManager::kWhileGoToNext);
-    OSFilePath const tool = tools.empty() ? OSFilePath() : tools.front();
+    std::string const tool = tools.empty() ? std::string() : tools.front();
 
     Commands const commands = makeCommands(document);
     for (LeftOutLayer const& layer : commands.leftOutLayers) {
@@ -246,21 +266,32 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string co
     }
     if (commands.commands.is_null()) return;
 
-    // Kelvorn takes a folder argument as a tree to walk: only a written regular file is handed over.
+    // Kelvorn takes a folder argument as a tree to walk: only a written regular file is handed over. A name
+    // that no longer leads to one (its folder renamed while the host wrote, say) is a failed hand-over too.
     std::error_code ignored;
     if (written.empty() || written.front() != '/' || !std::filesystem::is_regular_file(written, ignored)) {
-        NIMBREL_LOG_ERROR(getLogger(), (written.empty() ? std::string("(no path)") : written)
-                                           << ": not a written file; the processing steps are not handed to Kelvorn");
-        return;
+        std::string const why = "the written name does not lead to a regular file; it is not handed to Kelvorn";
+        fail(why);
+        throw StepsNotWritten(why);
     }
 
+    // Only a folder that no other user can change: one that could lead the commands file elsewhere would let
+    // that user put steps of their own into the file.
+    std::string whyNoFolder;
+    std::string const folder = SystemCore::PredefinedOSFilePaths().getFolderText(
+        SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder, true, &whyNoFolder);
+    if (folder.empty()) {
+        std::string const why = "no temporary folder is private to the user" +
+                                (whyNoFolder.empty() ? std::string() : " (" + whyNoFolder + ")");
+        NIMBREL_LOG_ERROR(getLogger(), written << ": the processing steps were not written into the file: " << why);
+        WindowSupport::addError(taskFace, "Processing steps not written",
+                                "The processing steps could not be written into %0: no temporary folder is private to you (%1)",
+                                std::vector<std::string>{shown, whyNoFolder});
+        throw StepsNotWritten(why);
+    }
     std::unique_ptr<CommandsFile> file;
     try {
-        file = std::make_unique<CommandsFile>(
-            commands.commands,
-            SystemCore::PredefinedOSFilePaths().getFolderText(
-                SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder, true),
-            written);
+        file = std::make_unique<CommandsFile>(commands.commands, folder, written);
     } catch (SystemCore::Exceptions::BaseException const& error) {
         fail("the commands file cannot be written (" + error.what() + ")");
         throw;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace Nimbrel::AISorvanta::WindowSupport {
 
@@ -49,6 +50,9 @@ public:
 // post-processing of saved files gives its messages this way too.
 void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,
               std::string const& argument);
+// The same with %0, %1, ... = `arguments`.
+void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,
+              std::vector<std::string> const& arguments);
 // Logs "Unknown change <name>" at DEBUG and adds the error message "Unknown change %0".
 void reportUnknownChange(std::string const& change, SystemCore::TaskFace const& taskFace);
 

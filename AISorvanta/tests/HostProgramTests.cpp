@@ -217,6 +217,49 @@ TEST(HostProgram, RunsAScriptFileWithTheBundleBesideItAndRefusesUnusableInput)
     }
 }
 
+// The program and its bundle copied into a folder whose name the path rules refuse (a ":", a byte that is not
+// UTF-8), with a logging.properties beside the bundle: the bundle is found beside the program and by --plugin, its
+// Kelvorn tags the saved file, and the logging configuration beside it is read.
+TEST(HostProgram, TheBundleWorksFromAFolderOfAnyName)
+{
+    for (std::string const name : {"pa:th", "Auftr\xFE" "ge"}) {
+        SCOPED_TRACE(name);
+        TemporaryFolder folder;
+        TemporaryFolder runtime;
+        fs::path const place = folder / name;
+        fs::create_directory(place);
+        fs::copy(SORVANTA_BUNDLE, place / "Sorvanta.aip", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        fs::copy_file(HOSTSIM_PROGRAM, place / "hostsim");
+        fs::path const log = folder / "plugin.log";
+        writeFileBytes(place / "logging.properties", "log4j.rootLogger=DEBUG, file\n"
+                                                     "log4j.appender.file=org.apache.log4j.FileAppender\n"
+                                                     "log4j.appender.file.File=" + log.string() + "\n"
+                                                     "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
+                                                     "log4j.appender.file.layout.ConversionPattern=%p %m%n\n");
+        writeFileBytes(folder / "script.json", json{{{"open", kCarton}}, {{"save", "out.pdf"}}}.dump());
+        std::string const environment = "XDG_RUNTIME_DIR=" + quoted(runtime.path()) + " ";
+        struct Row {
+            std::string how;
+            std::string command;
+        };
+        for (Row const& row : {Row{"beside the program", environment + quoted(place / "hostsim") + " "},
+                               Row{"by --plugin", environment + HOSTSIM_PROGRAM + " --plugin " +
+                                                      quoted(place / "Sorvanta.aip") + " "}}) {
+            SCOPED_TRACE(row.how);
+            fs::remove(folder / "out.pdf");
+            fs::remove(log);
+            CommandOutput const run = runCommand(row.command + quoted(folder / "script.json"));
+            EXPECT_EQ(run.status, 0) << run.text;
+            EXPECT_EQ(run.text.find("hostAlerts"), std::string::npos) << run.text;
+            EXPECT_EQ(groupSteps(folder / "out.pdf"),
+                      (std::vector<std::string>{"Die cut: Structural|Cutting|-", "Weiß: White|-|Opaque White",
+                                                "Gold only: no metadata", "Artwork: no metadata"}));
+            EXPECT_NE(readFileBytes(log).find("Startup Plugin"), std::string::npos);
+            EXPECT_EQ(fileNames(runtime / "Nimbrel"), std::vector<std::string>{});
+        }
+    }
+}
+
 // The lines of one step kind, in order.
 std::vector<json> linesOf(ScriptOutput const& run, std::string const& step)
 {

@@ -6,6 +6,7 @@
 
 #include "HostSim/Saving.h"
 #include "HostSim/User.h"
+#include "HostSim/private/FileWriting.h"
 #include "Kelvorn/tests/Support/PdfChecks.h"
 #include "SystemCore/UTFSupport.h"
 #include "SystemCore/tests/Support/LogCapture.h"
@@ -186,6 +187,12 @@ TEST_F(BundleInHost, AMakerFolderThatCannotBeUsedIsShownKeepsTheDocumentModified
     EXPECT_TRUE(fs::is_regular_file(commandsFolder()));
 }
 
+std::string const kNoRegularFile =
+    ": the processing steps were not written into the file: the written name does not lead to a regular file; it is "
+    "not handed to Kelvorn";
+
+// A written name that leads to no regular file is a failed hand-over: the user is told, the document stays
+// modified.
 TEST_F(BundleInHost, AWrittenPathThatIsNoFileIsNotHandedToKelvorn)
 {
     // The host reports files it did not write: a folder holding a PDF that Kelvorn would tag, and a missing file.
@@ -199,15 +206,49 @@ TEST_F(BundleInHost, AWrittenPathThatIsNoFileIsNotHandedToKelvorn)
         SCOPED_TRACE(written);
         AIDocumentHandle const document = actions.open(carton());
         actions.save(document, written.string());
+        EXPECT_EQ(actions.dump(document).value("modified", false), true);
     }
 
     EXPECT_EQ(readFileBytes(folder / "folder.pdf" / "inner.pdf"), inside);
     EXPECT_FALSE(fs::exists(commandsFolder()));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "ERROR " + (folder / "folder.pdf").string() +
-                                   ": not a written file; the processing steps are not handed to Kelvorn",
-                               "ERROR " + (folder / "missing.pdf").string() +
-                                   ": not a written file; the processing steps are not handed to Kelvorn"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"ERROR " + (folder / "folder.pdf").string() + kNoRegularFile,
+                                                     "ERROR " + (folder / "missing.pdf").string() + kNoRegularFile}));
+    std::vector<HostSim::User::Alert> const& alerts = host.service<HostSim::User>().alerts;
+    ASSERT_EQ(alerts.size(), 2U);
+    EXPECT_EQ(alerts[0].text, "The processing steps could not be written into " + (folder / "folder.pdf").string());
+    EXPECT_EQ(alerts[1].text, "The processing steps could not be written into " + (folder / "missing.pdf").string());
+    EXPECT_TRUE(host.escapedExceptions().empty());
+}
+
+// The folder of the target renamed while the host writes: the host's file lands in the renamed folder, the name
+// saved to leads nowhere, and the save fails with the alert instead of counting as done untagged.
+TEST_F(BundleInHost, AFolderRenamedWhileTheHostWritesFailsTheHandOver)
+{
+    for (HostSim::WriteStep const renameAfter : {HostSim::WriteStep::kTargetFound, HostSim::WriteStep::kNewFileWhole}) {
+        SCOPED_TRACE(static_cast<int>(renameAfter));
+        host.service<HostSim::User>().alerts.clear();
+        fs::path const jobs = folder / "jobs";
+        fs::path const moved = folder / "moved";
+        fs::create_directory(jobs);
+        fs::path const file = jobs / "carton.pdf";
+        AIDocumentHandle const document = actions.open(carton());
+        HostSim::setWriteStepHook([&](HostSim::WriteStep step) {
+            if (step == renameAfter) fs::rename(jobs, moved);
+        });
+        actions.save(document, file.string());
+        HostSim::setWriteStepHook({});
+
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(readFileBytes(moved / "carton.pdf"), hostBytes(document));
+        ASSERT_EQ(host.service<HostSim::User>().alerts.size(), 1U);
+        EXPECT_EQ(host.service<HostSim::User>().alerts[0].text,
+                  "The processing steps could not be written into " + file.string());
+        EXPECT_EQ(actions.dump(document).value("modified", false), true);
+        EXPECT_EQ(fileNames(commandsFolder()), std::vector<std::string>{});
+        EXPECT_TRUE(host.escapedExceptions().empty());
+        actions.close(document);
+        fs::remove_all(moved);
+    }
 }
 
 // The plug-in with a Kelvorn that the test replaces.

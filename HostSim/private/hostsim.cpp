@@ -46,8 +46,14 @@ int main(int argc, char* argv[])
     }
     if (!script && !serve) return usage();
     if (bundle.empty()) {
-        std::string const program = Nimbrel::SystemCore::getBinaryFilePath().getOSPath(
-            Nimbrel::SystemCore::Posix::FilePath::kPOSIXPath);
+        // By its text: the program may lie in a folder whose path the path rules refuse.
+        std::string const program = Nimbrel::SystemCore::getBinaryFileText();
+        if (program.empty()) {
+            std::cout << nlohmann::json{{"error", "the program's own path cannot be told; name the bundle with --plugin"}}
+                             .dump()
+                      << std::endl;
+            return Nimbrel::HostSim::ScriptRunner::kUnusable;
+        }
         bundle = std::filesystem::path(program).parent_path() / "Sorvanta.aip";
     }
     // The plug-in finds its resources and tools by its bundle's path, from wherever the host works: a path
