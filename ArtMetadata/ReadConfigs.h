@@ -31,6 +31,8 @@ public:
     // rejects are logged there and skipped). False, with nothing added, when the file cannot be read, is not
     // JSON or is malformed; a malformed file is logged with its path and the reason.
     bool load(SystemCore::OSFilePath const& path, InfoSet& infoSet, SystemCore::TaskFace const& taskFace);
+    // The same for the POSIX text of a path, also one holding names that the item-name rules refuse.
+    bool load(std::string const& osPath, InfoSet& infoSet, SystemCore::TaskFace const& taskFace);
     // Loads every ".psdef" file of the two custom folders, in that order (folders are not created). False when
     // any of them could not be loaded (each such file is logged); the others are still loaded.
     bool loadCustomProcessingSteps(InfoSet& infoSet, SystemCore::TaskFace const& taskFace);

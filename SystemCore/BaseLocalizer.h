@@ -99,7 +99,8 @@ public:
     // a single-language file; `languageList` serves files that carry several languages. Answers false when the
     // file could not be opened or read, so that it is tried again on the next miss; a file that was read but
     // holds faults counts as read.
-    virtual bool loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
+    // The file is named by its POSIX text, also one holding names that the item-name rules refuse.
+    virtual bool loadLocalizedFile(std::string const& file, Table& texts, std::vector<std::string> const& languageList,
                                    unsigned long qualityIndex) = 0;
 
     // The merging rule of every loader: stores (text, quality, cacheable) under `key` unless the table holds an
@@ -114,20 +115,20 @@ protected:
 
 private:
     // Reads one file found for a table.
-    using FileReader = std::function<void(OSFilePath const& file)>;
+    using FileReader = std::function<void(std::string const& file)>;
 
     // The language folders of a resources folder, in listing order, with the folder's modification time when
     // it was listed.
     struct LanguageFolders {
         std::timespec modified{};
-        std::vector<OSFilePath> folders;
+        std::vector<std::string> folders; // POSIX texts, each with its closing "/"
     };
 
     // Finds the files of one language (a plain name) and hands each to `read`.
     void loadLanguage(std::string const& language, std::string const& fileName, FileReader const& read);
     // The language folders of `resources`, listed again when its modification time changed or when it could not
     // be listed before.
-    std::vector<OSFilePath> languageFolders(OSFilePath const& resources);
+    std::vector<std::string> languageFolders(std::string const& resources);
 
     // Filled from the files per language list and context; a miss looks for new and changed files.
     TableCache mCache;

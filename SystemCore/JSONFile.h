@@ -31,6 +31,9 @@ public:
     // "file not found": not a regular file, or it cannot be opened; "Could not read data": a read failed;
     // "invalid json": it does not parse. On failure the path stays bound and the document unchanged.
     void readFromFile(OSFilePath const& path, TaskFace const& taskFace);
+    // The same for the POSIX text of a path, also one holding names that the item-name rules refuse (the path
+    // bound is then invalid).
+    void readFromFile(std::string const& osPath, TaskFace const& taskFace);
     // Parses all bytes of `text`; "invalid json" when it does not parse (the document stays). The path is
     // not touched.
     void readFromString(std::string const& text, TaskFace const& taskFace);

@@ -20,7 +20,7 @@ public:
 
     std::string getType() const override;
     std::string getLocalizedFileExtension() const override;
-    bool loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
+    bool loadLocalizedFile(std::string const& file, Table& texts, std::vector<std::string> const& languageList,
                            unsigned long qualityIndex) override;
 
     // For each language of the list (index i): the member named by the code (with "-" as "_"); else, for a code

@@ -18,7 +18,7 @@ public:
     std::string getType() const override;
     std::string getLocalizedFileExtension() const override;
     // Merges the units of one XLIFF file with `qualityIndex`; `languageList` is not used.
-    bool loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
+    bool loadLocalizedFile(std::string const& file, Table& texts, std::vector<std::string> const& languageList,
                            unsigned long qualityIndex) override;
 };
 

@@ -219,7 +219,8 @@ TEST(HostProgram, RunsAScriptFileWithTheBundleBesideItAndRefusesUnusableInput)
 
 // The program and its bundle copied into a folder whose name the path rules refuse (a ":", a byte that is not
 // UTF-8), with a logging.properties beside the bundle: the bundle is found beside the program and by --plugin, its
-// Kelvorn tags the saved file, and the logging configuration beside it is read.
+// step definitions and English texts are read, its Kelvorn tags the saved file, and the logging configuration
+// beside it is read.
 TEST(HostProgram, TheBundleWorksFromAFolderOfAnyName)
 {
     for (std::string const name : {"pa:th", "Auftr\xFE" "ge"}) {
@@ -236,7 +237,11 @@ TEST(HostProgram, TheBundleWorksFromAFolderOfAnyName)
                                                      "log4j.appender.file.File=" + log.string() + "\n"
                                                      "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
                                                      "log4j.appender.file.layout.ConversionPattern=%p %m%n\n");
-        writeFileBytes(folder / "script.json", json{{{"open", kCarton}}, {{"save", "out.pdf"}}}.dump());
+        json const script = {{{"open", kCarton}},
+                             {{"call", "artMetadata.getProcessingStepTypes"}, {"parameters", {{"group", "Structural"}}}},
+                             {{"preflight", json::object()}},
+                             {{"save", "out.pdf"}}};
+        writeFileBytes(folder / "script.json", script.dump());
         std::string const environment = "XDG_RUNTIME_DIR=" + quoted(runtime.path()) + " ";
         struct Row {
             std::string how;
@@ -251,6 +256,8 @@ TEST(HostProgram, TheBundleWorksFromAFolderOfAnyName)
             CommandOutput const run = runCommand(row.command + quoted(folder / "script.json"));
             EXPECT_EQ(run.status, 0) << run.text;
             EXPECT_EQ(run.text.find("hostAlerts"), std::string::npos) << run.text;
+            EXPECT_EQ(run.text.find("NOT LOCALIZED"), std::string::npos) << run.text;
+            EXPECT_NE(run.text.find("Creasing"), std::string::npos) << run.text;
             EXPECT_EQ(groupSteps(folder / "out.pdf"),
                       (std::vector<std::string>{"Die cut: Structural|Cutting|-", "Weiß: White|-|Opaque White",
                                                 "Gold only: no metadata", "Artwork: no metadata"}));

@@ -125,6 +125,47 @@ TEST_F(BundleInHost, ASaveHandsOverTheStepsWhateverThePrivateTemporaryFolderIsNa
     }
 }
 
+// The private folder in $TMPDIR held by another user, or open to others: no commands file is made there or
+// elsewhere, the save fails with the alert naming why, and the document stays modified.
+TEST_F(BundleInHost, APrivateFolderAnotherUserHoldsFailsTheSaveNamingWhy)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder owned by another user can only be made by the superuser";
+    struct Row {
+        std::string name;
+        uid_t owner;
+        fs::perms mode;
+    };
+    for (Row const& row : {Row{"owned by another user", 65534, fs::perms(0700)},
+                           Row{"open to others", ::geteuid(), fs::perms(0755)}}) {
+        SCOPED_TRACE(row.name);
+        host.service<HostSim::User>().alerts.clear();
+        TemporaryFolder temporary;
+        fs::path const shared = folderForOthers(temporary, "tmp", fs::perms(01777));
+        fs::path const taken = shared / ("nimbrel-" + std::to_string(::geteuid()));
+        fs::create_directory(taken);
+        fs::permissions(taken, row.mode, fs::perm_options::replace);
+        ASSERT_EQ(::chown(taken.c_str(), row.owner, row.owner), 0);
+        ScopedEnvironment const noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+        ScopedEnvironment const temporaryFolder("TMPDIR", shared.string());
+        AIDocumentHandle const document = actions.open(carton());
+        fs::path const file = folder / (row.name + ".pdf");
+
+        actions.save(document, file.string());
+
+        std::vector<std::string> alertTexts;
+        for (HostSim::User::Alert const& alert : host.service<HostSim::User>().alerts) alertTexts.push_back(alert.text);
+        EXPECT_EQ(alertTexts, std::vector<std::string>{"The processing steps could not be written into " +
+                                                       file.string() + ": no temporary folder is private to you (" +
+                                                       taken.string() + " is not a folder of the user's alone)"});
+        EXPECT_EQ(actions.dump(document).value("modified", false), true);
+        EXPECT_EQ(readFileBytes(file), hostBytes(document));
+        EXPECT_EQ(fileNames(taken), std::vector<std::string>{});
+        EXPECT_EQ(fileNames(shared), std::vector<std::string>{taken.filename().string()});
+        EXPECT_TRUE(host.escapedExceptions().empty());
+        actions.close(document);
+    }
+}
+
 TEST_F(BundleInHost, ADocumentWithoutStepLayersWritesNoCommandsAndStartsNoTool)
 {
     json const plain = {{"page", {100, 100}},

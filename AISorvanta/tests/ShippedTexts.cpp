@@ -39,8 +39,7 @@ std::map<std::string, std::string> ShippedTexts::table(std::string const& contex
 {
     SystemCore::Localizers::BaseLocalizer::Table texts;
     SystemCore::Localizers::XLIFFLocalizer().loadLocalizedFile(
-        SystemCore::OSFilePath(std::string(NIMBREL_SOURCE_DIR) + "/Resources/en.lproj/" + context + ".xliff",
-                               SystemCore::OSFilePath::kPOSIXPath),
+        std::string(NIMBREL_SOURCE_DIR) + "/Resources/en.lproj/" + context + ".xliff",
         texts, {"en"}, 0);
     std::map<std::string, std::string> result;
     for (auto const& [key, item] : texts) result.emplace(key, item.getLocalizedString());

@@ -1,14 +1,13 @@
 #include "SystemCore/BaseLocalizer.h"
 
 #include "SystemCore/Logging.h"
-#include "SystemCore/MacErrorFormattable.h"
-#include "SystemCore/OSFileInfo.h"
 #include "SystemCore/OSFilePath.h"
 #include "SystemCore/OSFolderContents.h"
 #include "SystemCore/PackageManager.h"
-#include "SystemCore/RelativeFilePath.h"
 
 #include <boost/thread/locks.hpp>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -26,28 +25,43 @@ bool endsWith(std::string const& text, std::string const& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::vector<OSFilePath> findResources(std::string const& relativePath)
+// By their POSIX texts: the resources may lie in a folder whose path the path rules refuse.
+std::vector<std::string> findResources(std::string const& relativePath)
 {
-    return PackageManager::getInstance()->getResourcePaths(RelativeFilePath(relativePath, RelativeFilePath::kSlash),
-                                                           PackageManager::kWhileGoToNext);
+    return PackageManager::getInstance()->getResourceTexts(relativePath, PackageManager::kWhileGoToNext);
+}
+
+// The name of the folder of POSIX text `folder` (with its closing "/").
+std::string folderName(std::string const& folder)
+{
+    std::string const text = folder.substr(0, folder.size() - 1);
+    return text.substr(text.rfind('/') + 1);
 }
 
 // The language folders ("<code>.lproj") in `resources`, in listing order, added to `folders`; false when the
-// folder exists but cannot be listed.
-bool listLanguageFolders(OSFilePath const& resources, std::vector<OSFilePath>& folders)
+// folder cannot be listed or holds nothing, so that it is listed again.
+bool listLanguageFolders(std::string const& resources, std::vector<std::string>& folders)
 {
-    OSFolderContents const contents(resources, OSFolderContents::kPlainListing);
-    auto entry = contents.begin();
-    auto const opening = std::dynamic_pointer_cast<MacOS::MacErrorFormattable>(entry.getLastError());
-    if (opening && opening->getCode() != 0) return false;
-    for (; entry != contents.end(); ++entry) {
-        OSFilePath const folder = *entry;
-        std::string const name = folder.getFolderName();
-        if (folder.isFolder() && name.size() > kLanguageFolderExtensionLength &&
-            endsWith(name, kLanguageFolderExtension))
+    std::vector<OSFolderContents::OSPathEntry> const entries =
+        OSFolderContents::listByOSPath(resources, OSFolderContents::kPlainListing);
+    for (OSFolderContents::OSPathEntry const& entry : entries) {
+        // A link to a folder serves as the folder.
+        struct stat status {};
+        bool const isFolder = entry.isFolder || (::stat(entry.osPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+        std::string const folder = entry.isFolder ? entry.osPath : entry.osPath + "/";
+        std::string const name = isFolder ? folderName(folder) : std::string();
+        if (name.size() > kLanguageFolderExtensionLength && endsWith(name, kLanguageFolderExtension))
             folders.push_back(folder);
     }
-    return true;
+    return !entries.empty();
+}
+
+// The status of the item of POSIX text `path`, links followed; all zero when there is none.
+struct stat statusOf(std::string const& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) status = {};
+    return status;
 }
 
 bool isSameTime(std::timespec const& a, std::timespec const& b)
@@ -126,15 +140,15 @@ std::string BaseLocalizer::localize(std::string const& key, LocalizationSetup co
         if (!context.empty() && refused("Localization context", context)) return;
         std::string const fileName =
             (context.empty() ? std::string(kDefaultTableName) : context) + getLocalizedFileExtension();
-        OSFileInfo const info;
         auto readWithQuality = [&](unsigned long qualityIndex) {
-            return [&, qualityIndex](OSFilePath const& file) {
+            return [&, qualityIndex](std::string const& file) {
                 // A file read before at the same quality and unchanged since (the same modification time to the
                 // nanosecond, the same size) holds nothing new.
-                std::string const source = std::to_string(qualityIndex) + " " + file.getAsString();
-                std::timespec const modified = info.getPreciseModificationTime(file);
-                std::string const version = std::to_string(modified.tv_sec) + "." + std::to_string(modified.tv_nsec) +
-                                            " " + std::to_string(info.getFileSize(file));
+                std::string const source = std::to_string(qualityIndex) + " " + file;
+                struct stat const status = statusOf(file);
+                std::string const version = std::to_string(status.st_mtim.tv_sec) + "." +
+                                            std::to_string(status.st_mtim.tv_nsec) + " " +
+                                            std::to_string(status.st_size);
                 auto const known = sources.find(source);
                 if (known != sources.end() && known->second == version) return;
                 // A file that could not be opened is tried again on the next miss.
@@ -168,26 +182,27 @@ void BaseLocalizer::loadLanguage(std::string const& language, std::string const&
 
     // de falls back to the first region folder found: de_CH.lproj, de_AT.lproj, ...
     std::string const prefix = language + "_";
-    OSFilePath const resources = PackageManager::getInstance()->getPath(Package::kResourceFolder, false, nullptr);
-    if (!resources.isValid()) return;
-    for (auto const& folder : languageFolders(resources)) {
-        std::string const name = folder.getFolderName();
+    std::vector<std::string> const resources = findResources(std::string());
+    if (resources.empty()) return;
+    for (auto const& folder : languageFolders(resources.front())) {
+        std::string const name = folderName(folder);
         if (name.size() <= prefix.size() + kLanguageFolderExtensionLength ||
             name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        OSFilePath const file(folder.toFile(fileName));
-        if (file.doesExist()) {
+        std::string const file = folder + fileName;
+        struct stat status {};
+        if (::stat(file.c_str(), &status) == 0) {
             read(file);
             return;
         }
     }
 }
 
-std::vector<OSFilePath> BaseLocalizer::languageFolders(OSFilePath const& resources)
+std::vector<std::string> BaseLocalizer::languageFolders(std::string const& resources)
 {
     // A folder's own modification time changes whenever an entry is added, removed or renamed in it.
-    std::timespec const modified = OSFileInfo().getPreciseModificationTime(resources);
-    std::string const key = resources.getAsString();
+    std::timespec const modified = statusOf(resources).st_mtim;
+    std::string const& key = resources;
     auto const listed = mLanguageFolders.find(key);
     if (listed != mLanguageFolders.end() && isSameTime(listed->second.modified, modified))
         return listed->second.folders;
@@ -203,12 +218,11 @@ std::vector<OSFilePath> BaseLocalizer::languageFolders(OSFilePath const& resourc
 std::vector<std::string> BaseLocalizer::getAvailableLanguages()
 {
     std::vector<std::string> languages;
-    for (auto const& resources : PackageManager::getInstance()->getResourcePaths(std::string(),
-                                                                                 PackageManager::kWhileGoToNext)) {
-        std::vector<OSFilePath> folders;
+    for (auto const& resources : findResources(std::string())) {
+        std::vector<std::string> folders;
         listLanguageFolders(resources, folders);
         for (auto const& folder : folders) {
-            std::string const name = folder.getFolderName();
+            std::string const name = folderName(folder);
             std::string const language = name.substr(0, name.size() - kLanguageFolderExtensionLength);
             if (std::find(languages.begin(), languages.end(), language) == languages.end())
                 languages.push_back(language);

@@ -52,11 +52,24 @@ bool nestsDeeperThan(std::string_view text, int levels)
 File::File() = default;
 
 void File::readFromFile(OSFilePath const& path, TaskFace const& taskFace) {
+    if (!path.isFile()) {
+        mFilePath = path;
+        throw Exceptions::Exception("file not found");
+    }
+    try {
+        readFromFile(path.getOSPath(OSFilePath::kPOSIXPath), taskFace);
+    } catch (...) {
+        mFilePath = path;
+        throw;
+    }
     mFilePath = path;
+}
+
+void File::readFromFile(std::string const& osPath, TaskFace const& taskFace) {
+    mFilePath = OSFilePath(osPath, OSFilePath::kPOSIXPath);
     std::string bytes;
     Posix::FileResult const result =
-        path.isFile() ? Posix::readRegularFile(path.getOSPath(OSFilePath::kPOSIXPath), bytes)
-                      : Posix::FileResult::kCannotOpen;
+        osPath.empty() ? Posix::FileResult::kCannotOpen : Posix::readRegularFile(osPath, bytes);
     if (result == Posix::FileResult::kCannotOpen) throw Exceptions::Exception("file not found");
     if (result == Posix::FileResult::kFailed) throw Exceptions::Exception("Could not read data");
     // The text ends at the first zero byte.

@@ -23,21 +23,21 @@ std::string JSONLocalizer::getType() const { return kType; }
 
 std::string JSONLocalizer::getLocalizedFileExtension() const { return ".json"; }
 
-bool JSONLocalizer::loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
+bool JSONLocalizer::loadLocalizedFile(std::string const& file, Table& texts, std::vector<std::string> const& languageList,
                                       unsigned long qualityIndex)
 {
     JSON::File document;
     try {
         document.readFromFile(file, TaskFace());
     } catch (Exceptions::Exception const& error) {
-        NIMBREL_LOG_WARN(logger(), "Localization table " << file.getOSPath(OSFilePath::kPOSIXPath) << " skipped: "
+        NIMBREL_LOG_WARN(logger(), "Localization table " << file << " skipped: "
                                                      << error.what());
         // The file's other failures ("file not found", "Could not read data") mean it was not read.
         return error.what() == JSON::kInvalidJSON;
     }
     nlohmann::json const& table = document.getJSON();
     if (!table.is_object() || table.empty()) {
-        NIMBREL_LOG_WARN(logger(), "Localization table " << file.getOSPath(OSFilePath::kPOSIXPath)
+        NIMBREL_LOG_WARN(logger(), "Localization table " << file
                                                      << " skipped: it is no object with members");
         return true;
     }

@@ -6,6 +6,7 @@
 #include "SystemCore/OSFilePath.h"
 
 #include <expat.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -84,10 +85,13 @@ std::string XLIFFLocalizer::getType() const { return kType; }
 
 std::string XLIFFLocalizer::getLocalizedFileExtension() const { return ".xliff"; }
 
-bool XLIFFLocalizer::loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const&,
+bool XLIFFLocalizer::loadLocalizedFile(std::string const& file, Table& texts, std::vector<std::string> const&,
                                        unsigned long qualityIndex)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> stream(SystemCore::fopen(file, "rb"), &std::fclose);
+    // A regular file only: a FIFO would keep the reader waiting.
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!stream) return false;
     std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), &XML_ParserFree);
     if (!parser) return false;
@@ -103,7 +107,7 @@ bool XLIFFLocalizer::loadLocalizedFile(OSFilePath const& file, Table& texts, std
         bool const final = length < sizeof buffer;
         if (XML_Parse(parser.get(), buffer, static_cast<int>(length), final) == XML_STATUS_ERROR) {
             // What was complete before the error stays.
-            NIMBREL_LOG_WARN(logger(), "XLIFF file " << file.getOSPath(OSFilePath::kPOSIXPath) << ", line "
+            NIMBREL_LOG_WARN(logger(), "XLIFF file " << file << ", line "
                                                  << XML_GetCurrentLineNumber(parser.get()) << ": "
                                                  << XML_ErrorString(XML_GetErrorCode(parser.get())));
             return true;

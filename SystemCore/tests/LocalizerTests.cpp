@@ -87,7 +87,7 @@ Answer ask(Localizer& localizer, std::string const& key, LocalizationSetup const
 class CountingXLIFFLocalizer : public XLIFFLocalizer {
 public:
     int mParsed = 0;
-    bool loadLocalizedFile(OSFilePath const& file, Table& texts, std::vector<std::string> const& languageList,
+    bool loadLocalizedFile(std::string const& file, Table& texts, std::vector<std::string> const& languageList,
                            unsigned long qualityIndex) override
     {
         ++mParsed;

@@ -33,16 +33,17 @@ void InfoSet::initialize(SystemCore::TaskFace const& taskFace)
     mInfos.clear();
 
     SystemCore::PackageManager* const packages = SystemCore::PackageManager::getInstance();
-    std::vector<SystemCore::OSFilePath> files =
-        packages->getResourcePaths(ReadConfigs::kISOFileName, SystemCore::PackageManager::kWhileGoToNext);
-    std::vector<SystemCore::OSFilePath> const gwgFiles =
-        packages->getResourcePaths(ReadConfigs::kGWGFileName, SystemCore::PackageManager::kWhileGoToNext);
+    // By their texts: the bundle may lie in a folder whose path the path rules refuse.
+    std::vector<std::string> files =
+        packages->getResourceTexts(ReadConfigs::kISOFileName, SystemCore::PackageManager::kWhileGoToNext);
+    std::vector<std::string> const gwgFiles =
+        packages->getResourceTexts(ReadConfigs::kGWGFileName, SystemCore::PackageManager::kWhileGoToNext);
     files.insert(files.end(), gwgFiles.begin(), gwgFiles.end());
 
     ReadConfigs reader;
-    for (SystemCore::OSFilePath const& file : files)
+    for (std::string const& file : files)
         if (!reader.load(file, *this, taskFace))
-            NIMBREL_LOG_ERROR(getLogger(), "Processing Step Definitions " << file.getAsString() << " could not be read");
+            NIMBREL_LOG_ERROR(getLogger(), "Processing Step Definitions " << file << " could not be read");
 
     if (!reader.loadCustomProcessingSteps(*this, taskFace))
         NIMBREL_LOG_ERROR(getLogger(), "One or more custom Processing Step Definitions could not be read");

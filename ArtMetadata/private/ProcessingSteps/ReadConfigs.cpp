@@ -213,9 +213,14 @@ FileContents readContents(json const& root)
 
 bool ReadConfigs::load(SystemCore::OSFilePath const& path, InfoSet& infoSet, SystemCore::TaskFace const& taskFace)
 {
+    return path.isFile() && load(path.getOSPath(SystemCore::OSFilePath::kPOSIXPath), infoSet, taskFace);
+}
+
+bool ReadConfigs::load(std::string const& osPath, InfoSet& infoSet, SystemCore::TaskFace const& taskFace)
+{
     SystemCore::JSON::File file;
     try {
-        file.readFromFile(path, taskFace);
+        file.readFromFile(osPath, taskFace);
     } catch (SystemCore::Exceptions::Exception const&) {
         return false;
     }
@@ -225,7 +230,7 @@ bool ReadConfigs::load(SystemCore::OSFilePath const& path, InfoSet& infoSet, Sys
         contents = readContents(file.getJSON());
     } catch (std::exception const& error) {
         NIMBREL_LOG_ERROR(getLogger(),
-                      "Processing Step Definitions " << path.getAsString() << " are malformed: " << error.what());
+                      "Processing Step Definitions " << osPath << " are malformed: " << error.what());
         return false;
     }
 
@@ -235,7 +240,7 @@ bool ReadConfigs::load(SystemCore::OSFilePath const& path, InfoSet& infoSet, Sys
     }
     for (Preset const& preset : contents.presets) infoSet.addPreset(preset);
     if (!contents.localizationFault.empty())
-        NIMBREL_LOG_ERROR(getLogger(), "Processing Step Definitions " << path.getAsString()
+        NIMBREL_LOG_ERROR(getLogger(), "Processing Step Definitions " << osPath
                                        << " have a malformed localization, which is not used: "
                                        << contents.localizationFault);
     if (contents.localization)
