@@ -2,9 +2,11 @@
 // the processing steps of the document's layers into the file's optional-content groups.
 // The layers that carry a step (a group or a type) are listed in a commands file of its own for each save,
 // "commands_" + the written file's name without extension (made a valid name and cut to at most 100 bytes) + a
-// number + ".json", made new in the maker's folder inside the user's private temporary folder (never through an
-// existing file or link) and removed once the tool has ended, or at once when it cannot be written whole: JSON
-// with one tab per level, keys in ascending order, no line feed after the last brace.
+// number + ".json", made new in the maker's folder inside the user's private temporary folder, through a descriptor
+// of that folder, which must be the user's alone (never through an existing file or link), and removed through it
+// once the tool has ended, or at once when it cannot be written whole: JSON with one tab per level, keys in
+// ascending order, no line feed after the last brace. When no private temporary folder can be had (no candidate
+// folder on a way that only the user or the superuser can change), the save fails with an alert that says why.
 // Kelvorn matches groups by name, so a name that layers with different steps share (a layer without a step counting
 // as a different step) is left out, and the user is told to rename them; layers that share a name and a step are
 // listed as they are. A layer whose stored step holds a NUL character (which no PDF name can hold) is left out too,
