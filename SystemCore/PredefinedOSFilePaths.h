@@ -63,8 +63,9 @@ public:
     OSFilePath getFile(FileType type);
     // The POSIX text of the folder getFolder answers, without a closing "/"; "" when there is none. The private
     // temporary folders are also answered where their path holds names that the item-name rules refuse (a ":",
-    // bytes that are not UTF-8), which getFolder answers as an invalid path. When there is none, `whyNone`, when
-    // given, receives why, as far as it is known ("" otherwise).
+    // bytes that are not UTF-8), which getFolder answers as an invalid path. When no private temporary folder can
+    // be had, `whyNone`, when given, receives why; it is "" otherwise (also when only the maker's folder in it
+    // cannot be had).
     std::string getFolderText(FolderType type, bool create, std::string* whyNone = nullptr);
 
     // Sets the override of `type` to the folder `path`; an invalid path removes it. Throws

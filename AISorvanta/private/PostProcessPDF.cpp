@@ -280,9 +280,8 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string co
     std::string whyNoFolder;
     std::string const folder = SystemCore::PredefinedOSFilePaths().getFolderText(
         SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder, true, &whyNoFolder);
-    if (folder.empty()) {
-        std::string const why = "no temporary folder is private to the user" +
-                                (whyNoFolder.empty() ? std::string() : " (" + whyNoFolder + ")");
+    if (folder.empty() && !whyNoFolder.empty()) {
+        std::string const why = "no temporary folder is private to the user (" + whyNoFolder + ")";
         NIMBREL_LOG_ERROR(getLogger(), written << ": the processing steps were not written into the file: " << why);
         WindowSupport::addError(taskFace, "Processing steps not written",
                                 "The processing steps could not be written into %0: no temporary folder is private to you (%1)",

@@ -167,19 +167,13 @@ OSFilePath appendFolder(OSFilePath const& path, std::string const& name, bool cr
 }
 
 // A sub-folder of the private temporary folder `parent`: made 0700 and checked like its parent. "" when it
-// cannot be had, with the reason in `whyNone` when given.
-std::string privateSubFolderText(std::string const& parent, std::string const& name, bool create,
-                                 std::string* whyNone)
+// cannot be had.
+std::string privateSubFolderText(std::string const& parent, std::string const& name, bool create)
 {
     if (parent.empty()) return std::string();
     std::string const text = (parent == "/" ? std::string() : parent) + "/" + name;
-    if (create && ::mkdir(text.c_str(), kPrivateMode) != 0 && errno != EEXIST) {
-        if (whyNone != nullptr) *whyNone = text + ": " + std::strerror(errno);
-        return std::string();
-    }
-    if (isPrivateFolder(text)) return text;
-    if (whyNone != nullptr) *whyNone = text + (create ? " is not a folder of the user's alone" : " does not exist");
-    return std::string();
+    if (create && ::mkdir(text.c_str(), kPrivateMode) != 0 && errno != EEXIST) return std::string();
+    return isPrivateFolder(text) ? text : std::string();
 }
 
 std::string programName()
@@ -286,8 +280,7 @@ std::string PredefinedOSFilePathsImpl::getFolderText(PredefinedOSFilePaths::Fold
     switch (type) {
     case PredefinedOSFilePaths::kTemporaryFolder: return privateTemporaryText(whyNone);
     case PredefinedOSFilePaths::kTemporaryCompanyFolder:
-        return privateSubFolderText(privateTemporaryText(whyNone), PredefinedOSFilePaths::kCompanyName, create,
-                                    whyNone);
+        return privateSubFolderText(privateTemporaryText(whyNone), PredefinedOSFilePaths::kCompanyName, create);
     default: return SystemCore::PredefinedOSFilePathsImpl::getFolderText(type, create, whyNone);
     }
 }
