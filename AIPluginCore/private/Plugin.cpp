@@ -120,14 +120,12 @@ ASErr Plugin::startupPlugin(SPInterfaceMessage const& message)
     // refuse it (a ":", bytes that are not UTF-8): the folder is the user's or the administrator's choice.
     SPPlatformFileSpecification file{};
     sSPPlugins->GetPluginFileSpecification(mPluginRef, &file);
-    std::string const pluginText = file.path;
     auto package = std::make_unique<SystemCore::BundlePackage>();
-    package->setRootText(pluginText);
+    package->setRootText(file.path);
+    std::string const root = package->getPathText(SystemCore::Package::kRootFolder);
     SystemCore::PackageManager::getInstance()->pushPackage(std::move(package), false);
 
     if (!mForUnitTest) {
-        std::string root = pluginText;
-        while (root.size() > 1 && root.back() == '/') root.pop_back();
         std::size_t const slash = root.rfind('/');
         std::string const configuration =
             (slash == std::string::npos ? std::string(".") : root.substr(0, slash)) + "/logging.properties";
@@ -135,7 +133,7 @@ ASErr Plugin::startupPlugin(SPInterfaceMessage const& message)
         if (::stat(configuration.c_str(), &status) == 0) SystemCore::Logging::configureFromFile(configuration);
     }
 
-    NIMBREL_LOG_DEBUG(getLogger(), "Startup Plugin " << mName << " from " << pluginText);
+    NIMBREL_LOG_DEBUG(getLogger(), "Startup Plugin " << mName << " from " << (root.empty() ? root : root + "/"));
 
     if (result == kNoErr) {
         result = allocateSuiteTables();
