@@ -125,7 +125,7 @@ ASErr Plugin::startupPlugin(SPInterfaceMessage const& message)
     std::string const root = package->getPathText(SystemCore::Package::kRootFolder);
     SystemCore::PackageManager::getInstance()->pushPackage(std::move(package), false);
 
-    if (!mForUnitTest) {
+    if (!mForUnitTest && !root.empty()) {
         std::size_t const slash = root.rfind('/');
         std::string const configuration =
             (slash == std::string::npos ? std::string(".") : root.substr(0, slash)) + "/logging.properties";
