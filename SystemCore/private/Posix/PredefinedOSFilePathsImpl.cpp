@@ -118,8 +118,8 @@ std::string whyNotTrustedWay(std::string const& path)
         folder = next;
         if (folder < 0) {
             struct stat link {};
-            bool const isLink = FileSystem::lstatItem(reached, link) == 0 && S_ISLNK(link.st_mode);
-            return reached + (isLink ? " is a link" : error == ENOTDIR ? " is no folder" : ": " + std::string(std::strerror(error)));
+            if (FileSystem::lstatItem(reached, link) == 0 && S_ISLNK(link.st_mode)) return reached + " is a link";
+            return reached + (error == ENOTDIR ? std::string(" is no folder") : ": " + std::string(std::strerror(error)));
         }
     }
     ::close(folder);
@@ -194,13 +194,15 @@ std::string privateTemporaryIn(std::vector<std::string> const& candidates, std::
         }
         // A trusted folder whose private folder cannot be had is not passed over: what is there stays as it is.
         std::string const folder = (base == "/" ? std::string() : FileSystem::withoutClosingSlash(base)) + "/" + name;
-        if (::mkdir(folder.c_str(), kPrivateMode) != 0 && errno != EEXIST)
-            whyNone = folder + ": " + std::strerror(errno);
-        else if (!isPrivateFolder(folder))
-            whyNone = folder + " is not a folder of the user's alone";
-        else
+        std::string why;
+        if (::mkdir(folder.c_str(), kPrivateMode) != 0 && errno != EEXIST) why = folder + ": " + std::strerror(errno);
+        else if (!isPrivateFolder(folder)) why = folder + " is not a folder of the user's alone";
+        if (why.empty()) {
             whyNone.clear();
-        return whyNone.empty() ? folder : std::string();
+            return folder;
+        }
+        whyNone += (whyNone.empty() ? "" : "; ") + why;
+        return std::string();
     }
     return std::string();
 }
