@@ -126,7 +126,8 @@ ASErr Plugin::startupPlugin(SPInterfaceMessage const& message)
         SystemCore::OSFilePath const configuration = pluginPath.toParentFolder().toFile("logging.properties");
         if (configuration.doesExist()) {
             SystemCore::OSFilePath const resolved = configuration.resolveSymbolicLink();
-            SystemCore::Logging::configureFromFile(resolved.getOSPath(SystemCore::OSFilePath::kPOSIXPath));
+            SystemCore::Logging::configureFromFile(resolved.getOSPath(SystemCore::OSFilePath::kPOSIXPath),
+                                                  SystemCore::Logging::BasicSetUp::kSilent);
         }
     }
 
@@ -151,6 +152,8 @@ ASErr Plugin::shutdownPlugin(SPInterfaceMessage const&)
     for (Annotator* annotator : std::vector<Annotator*>(mAnnotators)) annotator->unInstallAIAnnotator();
     removePanelControllerListeners();
     mSuitesManager.reset();
+    // log4cxx outlives the plug-in's code: nothing made here (a console writer, say) may stay in it.
+    SystemCore::Logging::releaseConfiguration();
     return kNoErr;
 }
 
