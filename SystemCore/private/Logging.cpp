@@ -20,6 +20,7 @@
 #include <log4cxx/xml/domconfigurator.h>
 
 #include <sys/mman.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,6 +130,37 @@ void switchSystemLoggersOff(log4cxx::spi::LoggerRepositoryPtr const& repository)
 {
     repository->getLogger(LOG4CXX_STR("com"))->setLevel(log4cxx::Level::getOff());
 }
+
+// log4cxx converts a file name by the character set of the locale before it opens the file: ASCII in the C
+// locale, where every character outside ASCII would become "?". While a configuration opens its files the
+// calling thread works with UTF-8 characters (the rest of its locale unchanged), so a name reaches the system
+// as the UTF-8 it is.
+class UTF8FileNames {
+public:
+    UTF8FileNames()
+    {
+        locale_t const base = ::duplocale(LC_GLOBAL_LOCALE);
+        if (base == nullptr) return;
+        mLocale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", base);
+        if (mLocale == nullptr) {
+            ::freelocale(base);
+            return;
+        }
+        mOld = ::uselocale(mLocale);
+    }
+    ~UTF8FileNames()
+    {
+        if (mLocale == nullptr) return;
+        ::uselocale(mOld);
+        ::freelocale(mLocale);
+    }
+    UTF8FileNames(UTF8FileNames const&) = delete;
+    UTF8FileNames& operator=(UTF8FileNames const&) = delete;
+
+private:
+    locale_t mLocale = nullptr;
+    locale_t mOld = nullptr;
+};
 
 // ---- Properties files ----
 
@@ -351,6 +383,7 @@ void setUpBasic(Logging::BasicSetUp basic)
 // The whole configuration of a file, the repository already claimed.
 bool applyFile(std::string const& posixPath, Logging::BasicSetUp basic)
 {
+    UTF8FileNames const names;
     std::string bytes;
     std::string reason = readConfiguration(posixPath, bytes);
     if (reason.empty()) reason = endsWith(posixPath, ".xml") ? applyXML(bytes) : applyProperties(bytes);

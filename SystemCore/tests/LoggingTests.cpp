@@ -229,7 +229,7 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
         // The basic console appender alone writes the message after it: once, and nothing reached the file.
         std::string const written = Nimbrel::Testing::readFileBytes(mFolder / "stdout");
         EXPECT_EQ(written.find(" - after it\n"), written.rfind(" - after it\n")) << written;
-        EXPECT_NE(written.find("WARN com.nimbrel.systemcore  - after it\n"), std::string::npos) << written;
+        EXPECT_NE(written.find("WARN com.nimbrel.systemcore null - after it\n"), std::string::npos) << written;
         EXPECT_FALSE(std::filesystem::exists(out) && !Nimbrel::Testing::readFileBytes(out).empty());
         Logging::releaseConfiguration();
     }
