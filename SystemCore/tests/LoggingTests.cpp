@@ -256,6 +256,41 @@ TEST_F(LoggingTest, NamesAndPatternsOfAPropertiesFileAreTakenAsWrittenInUTF8With
     EXPECT_EQ(Nimbrel::Testing::readFileBytes(escaped), "\xE2\x86\x92\xF0\x9F\x98\x80 caf\xC3\xA9\n");
 }
 
+// A name ending in ".xml" is an XML configuration, read as UTF-8 as well; one that log4cxx cannot read is told.
+TEST_F(LoggingTest, AnXMLConfigurationIsReadAsUTF8AndOneThatCannotBeReadIsTold)
+{
+    std::filesystem::path const written = mFolder / "Pr\xC3\xBC" "fung.log";
+    Nimbrel::Testing::writeFileBytes(
+        mFolder / "log.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+        "<log4j:configuration xmlns:log4j=\"http://jakarta.apache.org/log4j/\">\n"
+        "  <appender name=\"A\" class=\"org.apache.log4j.FileAppender\">\n"
+        "    <param name=\"File\" value=\"" + written.string() + "\"/>\n"
+        "    <layout class=\"org.apache.log4j.PatternLayout\">\n"
+        "      <param name=\"ConversionPattern\" value=\"\xE2\x86\x92 %m%n\"/>\n"
+        "    </layout>\n"
+        "  </appender>\n"
+        "  <root><priority value=\"info\"/><appender-ref ref=\"A\"/></root>\n"
+        "</log4j:configuration>\n");
+    ASSERT_TRUE(Logging::configureFromFile((mFolder / "log.xml").string(), Logging::BasicSetUp::kSilent));
+    NIMBREL_LOG_WARN(getLogger(), "caf\xC3\xA9");
+    Logging::releaseConfiguration();
+    EXPECT_EQ(Nimbrel::Testing::readFileBytes(written), "\xE2\x86\x92 caf\xC3\xA9\n");
+
+    Nimbrel::Testing::writeFileBytes(mFolder / "broken.xml", "<log4j:configuration");
+    bool applied = true;
+    {
+        ScopedStreamToFile const errStream(STDERR_FILENO, mFolder / "stderr");
+        applied = Logging::configureFromFile((mFolder / "broken.xml").string(), Logging::BasicSetUp::kSilent);
+    }
+    EXPECT_FALSE(applied);
+    std::string const told = "Log configuration " + (mFolder / "broken.xml").string() +
+                             " not used: log4cxx could not read it; logging is off\n";
+    std::string const errors = Nimbrel::Testing::readFileBytes(mFolder / "stderr");
+    EXPECT_EQ(errors.size() >= told.size() ? errors.substr(errors.size() - told.size()) : errors, told);
+    EXPECT_EQ(comLevel(), log4cxx::Level::getOff());
+}
+
 // The default set-up reads the file that LOG4CXX_CONFIGURATION names, else a default name in the working folder:
 // a FIFO there is refused at once. A child process runs each case under an alarm, so a hang fails the case.
 TEST_F(LoggingTest, AFifoAsTheDefaultConfigurationIsRefusedWithoutWaitingOnIt)
