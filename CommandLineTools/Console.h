@@ -5,6 +5,8 @@
 // (a file, a pipe) the progress is written as whole lines as well, ending in a line feed and without trailing
 // blanks, and only when it says something new, so that the output reads as a plain log. Whether the output is
 // a terminal is asked once, when the console is made.
+// Every text is written with its control characters but the tab escaped ("\n", "\x1B", ...; see
+// UTFSupport::escapeControlCharacters), so a name can neither break a line nor act on a terminal.
 // Write errors of the stream are not reported: the console is where they would be reported.
 #pragma once
 

@@ -23,7 +23,8 @@ namespace LoggingSetup {
 // The basic configuration: a console appender on the root logger. Called first thing, before any logger is
 // asked for.
 void configureBasic();
-// Adds the log4cxx properties file at `posixPath` to the configuration.
+// Adds the log4cxx configuration file at `posixPath` to the configuration. One that cannot be used is told on
+// standard error, and logging goes on with the basic configuration alone: logging never stops a job.
 void configureFromFile(std::string const& posixPath);
 
 } // namespace LoggingSetup

@@ -10,6 +10,7 @@
 
 #include <log4cxx/logger.h>
 
+#include <cstddef>
 #include <string>
 
 namespace Nimbrel::SystemCore {
@@ -31,21 +32,46 @@ namespace Logging {
 // logUTF8 takes a message). Every module's getLogger goes through here.
 log4cxx::LoggerPtr getModuleLogger(std::string const& name);
 
-// Logs `message`, UTF-8 text: every character (U+0000 to U+10FFFF) as it is, and "?" for each sequence that is
-// not UTF-8 (its maximal ill-formed part, or the cut-off sequence at its end). Reads nothing past the message's
-// end. The NIMBREL_LOG_ macros call it when the logger is enabled for the level.
+// Logs `message`, UTF-8 text: every character (U+0000 to U+10FFFF) as it is but the control characters, which
+// are escaped as escapeControlCharacters writes them (UTFSupport.h), so that one message is one line; "?" for each
+// sequence that is not UTF-8 (its maximal ill-formed part, or the cut-off sequence at its end). Reads nothing past
+// the message's end. Never throws: logging is diagnostics, so an appender that fails is reported once on standard
+// error and the program goes on. The NIMBREL_LOG_ macros call it when the logger is enabled for the level.
 void logUTF8(log4cxx::LoggerPtr const& logger, log4cxx::LevelPtr const& level, std::string const& message,
-             log4cxx::spi::LocationInfo const& location);
+             log4cxx::spi::LocationInfo const& location) noexcept;
 
 // Makes every appender of the configuration that writes text and names no encoding of its own ("Encoding" in a
 // properties file) write UTF-8, and makes console appenders write in their encoding, which log4cxx's own console
 // writer leaves to the locale. Called after each configuration the system makes.
 void writeUTF8();
 
-// Configures log4cxx from the properties file at `posixPath` on top of what is configured, then calls
-// writeUTF8. The file is read here, as bytes, because log4cxx would convert its path by the locale; a file that
-// is not a regular file or cannot be read configures nothing and is reported on log4cxx's own error output.
-void configureFromFile(std::string const& posixPath);
+// The largest configuration file that is read.
+inline constexpr std::size_t kMaxConfigurationSize = 1024 * 1024;
+
+// What logging falls back on when a configuration file cannot be used.
+enum class BasicSetUp {
+    kConsole, // a console appender on the root logger (configureBasic)
+    kSilent   // no appender, the system's loggers switched off, as in a program that configured nothing
+};
+
+// The basic configuration: a console appender on the root logger, writing UTF-8.
+void configureBasic();
+
+// Configures log4cxx from the file at `posixPath` on top of what is configured, then calls writeUTF8. Every
+// configuration of the system goes through here, log4cxx never reads one by itself. Only a regular file of at
+// most kMaxConfigurationSize bytes is read, without waiting on a FIFO; it is read here, as bytes, because log4cxx
+// would convert its path by the locale. A name ending in ".xml" is an XML configuration; any other file is a
+// properties file, whose names and values are taken as UTF-8 with their \uXXXX escapes decoded. A syslog appender
+// without a layout is refused (log4cxx would crash on the first message). When the file cannot be read or
+// log4cxx refuses it, one line on standard error names the file and the reason, the configuration is reset and
+// `basic` is set up instead. Answers whether the file was applied.
+bool configureFromFile(std::string const& posixPath, BasicSetUp basic);
+
+// Takes back everything the configurations of this module handed to log4cxx (its appenders, their layouts and
+// writers), closing them, and switches the system's loggers off, log4cxx staying configured so that it never
+// configures itself afterwards. A deliverable that is unloaded calls it before it goes: log4cxx outlives it.
+// Does nothing when this module configured nothing.
+void releaseConfiguration();
 
 } // namespace Logging
 } // namespace Nimbrel::SystemCore

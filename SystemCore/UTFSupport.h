@@ -53,6 +53,12 @@ std::string replaceIllegalUTF8Characters(std::string const& text, std::string co
 // Never throws.
 std::string replaceEachIllegalUTF8Sequence(std::string const& text, std::string const& replacement);
 
+// `text` with each control character but the tab written as an escape, so that a text from outside always
+// stays on its line and never acts on a terminal: "\n" and "\r" for line feed and carriage return, "\xHH" for
+// the other characters U+0000 to U+001F and for U+007F, "\u0080" to "\u009F" for the C1 characters. Every other
+// byte, one that is not UTF-8 included, is kept. Never throws but for memory.
+std::string escapeControlCharacters(std::string const& text);
+
 // `text` cut to at most `maxBytes` bytes without ending inside a character: unchanged when it is short
 // enough, else up to the end of the last legal character that fits; empty when none fits. Never throws.
 std::string truncate(std::string const& text, std::size_t maxBytes);

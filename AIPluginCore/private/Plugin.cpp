@@ -130,7 +130,9 @@ ASErr Plugin::startupPlugin(SPInterfaceMessage const& message)
         std::string const configuration =
             (slash == std::string::npos ? std::string(".") : root.substr(0, slash)) + "/logging.properties";
         struct stat status {};
-        if (::stat(configuration.c_str(), &status) == 0) SystemCore::Logging::configureFromFile(configuration);
+        if (::stat(configuration.c_str(), &status) == 0) {
+            SystemCore::Logging::configureFromFile(configuration, SystemCore::Logging::BasicSetUp::kSilent);
+        }
     }
 
     NIMBREL_LOG_DEBUG(getLogger(), "Startup Plugin " << mName << " from " << (root.empty() ? root : root + "/"));
@@ -154,6 +156,8 @@ ASErr Plugin::shutdownPlugin(SPInterfaceMessage const&)
     for (Annotator* annotator : std::vector<Annotator*>(mAnnotators)) annotator->unInstallAIAnnotator();
     removePanelControllerListeners();
     mSuitesManager.reset();
+    // log4cxx outlives the plug-in's code: nothing made here (a console writer, say) may stay in it.
+    SystemCore::Logging::releaseConfiguration();
     return kNoErr;
 }
 

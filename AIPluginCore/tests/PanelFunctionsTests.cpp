@@ -180,7 +180,7 @@ TEST_F(PanelFunctions, TraceAnswersAndLogsOnlyForEnabledLevelsOfTheLoggerItsCont
     call("logging.trace.log", json{{"context", "com.nimbrel.test.panel"},
                                   {"level", "warn"},
                                   {"message", "first\nFATAL forged\r\nline"}});
-    EXPECT_EQ(capture.lines().back(), "WARN first FATAL forged  line");
+    EXPECT_EQ(capture.lines().back(), "WARN first\\nFATAL forged\\r\\nline");
 }
 
 TEST_F(PanelFunctions, HostInfoChoosesTheFirstSelectedLanguageThePluginOffers)

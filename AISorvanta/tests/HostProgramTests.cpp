@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -581,6 +583,62 @@ TEST(ScriptRunner, RefusesScriptsStepsAndPromptLinesNestedPastTheLimitWithoutPri
     ASSERT_EQ(lines.size(), 3u) << served.text;
     EXPECT_EQ(lines[1], (json{{"step", 1}, {"error", tooDeep}}));
     EXPECT_EQ(lines[2].value("step", 0), 2) << "the steps after it run";
+}
+
+// Logging never stops the plug-in: a configuration beside the bundle or named by LOG4CXX_CONFIGURATION that
+// cannot be used (a FIFO among them, under a time-out) is told and the script runs; a console appender, whose
+// writer the plug-in made, is taken back at its shut-down, so the program still ends well after unloading it.
+TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    fs::path const bundle = folder / fs::path(SORVANTA_BUNDLE).filename();
+    fs::copy(SORVANTA_BUNDLE, bundle, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::path const beside = folder / "logging.properties";
+    fs::path const named = folder / "named.properties";
+    std::string const console = "log4j.rootLogger=DEBUG, out\n"
+                                "log4j.appender.out=org.apache.log4j.ConsoleAppender\n"
+                                "log4j.appender.out.layout=org.apache.log4j.PatternLayout\n"
+                                "log4j.appender.out.layout.ConversionPattern=%p %c - %m%n\n";
+    std::string const bogus = "log4j.rootLogger=DEBUG, F\n"
+                              "log4j.appender.F=org.apache.log4j.FileAppender\n"
+                              "log4j.appender.F.File=" + (folder / "plugin.log").string() + "\n"
+                              "log4j.appender.F.Encoding=bogus\n"
+                              "log4j.appender.F.layout=org.apache.log4j.SimpleLayout\n";
+    std::string const started = "DEBUG com.nimbrel.aiplugincore - Startup Plugin";
+    struct Row {
+        std::string what;
+        std::string besideBundle; // "fifo" makes a FIFO; empty: no file
+        std::string namedByEnvironment;
+        std::string told; // in the output
+    };
+    Row const rows[] = {
+        {"a console appender beside the bundle", console, "", started},
+        {"a console appender named by the environment", "", console, started},
+        {"an encoding log4cxx refuses", bogus, "", "logging.properties not used: log4cxx refused it: bogus; logging is off\n"},
+        {"a FIFO beside the bundle", "fifo", "", "logging.properties not used: not a regular file; logging is off\n"},
+        {"a FIFO named by the environment", "", "fifo", "named.properties not used: not a regular file; logging is off\n"},
+    };
+    writeFileBytes(folder / "script.json", json{{{"open", kCarton}}, {{"save", "out.pdf"}}}.dump());
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (auto const& [file, content] : {std::pair{beside, row.besideBundle}, std::pair{named, row.namedByEnvironment}}) {
+            fs::remove(file);
+            if (content == "fifo")
+                ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+            else if (!content.empty())
+                writeFileBytes(file, content);
+        }
+        fs::remove(folder / "out.pdf");
+        std::string const environment =
+            row.namedByEnvironment.empty() ? "" : "LOG4CXX_CONFIGURATION=" + quoted(named) + " ";
+        CommandOutput const result =
+            runCommand("cd " + quoted(folder.path()) + " && XDG_RUNTIME_DIR=" + quoted(runtime.path()) + " " +
+                       environment + "timeout 120 " + HOSTSIM_PROGRAM + " --plugin " + quoted(bundle) + " script.json");
+        EXPECT_EQ(result.status, HostSim::ScriptRunner::kSucceeded) << result.text;
+        EXPECT_NE(result.text.find(row.told), std::string::npos) << result.text;
+        EXPECT_EQ(groupSteps(folder / "out.pdf").at(0), "Die cut: Structural|Cutting|-") << result.text;
+    }
 }
 
 // As Kelvorn does, the program takes a write past the file-size limit as a failed write, not as its end.

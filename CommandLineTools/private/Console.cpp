@@ -1,5 +1,7 @@
 #include "CommandLineTools/Console.h"
 
+#include "SystemCore/UTFSupport.h"
+
 #include <unistd.h>
 
 namespace Nimbrel::CommandLineTools {
@@ -16,7 +18,8 @@ std::shared_ptr<Console> const& Console::standardOutput()
 void Console::writeLine(std::string const& text)
 {
     blankOutProgress();
-    std::fputs(text.c_str(), mStream);
+    std::string const line = SystemCore::UTFSupport::escapeControlCharacters(text);
+    std::fwrite(line.data(), 1, line.size(), mStream);
     std::fputc('\n', mStream);
     if (mTerminal && !mProgressLine.empty()) {
         std::fputs(mProgressLine.c_str(), mStream);
@@ -25,8 +28,9 @@ void Console::writeLine(std::string const& text)
     std::fflush(mStream);
 }
 
-void Console::drawProgress(std::string const& line)
+void Console::drawProgress(std::string const& text)
 {
+    std::string const line = SystemCore::UTFSupport::escapeControlCharacters(text);
     if (mTerminal) {
         std::fputs(line.c_str(), mStream);
         std::fputc('\r', mStream);

@@ -37,6 +37,37 @@ TEST(Console, WholeLinesNeverShareALineWithTheProgress)
     }
 }
 
+// Names reach the console from files and commands: none of their characters may end a line, move the cursor or
+// cut the line short, on a terminal or in a log.
+TEST(Console, ControlCharactersOfATextAreShownEscapedSoThatItStaysOneLine)
+{
+    struct Row {
+        std::string text;
+        std::string shown;
+    };
+    Row const rows[] = {
+        {"layer Die\n0 [0x7f00] ERROR forged", "layer Die\\n0 [0x7f00] ERROR forged"},
+        {"back\rover", "back\\rover"},
+        {"\x1B[31mred", "\\x1B[31mred"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"del\x7F", "del\\x7F"},
+        {"csi \xC2\x9B" "31m", "csi \\u009B31m"},
+        {"tab\tstays, caf\xC3\xA9 too", "tab\tstays, caf\xC3\xA9 too"},
+    };
+    for (bool const terminal : {true, false}) {
+        for (Row const& row : rows) {
+            SCOPED_TRACE(row.shown);
+            ConsoleOutput out(terminal);
+            out.console->writeLine("WARNING: " + row.text);
+            EXPECT_EQ(out.take(), "WARNING: " + row.shown + "\n");
+            out.console->drawProgress("Processed : " + row.text);
+            out.console->clearProgress();
+            std::string const drawn = "Processed : " + row.shown;
+            EXPECT_EQ(out.take(), terminal ? drawn + "\r" + std::string(characterCount(drawn), ' ') + "\r" : drawn + "\n");
+        }
+    }
+}
+
 TEST(Console, LinesBeforeAnyProgressAreWrittenAsTheyAre)
 {
     ConsoleOutput out(true);

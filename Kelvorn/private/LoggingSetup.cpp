@@ -2,8 +2,6 @@
 
 #include "SystemCore/Logging.h"
 
-#include <log4cxx/basicconfigurator.h>
-
 namespace Nimbrel::Kelvorn {
 
 log4cxx::LoggerPtr getLogger() { return SystemCore::Logging::getModuleLogger(kLocalizationContext); }
@@ -15,13 +13,12 @@ log4cxx::LoggerPtr getLogger(std::string const& subDomain)
 
 namespace LoggingSetup {
 
-void configureBasic()
-{
-    log4cxx::BasicConfigurator::configure();
-    SystemCore::Logging::writeUTF8();
-}
+void configureBasic() { SystemCore::Logging::configureBasic(); }
 
-void configureFromFile(std::string const& posixPath) { SystemCore::Logging::configureFromFile(posixPath); }
+void configureFromFile(std::string const& posixPath)
+{
+    SystemCore::Logging::configureFromFile(posixPath, SystemCore::Logging::BasicSetUp::kConsole);
+}
 
 } // namespace LoggingSetup
 } // namespace Nimbrel::Kelvorn

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -30,6 +32,7 @@ using Strings = std::vector<std::string>;
 struct ProgramRun {
     int exitCode = -1;
     std::string output;
+    std::string errors; // standard error
     // The output lines that the program itself writes, a progress line rewritten in place counting as a line
     // of its own (log lines of the console appender left out).
     Strings lines() const
@@ -65,11 +68,15 @@ ProgramRun runKelvorn(fs::path const& folder, Strings const& arguments, std::opt
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return {};
+    Testing::TemporaryFolder const errorFolder;
+    fs::path const errors = errorFolder / "stderr";
     pid_t const child = fork();
     if (child == 0) {
         // A program that hangs goes with the test that the test runner ends for taking too long.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(pipeEnds[1], STDOUT_FILENO);
+        int const errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(errorFile, STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         int const nothing = open("/dev/null", O_RDONLY);
@@ -98,6 +105,7 @@ ProgramRun runKelvorn(fs::path const& folder, Strings const& arguments, std::opt
     int status = 0;
     waitpid(child, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = Testing::readFileBytes(errors);
     return run;
 }
 
@@ -268,6 +276,109 @@ TEST_F(KelvornProgram, TraceLoggingKeepsEveryTextOutsideASCII)
     EXPECT_EQ(basic.exitCode, 0) << basic.output;
     EXPECT_TRUE(basic.logged(" - Skipping OCG Lack \xE2\x9C\x93: a processing step holds a NUL character\n"))
         << basic.output;
+}
+
+// Logging is diagnostics: a log configuration that log4cxx refuses or that would crash it, one too large to read,
+// and an appender that fails while writing are told on standard error, and the job is done all the same.
+TEST_F(KelvornProgram, ALogConfigurationThatCannotBeUsedIsToldAndTheJobIsStillDone)
+{
+    fs::copy_file(fs::path(KELVORN_SAMPLES) / "commands.json", mFolder / "steps.json");
+    std::string const appender = "log4j.appender.";
+    std::string const fileAppender = "log4j.rootLogger=TRACE, F\n" + appender + "F=org.apache.log4j.FileAppender\n" +
+                                     appender + "F.layout=org.apache.log4j.SimpleLayout\n";
+    struct Row {
+        std::string configuration;
+        std::string told; // the start of what standard error says
+    };
+    std::string const notUsed = "Log configuration log.properties not used: ";
+    Row const rows[] = {
+        {fileAppender + appender + "F.File=kelvorn.log\n" + appender + "F.Encoding=bogus\n",
+         notUsed + "log4cxx refused it: bogus; logging to the console\n"},
+        {"log4j.rootLogger=INFO, S\n" + appender + "S=org.apache.log4j.net.SyslogAppender\n",
+         notUsed + "the syslog appender S has no layout; logging to the console\n"},
+        {"log4j.rootLogger=OFF\n#" + std::string(2 * 1024 * 1024, 'x') + "\n",
+         notUsed + "larger than 1048576 bytes; logging to the console\n"},
+        // Every write fails: the disk is full.
+        {fileAppender + appender + "F.File=/dev/full\n", "A log message could not be written: "},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.told);
+        if (row.configuration.find("/dev/full") != std::string::npos && !fs::exists("/dev/full")) continue;
+        fs::remove(mFolder / "carton.pdf");
+        fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / "carton.pdf");
+        auto const untagged = fs::file_size(mFolder / "carton.pdf");
+        Testing::writeFileBytes(mFolder / "log.properties", row.configuration);
+        ProgramRun const result = run({"-logconfig=log.properties", "SorvantaToPDF", "-commands=steps.json", "carton.pdf"});
+        EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+        EXPECT_EQ(result.messageLines(), (Strings{"Started : ", "Finished : "})) << result.output;
+        EXPECT_EQ(result.errors.rfind(row.told, 0), 0u) << result.errors;
+        // Told once, on one line.
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+        EXPECT_GT(fs::file_size(mFolder / "carton.pdf"), untagged);
+    }
+}
+
+// The UTF-16 hex string of a PDF text string holding `text` (ASCII, control characters included).
+std::string utf16Hex(std::string const& text)
+{
+    static char const digits[] = "0123456789ABCDEF";
+    std::string hex = "<FEFF";
+    for (char c : text) hex += std::string("00") + digits[(c >> 4) & 0xF] + digits[c & 0xF];
+    return hex + ">";
+}
+
+// Layer names come from the PDF and the commands file: shown on the console and in the log with their control
+// characters escaped, they never make a line of their own, never reach a terminal raw and a NUL never cuts one.
+TEST_F(KelvornProgram, ANameNeverForgesALineOfTheConsoleOrTheLog)
+{
+    struct Row {
+        std::string name;
+        std::string shown;
+    };
+    std::string const forged = "0 [0x7f00] ERROR com.nimbrel.kelvorn - Exception: forged";
+    Row const rows[] = {
+        {"Die\n" + forged, "Die\\n" + forged},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"Bell\a\rback\x7F", "Bell\\x07\\rback\\x7F"},
+    };
+    std::vector<std::string> groups;
+    nlohmann::json layers = nlohmann::json::array();
+    for (Row const& row : rows) {
+        groups.push_back(Testing::groupDictionary(utf16Hex(row.name)));
+        layers.push_back({{"name", row.name}, {"group", std::string("Struct\0ural", 11)}});
+    }
+    Testing::layered(groups).write(mFolder / "carton.pdf");
+    Testing::writeFileBytes(mFolder / "names.json",
+                            nlohmann::json{{"commands", {{{"id", "processingSteps"}, {"layers", layers}}}}}.dump());
+    Testing::writeFileBytes(mFolder / "trace.properties", "log4j.rootLogger=TRACE, out\n"
+                                                          "log4j.appender.out=org.apache.log4j.ConsoleAppender\n"
+                                                          "log4j.appender.out.layout=org.apache.log4j.PatternLayout\n"
+                                                          "log4j.appender.out.layout.ConversionPattern=%p %c - %m%n\n");
+    for (bool const traced : {false, true}) {
+        SCOPED_TRACE(traced ? "with a trace log on the console" : "basic log");
+        // A file name, which can hold an ESC (a group's name cannot).
+        Strings arguments = {"SorvantaToPDF", "-commands=names.json", "carton.pdf", "gone\x1B[2J\n.pdf"};
+        if (traced) arguments.insert(arguments.begin(), "-logconfig=trace.properties");
+        ProgramRun const result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << result.output;
+        EXPECT_TRUE(result.logged("\nERROR: File not found - gone\\x1B[2J\\n.pdf")) << result.output;
+        for (Row const& row : rows) {
+            EXPECT_TRUE(result.logged("\nWARNING: Processing step of layer " + row.shown +
+                                      " holds a NUL character and was not written\n"))
+                << row.shown << "\n" << result.output;
+            if (traced) {
+                EXPECT_TRUE(result.logged("\nWARN com.nimbrel.kelvorn - Skipping OCG " + row.shown +
+                                          ": a processing step holds a NUL character\n"))
+                    << row.shown << "\n" << result.output;
+            }
+        }
+        // No line that a name made, and no byte that a terminal acts on.
+        std::istringstream lines(result.output);
+        for (std::string line; std::getline(lines, line);) EXPECT_NE(line.rfind("0 [0x7f00]", 0), 0u) << line;
+        for (char const c : {'\0', '\x1B', '\r'})
+            EXPECT_EQ(result.output.find(c), std::string::npos) << int(c) << "\n" << result.output;
+        EXPECT_TRUE(result.errors.empty()) << result.errors;
+    }
 }
 
 TEST_F(KelvornProgram, AnUpdateBeyondTheFileSizeLimitLeavesTheOriginalBytesAndFails)

@@ -221,6 +221,34 @@ std::string replaceEachIllegalUTF8Sequence(std::string const& text, std::string 
     return result;
 }
 
+std::string escapeControlCharacters(std::string const& text)
+{
+    static char const hex[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char const byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            result += "\\n";
+        } else if (byte == '\r') {
+            result += "\\r";
+        } else if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+            result += "\\x";
+            result += hex[byte >> 4];
+            result += hex[byte & 0xF];
+        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            unsigned char const low = static_cast<unsigned char>(text[++i]);
+            result += "\\u00";
+            result += hex[low >> 4];
+            result += hex[low & 0xF];
+        } else {
+            result += static_cast<char>(byte);
+        }
+    }
+    return result;
+}
+
 std::string truncate(std::string const& text, std::size_t maxBytes)
 {
     if (text.size() <= maxBytes) return text;

@@ -5,8 +5,6 @@
 #include "SystemCore/Progress.h"
 #include "SystemCore/TaskFace.h"
 
-#include <algorithm>
-
 namespace Nimbrel::AIPluginCore::Extenders::Functions {
 
 LoggingTrace_log::LoggingTrace_log()
@@ -24,9 +22,9 @@ nlohmann::json LoggingTrace_log::execute(nlohmann::json const& parameters, Exten
     auto const target = LoggingTrace_isEnabledFor::findTarget(getStringParameter(parameters, "context"),
                                                               getStringParameter(parameters, "level"));
     if (target.enabled) {
-        auto message = getStringParameter(parameters, "message");
-        std::replace_if(message.begin(), message.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-        SystemCore::Logging::logUTF8(target.logger, target.level, message, LOG4CXX_LOCATION);
+        // logUTF8 escapes the line breaks: one message is one line.
+        SystemCore::Logging::logUTF8(target.logger, target.level, getStringParameter(parameters, "message"),
+                                     LOG4CXX_LOCATION);
     }
     return {{"enabled", target.enabled}};
 }
