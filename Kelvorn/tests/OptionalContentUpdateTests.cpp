@@ -9,8 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -351,6 +358,132 @@ TEST(OptionalContentUpdate, EveryFailedWriteStepLeavesTheFileByteIdentical)
             EXPECT_THROW(update.commit(), PdfUpdateError);
             EXPECT_EQ(readFileBytes(path), before);
         }
+    }
+}
+
+TEST(OptionalContentUpdate, ACutBackNeverRemovesBytesThatAnotherProgramAppended)
+{
+    TemporaryFolder folder;
+    auto const path = folder / "shared.pdf";
+    layered({groupDictionary("(A)")}).write(path);
+    std::string const before = readFileBytes(path);
+
+    OptionalContentUpdate update(path.string());
+    std::vector<Group> groups;
+    update.listGroups(groups);
+    update.setGroupMetadata(groups[0], kCutting);
+    std::string const ours = update.composeUpdate();
+    update.injectFailureForTesting(OptionalContentUpdate::WriteStep::kAppendedMeanwhile);
+    try {
+        update.commit();
+        ADD_FAILURE() << "the commit went through";
+    } catch (PdfUpdateError const& error) {
+        EXPECT_NE(std::string(error.what()).find("not cut back: it holds bytes that this update did not write"),
+                  std::string::npos)
+            << error.what();
+    }
+    // The other program's bytes stay, and so do ours before them, which they may build on.
+    EXPECT_EQ(readFileBytes(path), before + ours + "%other\n");
+}
+
+// One update of a file at a time: the lock is taken before the file is read and held until the update ends.
+TEST(OptionalContentUpdate, WaitsForAnotherUpdateOfTheFileForABoundedTimeAndReadsTheFileAfterIt)
+{
+    using namespace std::chrono_literals;
+    TemporaryFolder folder;
+    auto const path = folder / "busy.pdf";
+    layered({groupDictionary("(A)"), groupDictionary("(B)")}).write(path);
+    std::string const before = readFileBytes(path);
+    std::string cutting;
+    {
+        OptionalContentUpdate first(path.string());
+        std::vector<Group> groups;
+        first.listGroups(groups);
+        first.setGroupMetadata(groups[0], kCutting);
+        cutting = first.composeUpdate();
+        // While an update lives, another holder cannot have the lock.
+        int const probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(probe, 0);
+        EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+        ::close(probe);
+    }
+
+    // Another program holds the lock.
+    int const holder = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    try {
+        OptionalContentUpdate update(path.string(), 200ms);
+        ADD_FAILURE() << "the update did not wait for the lock";
+    } catch (PdfUpdateError const& error) {
+        EXPECT_EQ(std::string(error.what()), path.string() + ": another program is updating it (waited 0.2 s)");
+    }
+    EXPECT_EQ(readFileBytes(path), before);
+
+    // It appends an update and lets go, while this one waits: this one reads the file as it is after that.
+    std::atomic<bool> appended{false};
+    bool sawTheAppendedUpdate = false;
+    std::string problem;
+    std::thread second([&] {
+        try {
+            OptionalContentUpdate update(path.string(), 30s);
+            sawTheAppendedUpdate = appended.load();
+            std::vector<Group> groups;
+            update.listGroups(groups);
+            update.setGroupMetadata(groups.at(1), ProcessingStep{"Structural", "Creasing", ""});
+            update.commit();
+        } catch (std::exception const& error) {
+            problem = error.what();
+        }
+    });
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(::write(holder, cutting.data(), cutting.size()), static_cast<ssize_t>(cutting.size()));
+    appended = true;
+    ::flock(holder, LOCK_UN);
+    second.join();
+    ::close(holder);
+    EXPECT_EQ(problem, "");
+    EXPECT_TRUE(sawTheAppendedUpdate);
+    EXPECT_EQ(readFileBytes(path).substr(0, before.size() + cutting.size()), before + cutting);
+    EXPECT_EQ(qpdfCheckProblems(path), 0);
+    EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
+    EXPECT_EQ(qpdfProcessingStep(path, 5), "Structural|Creasing|-");
+}
+
+// A cross-reference stream takes the next object number and /Size one more, which must stay a PDF integer.
+TEST(OptionalContentUpdate, RefusesAnUpdateThatWouldNumberPastTheLargestPdfInteger)
+{
+    struct Row {
+        int streamNumber; // of the file's own cross-reference stream
+        bool fits;
+    };
+    Row const rows[] = {{2147483645, true}, {2147483646, false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.streamNumber);
+        TemporaryFolder folder;
+        auto const path = folder / "high.pdf";
+        TestPdf pdf = layered({groupDictionary("(A)")});
+        pdf.crossReferenceStream = true;
+        pdf.crossReferenceStreamNumber = row.streamNumber;
+        pdf.write(path);
+        ASSERT_EQ(qpdfCheckProblems(path), 0);
+        std::string const before = readFileBytes(path);
+        if (row.fits) {
+            ASSERT_TRUE(tagAll(path, kCutting));
+            EXPECT_NE(readFileBytes(path).find("2147483646 0 obj\n<< /Type /XRef /Size 2147483647 "), std::string::npos);
+            EXPECT_EQ(qpdfCheckProblems(path), 0);
+            EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
+            continue;
+        }
+        try {
+            tagAll(path, kCutting);
+            ADD_FAILURE() << "the update was written";
+        } catch (PdfUpdateError const& error) {
+            EXPECT_EQ(std::string(error.what()), path.string() + ": it has too many objects: the update would need "
+                                                                 "the object count (/Size) 2147483648, past "
+                                                                 "2147483647, the largest integer a PDF holds");
+        }
+        EXPECT_EQ(readFileBytes(path), before);
     }
 }
 
