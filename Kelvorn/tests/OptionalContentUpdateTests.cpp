@@ -11,10 +11,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -484,6 +486,73 @@ TEST(OptionalContentUpdate, RefusesAnUpdateThatWouldNumberPastTheLargestPdfInteg
                                                                  "2147483647, the largest integer a PDF holds");
         }
         EXPECT_EQ(readFileBytes(path), before);
+    }
+}
+
+// A classic-table file whose objects follow a hole of NUL bytes (white space to a PDF), so that its end is at
+// `end`: a file of 2 GB that takes a few blocks on a file system that stores holes. False when the file system
+// stored the hole (the file is then removed).
+bool writeWithHoleBefore(std::filesystem::path const& path, long long end)
+{
+    std::vector<std::string> const objects = {
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [4 0 R] >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+        groupDictionary("(A)")};
+    // Laid out once to learn the length (offsets of as many digits), then again from where it must start.
+    auto const layOut = [&](long long start) {
+        std::string body;
+        std::string table = "xref\n0 5\n0000000000 65535 f\r\n";
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            char entry[24];
+            std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", start + static_cast<long long>(body.size()));
+            table += entry;
+            body += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        }
+        long long const section = start + static_cast<long long>(body.size());
+        return body + table + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(section) + "\n%%EOF\n";
+    };
+    long long const start = end - static_cast<long long>(layOut(end).size());
+    std::string const body = layOut(start);
+    int const descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) return false;
+    bool const written = ::write(descriptor, "%PDF-1.7\n", 9) == 9 &&
+                         ::pwrite(descriptor, body.data(), body.size(), start) == static_cast<ssize_t>(body.size());
+    struct stat status {};
+    bool const sparse = ::fstat(descriptor, &status) == 0 && status.st_blocks * 512LL < (16LL << 20);
+    ::close(descriptor);
+    if (!written || !sparse) std::filesystem::remove(path);
+    return written && sparse;
+}
+
+TEST(OptionalContentUpdate, RefusesAnUpdateThatWouldWriteAnOffsetPastTheLargestPdfInteger)
+{
+    struct Row {
+        long long end; // of the file before the update
+        bool fits;
+    };
+    // The update's own objects take more than 50 bytes and less than 4,000 before its section.
+    Row const rows[] = {{2147483647LL - 4096, true}, {2147483647LL - 50, false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.end);
+        TemporaryFolder folder;
+        auto const path = folder / "large.pdf";
+        if (!writeWithHoleBefore(path, row.end))
+            GTEST_SKIP() << "the temporary folder's file system does not store a file of 2 GB as a hole";
+        if (row.fits) {
+            ASSERT_TRUE(tagAll(path, kCutting));
+            EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
+            continue;
+        }
+        try {
+            tagAll(path, kCutting);
+            ADD_FAILURE() << "the update was written";
+        } catch (PdfUpdateError const& error) {
+            std::string const text = error.what();
+            EXPECT_EQ(text.rfind(path.string() + ": it is too large: the update would need the offset 2147483", 0), 0u)
+                << text;
+            EXPECT_NE(text.find(", past 2147483647, the largest integer a PDF holds"), std::string::npos) << text;
+        }
+        EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(row.end));
     }
 }
 
