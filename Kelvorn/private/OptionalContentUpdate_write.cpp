@@ -372,7 +372,7 @@ std::string cutBack(OptionalContentUpdate::Impl const& d, int fd, off_t original
     if (now.st_size == original) return {};
     try {
         if (now.st_size != original + static_cast<off_t>(ours.size()) || d.readAt(original, ours.size() + 1) != ours)
-            return "; the file was not cut back: it holds bytes that this update did not write";
+            return "; the file was not cut back: it no longer ends with the bytes this update wrote";
     } catch (PdfUpdateError const&) {
         return "; the file could not be cut back";
     }

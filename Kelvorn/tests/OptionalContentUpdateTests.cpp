@@ -380,7 +380,7 @@ TEST(OptionalContentUpdate, ACutBackNeverRemovesBytesThatAnotherProgramAppended)
         update.commit();
         ADD_FAILURE() << "the commit went through";
     } catch (PdfUpdateError const& error) {
-        EXPECT_NE(std::string(error.what()).find("not cut back: it holds bytes that this update did not write"),
+        EXPECT_NE(std::string(error.what()).find("not cut back: it no longer ends with the bytes this update wrote"),
                   std::string::npos)
             << error.what();
     }
