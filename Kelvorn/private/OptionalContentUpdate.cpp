@@ -3,6 +3,8 @@
 #include "Kelvorn/private/OptionalContentUpdateImpl.h"
 #include "Kelvorn/private/PdfSyntax.h"
 
+#include <qpdf/QPDFExc.hh>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -95,6 +97,10 @@ OptionalContentUpdate::OptionalContentUpdate(std::string const& path, std::chron
     d.pdf.setAttemptRecovery(false);
     try {
         d.pdf.processFile(path.c_str(), d.file.get(), false, "");
+    } catch (QPDFExc const& e) {
+        if (e.getErrorCode() == qpdf_e_password)
+            throw PdfUpdateError(path + ": it is encrypted and opens only with a password");
+        throw PdfUpdateError(path + ": " + e.what());
     } catch (std::exception const& e) {
         throw PdfUpdateError(path + ": " + e.what());
     }

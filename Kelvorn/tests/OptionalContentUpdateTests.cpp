@@ -653,14 +653,22 @@ TEST(OptionalContentUpdate, RefusesEncryptedFilesItMayNotChange)
         int revision;
         std::string user;
         bool allowModify;
+        std::string reason; // what the error says after the path
     };
-    for (Case const& c : {Case{"user password", 4, "secret", true}, Case{"user password R6", 6, "secret", true},
-                          Case{"changes forbidden", 4, "", false}}) {
+    std::string const password = "it is encrypted and opens only with a password";
+    for (Case const& c : {Case{"user password", 4, "secret", true, password},
+                          Case{"user password R6", 6, "secret", true, password},
+                          Case{"changes forbidden", 4, "", false, "the file's permissions forbid changes"}}) {
         SCOPED_TRACE(c.what);
         auto const path = folder / "locked.pdf";
         encrypt(folder / "plain.pdf", path, c.revision, c.user, c.allowModify);
         std::string const before = readFileBytes(path);
-        EXPECT_THROW(OptionalContentUpdate(path.string()), PdfUpdateError);
+        try {
+            OptionalContentUpdate update(path.string());
+            ADD_FAILURE() << "the file was opened for an update";
+        } catch (PdfUpdateError const& error) {
+            EXPECT_EQ(std::string(error.what()), path.string() + ": " + c.reason);
+        }
         EXPECT_EQ(readFileBytes(path), before);
     }
 }
