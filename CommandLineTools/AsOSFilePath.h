@@ -8,7 +8,8 @@
 // entry holding one gives an invalid path, and its POSIX text (getOSPath) still names the item, so that callers
 // can take it by that text. Such a folder is listed and walked like any other.
 // Nothing is reported: a value that names nothing usable gives an invalid path or the path of a missing file,
-// in the position of its value; callers check existence.
+// in the position of its value; callers check existence. What a value asked for but could not give is kept
+// apart (getUnlisted): a folder that could not be listed, and a pattern that matched no entry.
 #pragma once
 
 #include "CommandLineTools/Adaptor.h"
@@ -27,20 +28,32 @@ namespace Nimbrel::CommandLineTools {
 // One native path for one text, by the folder rule above; an empty text gives an invalid path.
 SystemCore::OSFilePath createOSFilePath(std::string const& text);
 
+// What a value named that gave no result: a folder (the value itself, a folder below it, or the folder of a
+// pattern) that could not be listed, or a pattern that matched no entry of its folder.
+struct Unlisted {
+    std::size_t position = 0;    // the number of results before it: where its files would have been
+    std::size_t sourceIndex = 0; // the index of the value it came from
+    std::string osPath;          // the POSIX text: the value as written, or the folder's absolute text as found
+    int error = 0;               // the errno of listing the folder; 0 for a pattern that matched nothing
+};
+
 // Converts the values; folders are replaced by every file below them (walked depth first, links not followed).
 // `sourceIndexes` receives, for each result, the index of the value it came from; `osPaths` its POSIX text: the
-// value as it was written, or the listed folder's absolute text and the entry's name.
+// value as it was written, or the listed folder's absolute text and the entry's name; `unlisted` what gave no
+// result, in the order met.
 struct OSFilePathConvertor {
     std::vector<SystemCore::OSFilePath> operator()(std::vector<std::string> const& values,
                                                    std::vector<std::size_t>& sourceIndexes,
-                                                   std::vector<std::string>& osPaths) const;
+                                                   std::vector<std::string>& osPaths,
+                                                   std::vector<Unlisted>& unlisted) const;
 };
 
 // Converts the values; folders stay as folder paths.
 struct OSFilePathWithFoldersConvertor {
     std::vector<SystemCore::OSFilePath> operator()(std::vector<std::string> const& values,
                                                    std::vector<std::size_t>& sourceIndexes,
-                                                   std::vector<std::string>& osPaths) const;
+                                                   std::vector<std::string>& osPaths,
+                                                   std::vector<Unlisted>& unlisted) const;
 };
 
 // The values of a locator converted to T. The conversion runs once, at construction.
@@ -86,15 +99,18 @@ public:
     {
         return index < mOSPaths.size() ? mOSPaths[index] : std::string();
     }
+    // What the values named but could not give, in the order met (positions never decrease).
+    std::vector<Unlisted> const& getUnlisted() const { return mUnlisted; }
 
 private:
-    void convert() { mResults = Convertor()(mAdaptor.getValues(), mSourceIndexes, mOSPaths); }
+    void convert() { mResults = Convertor()(mAdaptor.getValues(), mSourceIndexes, mOSPaths, mUnlisted); }
 
     Adaptor mAdaptor;
     T mDefault;
     std::vector<T> mResults;
     std::vector<std::size_t> mSourceIndexes; // per result, the index of its value
     std::vector<std::string> mOSPaths;       // per result, its POSIX text
+    std::vector<Unlisted> mUnlisted;
     std::vector<ArgumentList> mArgumentLists;
 };
 

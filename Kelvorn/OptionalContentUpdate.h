@@ -8,10 +8,14 @@
 // cross-reference data that would have to be reconstructed, an object of the catalog or the groups that is not
 // where that data says, encryption that needs a password or forbids changes).
 // commit() throws PdfUpdateError after putting the file back to its original bytes.
+// One update of a file at a time: the object holds an exclusive lock (flock) on the file from before it reads it
+// until it is destroyed, across the read, the append, the check and any cut-back. A second update of the same
+// file waits for the lock, for a bounded time.
 #pragma once
 
 #include "SystemCore/Exceptions.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,10 +76,15 @@ public:
         kWrite,     // the write fails part way
         kSync,      // flushing to the disk fails
         kVerify,    // what was written does not read back as intended
+        kAppendedMeanwhile, // another program appends to the file right after the write, so the check fails
     };
 
-    // Opens and parses `path` (a native path).
-    explicit OptionalContentUpdate(std::string const& path);
+    // How long the constructor waits by default for another update of the same file to end.
+    static constexpr std::chrono::milliseconds kLockWait{30000};
+
+    // Opens `path` (a native path), locks it and parses it. Throws PdfUpdateError, the file untouched, when the
+    // lock is not had within `lockWait`.
+    explicit OptionalContentUpdate(std::string const& path, std::chrono::milliseconds lockWait = kLockWait);
     ~OptionalContentUpdate();
     OptionalContentUpdate(OptionalContentUpdate const&) = delete;
     OptionalContentUpdate& operator=(OptionalContentUpdate const&) = delete;
@@ -101,7 +110,10 @@ public:
 
     // Appends the queued rewrites in one write, flushes them to the disk and checks what was written. Returns
     // false, appending nothing, when nothing was queued. Throws PdfUpdateError, leaving the file with its
-    // original bytes, when the file changed since it was parsed or any step fails. One commit per object.
+    // original bytes, when the file changed since it was parsed or any step fails; also when the update would
+    // need an object number, a /Size or an offset past 2,147,483,647, the largest integer a PDF holds. A failed
+    // write is cut back only while the file ends with the bytes this update wrote: bytes that another program
+    // appended meanwhile are never removed. One commit per object.
     bool commit();
 
     // Test hook: makes commit() fail at `step`.

@@ -1,6 +1,7 @@
 // The program's only command: writes the processing steps of a commands file into the optional-content groups
 // of the PDF files named on its command line, each as an incremental update of the file itself.
-// Problems with one file are reported as status messages naming the file, and the next file is taken.
+// Problems with one file are reported as status messages naming the file and why, and the next file is taken;
+// so are a folder that cannot be listed and a pattern that matches nothing.
 // The commands file is read and checked whole before any PDF is opened and before the progress begins; a
 // commands file that cannot be read, is not JSON or holds malformed entries is reported as an error naming the
 // file and what is wrong with it, and run() then throws CommandsFileError, every PDF untouched.

@@ -90,8 +90,10 @@ public:
     // The entries of the folder whose POSIX text is `folderOSPath` (with or without the closing "/"), by the
     // listing rules above with `options` and the pattern ".*", in the same order, named by their POSIX texts:
     // also those whose names the item-name rules refuse, which no OSFilePath can hold. Empty when the folder
-    // cannot be read.
-    static std::vector<OSPathEntry> listByOSPath(std::string const& folderOSPath, Options options);
+    // cannot be read. `error`, when given, receives the errno of opening or reading the folder (the entries read
+    // before a read error are still returned), 0 when the whole folder was read.
+    static std::vector<OSPathEntry> listByOSPath(std::string const& folderOSPath, Options options,
+                                                 int* error = nullptr);
 
     // Copies the folder and options; the pattern is ".*". A path that is not an existing folder is held invalid.
     OSFolderContents(OSFilePath const& folder, Options options);

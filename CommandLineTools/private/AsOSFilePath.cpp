@@ -89,7 +89,9 @@ bool hasPrefixAndSuffix(std::string const& name, std::string const& prefix, std:
 }
 
 // One text, one or more results: a literal path, or the entries of a folder that a "*" in the name matches.
-std::vector<Found> splitIntoPaths(std::string const& text)
+// A pattern whose folder cannot be listed, or that matches no entry, is added to `unlisted` (position and source
+// index left for the caller).
+std::vector<Found> splitIntoPaths(std::string const& text, std::vector<Unlisted>& unlisted)
 {
     if (text.empty()) return {};
     Found const whole = literal(text);
@@ -107,35 +109,54 @@ std::vector<Found> splitIntoPaths(std::string const& text)
 
     std::string const folder = absoluteText(slash == std::string::npos ? std::string() : text.substr(0, slash + 1));
     std::vector<Found> result;
-    for (auto const& entry : OSFolderContents::listByOSPath(folder, OSFolderContents::kPlainListing)) {
+    int error = 0;
+    for (auto const& entry : OSFolderContents::listByOSPath(folder, OSFolderContents::kPlainListing, &error)) {
         Found item = listed(entry);
         if (hasPrefixAndSuffix(entryName(item), prefix, suffix)) result.push_back(std::move(item));
     }
+    // The folder as written, or the current folder by its absolute text.
+    if (error != 0)
+        unlisted.push_back({0, 0, slash == std::string::npos ? folder : text.substr(0, slash + 1), error});
+    else if (result.empty())
+        unlisted.push_back({0, 0, text, 0});
     return result;
 }
 
-// Every file below the folder at `folderOSPath`, depth first, symbolic links not followed into folders.
-void appendFilesBelow(std::string const& folderOSPath, std::vector<Found>& files)
+// Every file below the folder at `folderOSPath`, depth first, symbolic links not followed into folders. A folder
+// that cannot be listed (wholly or in part) is added to `unlisted`, named by `shownText`, its subfolders by
+// their texts as found.
+void appendFilesBelow(std::string const& folderOSPath, std::string const& shownText, std::size_t sourceIndex,
+                      std::vector<Found>& files, std::vector<Unlisted>& unlisted)
 {
-    for (auto const& entry : OSFolderContents::listByOSPath(folderOSPath, OSFolderContents::kPlainListing)) {
+    int error = 0;
+    for (auto const& entry : OSFolderContents::listByOSPath(folderOSPath, OSFolderContents::kPlainListing, &error)) {
         if (entry.isFolder) {
-            appendFilesBelow(entry.osPath, files);
+            appendFilesBelow(entry.osPath, entry.osPath, sourceIndex, files, unlisted);
             continue;
         }
         Found item = listed(entry);
         if (item.isFile) files.push_back(std::move(item));
     }
+    if (error != 0) unlisted.push_back({files.size(), sourceIndex, shownText, error});
 }
 
-// Splits every value; the results keep the order of the values.
-std::vector<Found> convert(std::vector<std::string> const& values, std::vector<std::size_t>& sourceIndexes)
+// Splits every value; the results keep the order of the values. Each entry of `unlisted` gets its value's index
+// and, as its position, the number of results before it.
+std::vector<Found> convert(std::vector<std::string> const& values, std::vector<std::size_t>& sourceIndexes,
+                           std::vector<Unlisted>& unlisted)
 {
     sourceIndexes.clear();
+    unlisted.clear();
     std::vector<Found> result;
     for (std::size_t k = 0; k < values.size(); ++k) {
-        for (auto& found : splitIntoPaths(values[k])) {
+        std::size_t const before = unlisted.size();
+        for (auto& found : splitIntoPaths(values[k], unlisted)) {
             result.push_back(std::move(found));
             sourceIndexes.push_back(k);
+        }
+        for (std::size_t i = before; i < unlisted.size(); ++i) {
+            unlisted[i].position = result.size();
+            unlisted[i].sourceIndex = k;
         }
     }
     return result;
@@ -167,20 +188,33 @@ OSFilePath createOSFilePath(std::string const& text)
 
 std::vector<OSFilePath> OSFilePathWithFoldersConvertor::operator()(std::vector<std::string> const& values,
                                                                    std::vector<std::size_t>& sourceIndexes,
-                                                                   std::vector<std::string>& osPaths) const
+                                                                   std::vector<std::string>& osPaths,
+                                                                   std::vector<Unlisted>& unlisted) const
 {
-    return paths(convert(values, sourceIndexes), osPaths);
+    return paths(convert(values, sourceIndexes, unlisted), osPaths);
 }
 
 std::vector<OSFilePath> OSFilePathConvertor::operator()(std::vector<std::string> const& values,
                                                         std::vector<std::size_t>& sourceIndexes,
-                                                        std::vector<std::string>& osPaths) const
+                                                        std::vector<std::string>& osPaths,
+                                                        std::vector<Unlisted>& unlisted) const
 {
     std::vector<std::size_t> splitIndexes;
-    std::vector<Found> const split = convert(values, splitIndexes);
+    std::vector<Unlisted> splitUnlisted;
+    std::vector<Found> const split = convert(values, splitIndexes, splitUnlisted);
     sourceIndexes.clear();
+    unlisted.clear();
     std::vector<Found> result;
+    auto next = splitUnlisted.begin();
+    // What the split found unlisted before the i-th split path, placed among the final results.
+    auto const takeUnlistedBefore = [&](std::size_t i) {
+        for (; next != splitUnlisted.end() && next->position <= i; ++next) {
+            unlisted.push_back(*next);
+            unlisted.back().position = result.size();
+        }
+    };
     for (std::size_t i = 0; i < split.size(); ++i) {
+        takeUnlistedBefore(i);
         if (!split[i].isFolder) {
             result.push_back(split[i]);
             sourceIndexes.push_back(splitIndexes[i]);
@@ -188,9 +222,10 @@ std::vector<OSFilePath> OSFilePathConvertor::operator()(std::vector<std::string>
         }
         appendFilesBelow(split[i].path.isValid() ? split[i].path.getOSPath(OSFilePath::kPOSIXPath)
                                                  : absoluteText(split[i].osPath),
-                         result);
+                         split[i].osPath, splitIndexes[i], result, unlisted);
         sourceIndexes.resize(result.size(), splitIndexes[i]);
     }
+    takeUnlistedBefore(split.size());
     return paths(result, osPaths);
 }
 

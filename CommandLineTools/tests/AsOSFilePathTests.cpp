@@ -7,8 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +174,61 @@ TEST_F(AsOSFilePathTest, KeepsTheOrderOfValuesAndTheirOptions)
     Strings sources;
     for (std::size_t i = 0; i < 6; ++i) sources.push_back(converted.getSourceValue(i));
     EXPECT_EQ(sources, (Strings{at("b.txt"), at("missing.pdf"), at("sub/"), at("sub/"), at("a.pdf"), ""}));
+}
+
+// What a value named but could not give is kept apart, where its files would have been among the results.
+TEST_F(AsOSFilePathTest, KeepsApartFoldersThatCannotBeListedAndPatternsWithoutMatch)
+{
+    // Folders one inside the other, made through descriptors, until the path of the deepest is longer than the
+    // system takes (the others' are not).
+    fs::create_directory(at("long"));
+    int folder = ::open(at("long").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    std::string const name(200, 'n');
+    std::size_t depth = 0;
+    for (std::size_t length = at("long").size(); length < PATH_MAX; length += name.size() + 1, ++depth) {
+        ASSERT_EQ(::mkdirat(folder, name.c_str(), 0755), 0);
+        int const inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        ASSERT_GE(inner, 0);
+        folder = inner;
+    }
+    ::close(folder);
+    std::string tooLong = at("long") + "/";
+    for (std::size_t i = 0; i < depth; ++i) tooLong += name + "/";
+
+    Strings const values = {at("a.pdf"), at("nothing*"), at("sub/"), at("missing/*.pdf"), at("long/"), at("b.txt")};
+    ArgumentList const list(values);
+    auto const describeUnlisted = [](auto const& converted) {
+        Strings result;
+        for (Unlisted const& unlisted : converted.getUnlisted())
+            result.push_back(std::to_string(unlisted.position) + " " + std::to_string(unlisted.sourceIndex) + " " +
+                             unlisted.osPath + " " + std::to_string(unlisted.error));
+        return result;
+    };
+    // Results: a.pdf, the two files of sub/, b.txt; the folders of long/ hold no file.
+    AsOSFilePath const files{DirectArgumentLocator(list), OSFilePath()};
+    ASSERT_EQ(files.getNrOfValues(), 4u);
+    EXPECT_EQ(describeUnlisted(files), (Strings{"1 1 " + at("nothing*") + " 0", "3 3 " + at("missing/") + " " +
+                                                    std::to_string(ENOENT),
+                                                "3 4 " + tooLong + " " + std::to_string(ENAMETOOLONG)}));
+    // Folders kept as they are: a.pdf, sub/, long/, b.txt.
+    AsOSFilePathWithFolders const withFolders{DirectArgumentLocator(list), OSFilePath()};
+    ASSERT_EQ(withFolders.getNrOfValues(), 4u);
+    EXPECT_EQ(describeUnlisted(withFolders),
+              (Strings{"1 1 " + at("nothing*") + " 0", "2 3 " + at("missing/") + " " + std::to_string(ENOENT)}));
+
+    // Removed through descriptors as well, the deepest first.
+    std::function<void(int)> const removeBelow = [&](int parent) {
+        int const inner = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (inner < 0) return;
+        removeBelow(inner);
+        ::close(inner);
+        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    };
+    int const top = ::open(at("long").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    removeBelow(top);
+    ::close(top);
 }
 
 TEST_F(AsOSFilePathTest, ResolvesRelativeTextsAgainstTheCurrentFolder)

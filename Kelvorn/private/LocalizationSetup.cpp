@@ -40,6 +40,8 @@ nlohmann::json programTexts()
         "Sorvanta commands file %0 is not valid: %1",
         "No commands found",
         "File not found - %0",
+        "Folder could not be read - %0: %1",
+        "No file matches - %0",
         "%0 is a folder: write %0/ to tag the PDF files in it",
         "Processing file %0",
         "Could not open file - %0: %1",

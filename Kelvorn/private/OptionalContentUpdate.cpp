@@ -3,12 +3,18 @@
 #include "Kelvorn/private/OptionalContentUpdateImpl.h"
 #include "Kelvorn/private/PdfSyntax.h"
 
+#include <qpdf/QPDFExc.hh>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 namespace Nimbrel::Kelvorn {
 
@@ -28,6 +34,24 @@ std::string stepValue(QPDFObjectHandle metadata, char const* key, bool utf8Allow
     return {};
 }
 
+// Takes the exclusive lock on the open file, trying again every few milliseconds while another holder has it,
+// for at most `wait`.
+void lockExclusively(int descriptor, std::string const& path, std::chrono::milliseconds wait)
+{
+    auto const deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) throw PdfUpdateError(path + ": it could not be locked: " + std::strerror(errno));
+        if (std::chrono::steady_clock::now() >= deadline) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(wait.count()) / 1000.0);
+            throw PdfUpdateError(path + ": another program is updating it (waited " + seconds + " s)");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 } // namespace
 
 std::string OptionalContentUpdate::Impl::readAt(long long offset, std::size_t length) const
@@ -45,7 +69,7 @@ std::string OptionalContentUpdate::Impl::readAt(long long offset, std::size_t le
     return bytes;
 }
 
-OptionalContentUpdate::OptionalContentUpdate(std::string const& path)
+OptionalContentUpdate::OptionalContentUpdate(std::string const& path, std::chrono::milliseconds lockWait)
     : mImpl(std::make_unique<Impl>())
 {
     Impl& d = *mImpl;
@@ -63,6 +87,9 @@ OptionalContentUpdate::OptionalContentUpdate(std::string const& path)
     if (::fstat(descriptor, &d.parsed) != 0 || !S_ISREG(d.parsed.st_mode))
         throw PdfUpdateError(path + ": not a regular file");
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // The file's length and bytes count only as read under the lock.
+    lockExclusively(descriptor, path, lockWait);
+    if (::fstat(descriptor, &d.parsed) != 0) throw PdfUpdateError(path + ": " + std::strerror(errno));
 
     // A damaged cross-reference section is refused rather than reconstructed: an update chained to it
     // would name a section that does not say what the file holds.
@@ -70,6 +97,10 @@ OptionalContentUpdate::OptionalContentUpdate(std::string const& path)
     d.pdf.setAttemptRecovery(false);
     try {
         d.pdf.processFile(path.c_str(), d.file.get(), false, "");
+    } catch (QPDFExc const& e) {
+        if (e.getErrorCode() == qpdf_e_password)
+            throw PdfUpdateError(path + ": it is encrypted and opens only with a password");
+        throw PdfUpdateError(path + ": " + e.what());
     } catch (std::exception const& e) {
         throw PdfUpdateError(path + ": " + e.what());
     }

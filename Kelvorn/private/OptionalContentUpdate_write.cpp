@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 namespace Nimbrel::Kelvorn {
@@ -23,6 +24,9 @@ namespace Nimbrel::Kelvorn {
 namespace {
 
 char const* const kTrailerKeys[] = {"/Root", "/Info", "/ID", "/Encrypt"};
+
+// The largest integer a PDF holds: object numbers, /Size and the offsets the update writes stay within it.
+constexpr long long kLargestInteger = 2147483647;
 
 struct Entry {
     int number;
@@ -175,11 +179,24 @@ std::string compose(OptionalContentUpdate::Impl& d, Layout& layout)
     std::string const prev = " /Prev " + std::to_string(d.lastStartXRef);
 
     layout.size = d.nextObjectNumber();
-    if (d.sectionKind == OptionalContentUpdate::SectionKind::kXRefStream) {
+    bool const stream = d.sectionKind == OptionalContentUpdate::SectionKind::kXRefStream;
+    // The cross-reference stream is one more object.
+    long long const size = layout.size + (stream ? 1 : 0);
+    if (size > kLargestInteger)
+        throw PdfUpdateError(d.path + ": it has too many objects: the update would need the object count (/Size) " +
+                             std::to_string(size) + ", past " + std::to_string(kLargestInteger) +
+                             ", the largest integer a PDF holds");
+    // The section comes last, so its offset is the largest the update writes.
+    long long const sectionOffset = base + static_cast<long long>(out.size());
+    if (sectionOffset > kLargestInteger)
+        throw PdfUpdateError(d.path + ": it is too large: the update would need the offset " +
+                             std::to_string(sectionOffset) + ", past " + std::to_string(kLargestInteger) +
+                             ", the largest integer a PDF holds");
+    if (stream) {
         // The stream is a new object numbered at the old size, with an entry for itself.
         int const self = static_cast<int>(layout.size);
         layout.size += 1;
-        layout.sectionOffset = base + static_cast<long long>(out.size());
+        layout.sectionOffset = sectionOffset;
         layout.entries.push_back({self, 0, layout.sectionOffset});
         int width = 1;
         while (width < 8 && (layout.sectionOffset >> (8 * width)) != 0) ++width;
@@ -200,7 +217,7 @@ std::string compose(OptionalContentUpdate::Impl& d, Layout& layout)
                std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
     } else {
         // After a classic or a hybrid section: a classic table, without /XRefStm.
-        layout.sectionOffset = base + static_cast<long long>(out.size());
+        layout.sectionOffset = sectionOffset;
         out += "xref\n";
         for (auto [first, count] : runs(layout.entries)) {
             out += std::to_string(layout.entries[first].number) + " " + std::to_string(count) + "\n";
@@ -345,6 +362,24 @@ private:
     int mFd;
 };
 
+// After a failed write: cuts the file (open as `fd`) back to its `original` length, only while it holds exactly
+// the original bytes followed by `ours`, the bytes this update wrote. Returns "" when the file holds its original
+// bytes again, else a clause saying why not, for the error.
+std::string cutBack(OptionalContentUpdate::Impl const& d, int fd, off_t original, std::string_view ours)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return "; the file could not be cut back";
+    if (now.st_size == original) return {};
+    try {
+        if (now.st_size != original + static_cast<off_t>(ours.size()) || d.readAt(original, ours.size() + 1) != ours)
+            return "; the file was not cut back: it no longer ends with the bytes this update wrote";
+    } catch (PdfUpdateError const&) {
+        return "; the file could not be cut back";
+    }
+    if (::ftruncate(fd, original) != 0 || ::fsync(fd) != 0) return "; the file could not be cut back";
+    return {};
+}
+
 } // namespace
 
 std::string OptionalContentUpdate::composeUpdate()
@@ -385,15 +420,15 @@ bool OptionalContentUpdate::commit()
 
     d.committed = true;
     off_t const original = d.parsed.st_size;
+    std::size_t written = 0;
     // Every failure from here on cuts the file back to its original length.
     auto fail = [&](std::string const& why) {
         int const error = errno;
-        bool const restored = ::ftruncate(out.fd(), original) == 0 && ::fsync(out.fd()) == 0;
+        std::string const cut = cutBack(d, out.fd(), original, std::string_view(update).substr(0, written));
         errno = error;
-        throw PdfUpdateError(d.path + ": " + why + (restored ? "" : "; the file could not be cut back"));
+        throw PdfUpdateError(d.path + ": " + why + cut);
     };
 
-    std::size_t written = 0;
     std::size_t const toWrite = d.failAt == WriteStep::kWrite ? update.size() / 2 : update.size();
     while (written < toWrite) {
         ssize_t n = ::write(out.fd(), update.data() + written, toWrite - written);
@@ -403,6 +438,10 @@ bool OptionalContentUpdate::commit()
     }
     if (written < update.size()) fail("write failed (test)");
     if (d.failAt == WriteStep::kSync) fail("flush failed (test)");
+    if (d.failAt == WriteStep::kAppendedMeanwhile) {
+        AppendFile other(d.path);
+        if (other.fd() < 0 || ::write(other.fd(), "%other\n", 7) != 7) fail("the test could not append");
+    }
     if (::fsync(out.fd()) != 0) fail(std::string("flush failed: ") + std::strerror(errno));
 
     std::string problem;

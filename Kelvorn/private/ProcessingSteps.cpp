@@ -87,25 +87,27 @@ void checkCommands(nlohmann::json const& root)
 }
 
 bool injectProcessingSteps(OptionalContentUpdate& update, nlohmann::json const& command,
-                           SystemCore::TaskFace const& taskFace)
+                           SystemCore::TaskFace const& taskFace, std::string* reason)
 {
     NIMBREL_LOG_TRACE(getLogger(), "Injecting Processing Steps");
     nlohmann::json const& layers = command.at("layers");
 
+    // What is missing: the log's text, and the user's words.
+    auto const missing = [reason](char const* logged, char const* words) {
+        NIMBREL_LOG_ERROR(getLogger(), logged);
+        if (reason) *reason = words;
+        return false;
+    };
     std::vector<OptionalContentUpdate::Group> groups;
     switch (update.listGroups(groups)) {
     case OptionalContentUpdate::Listing::kNoRoot:
-        NIMBREL_LOG_ERROR(getLogger(), "Can't get /Root object");
-        return false;
+        return missing("Can't get /Root object", "it has no catalog");
     case OptionalContentUpdate::Listing::kNoCatalog:
-        NIMBREL_LOG_ERROR(getLogger(), "Can't get /Catalog object");
-        return false;
+        return missing("Can't get /Catalog object", "its catalog is damaged");
     case OptionalContentUpdate::Listing::kNoProperties:
-        NIMBREL_LOG_ERROR(getLogger(), "Can't get /OCProperties dictionary");
-        return false;
+        return missing("Can't get /OCProperties dictionary", "it has no layers");
     case OptionalContentUpdate::Listing::kNoGroupArray:
-        NIMBREL_LOG_ERROR(getLogger(), "Can't get /OCGs array");
-        return false;
+        return missing("Can't get /OCGs array", "it has no list of layers");
     case OptionalContentUpdate::Listing::kListed:
         break;
     }

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 namespace Nimbrel::SystemCore {
 class TaskFace;
 }
@@ -24,11 +26,11 @@ bool isProcessingStepsCommand(nlohmann::json const& command);
 void checkCommands(nlohmann::json const& root);
 
 // Queues, in `update`, every group whose name matches a layer of `command` (the first layer of that name) and
-// whose present processing step differs from the layer's. Returns false (after logging why) when the file has
-// no catalog, no optional-content properties or no group array; true otherwise. A step value that cannot be
-// written as a PDF name is skipped with a warning. `command` must have passed checkCommands. The task face is
-// not used.
+// whose present processing step differs from the layer's. Returns false (after logging why, and putting the
+// reason in words for the user into `reason` when given) when the file has no catalog, no optional-content
+// properties or no group array; true otherwise. A step value that cannot be written as a PDF name is skipped
+// with a warning. `command` must have passed checkCommands.
 bool injectProcessingSteps(OptionalContentUpdate& update, nlohmann::json const& command,
-                           SystemCore::TaskFace const& taskFace);
+                           SystemCore::TaskFace const& taskFace, std::string* reason = nullptr);
 
 } // namespace Nimbrel::Kelvorn

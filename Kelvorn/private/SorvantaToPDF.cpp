@@ -16,6 +16,7 @@
 #include <log4cxx/logger.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,6 +49,16 @@ void reportFile(SystemCore::TaskFace const& taskFace, std::string const& type, s
         ->addLocalizableMessage(StatusMessage::kError, type, type + " - %0: %1", kLocalizationContext)
         ->add(file)
         .add(reason);
+}
+
+// A folder that could not be listed, or a pattern that matched nothing: the files the user asked for there are
+// not taken.
+void reportUnlisted(SystemCore::TaskFace const& taskFace, CommandLineTools::Unlisted const& unlisted)
+{
+    if (unlisted.error == 0)
+        reportFile(taskFace, "No file matches", unlisted.osPath);
+    else
+        reportFile(taskFace, "Folder could not be read", unlisted.osPath, std::strerror(unlisted.error));
 }
 
 // Why the update of `path` failed: the error's text without the path that leads it (the parser's own text
@@ -153,6 +164,7 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
     CommandLineTools::DirectArgumentLocator const direct(mArguments);
     CommandLineTools::AsOSFilePath const inputs(direct, SystemCore::OSFilePath());
     if (inputs.getNrOfValues() == 0) {
+        for (auto const& unlisted : inputs.getUnlisted()) reportUnlisted(taskFace, unlisted);
         report(taskFace, StatusMessage::kWarning, "No files found");
         return false;
     }
@@ -195,7 +207,16 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
     nlohmann::json const& commands = root.at("commands");
 
     bool result = true;
+    auto unlisted = inputs.getUnlisted().begin();
+    // What the arguments asked for but did not give, each where its files would have been.
+    auto const reportUnlistedBefore = [&](std::size_t index) {
+        for (; unlisted != inputs.getUnlisted().end() && unlisted->position <= index; ++unlisted) {
+            reportUnlisted(taskFace, *unlisted);
+            result = false;
+        }
+    };
     for (std::size_t index = 0; index < fileCount; ++index) {
+        reportUnlistedBefore(index);
         SystemCore::OSFilePath const file = inputs.getValue(index);
         std::string const value = inputs.getSourceValue(index);
         progress->setValue(static_cast<double>(index));
@@ -235,7 +256,7 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
         try {
             for (nlohmann::json const& command : commands) {
                 if (!isProcessingStepsCommand(command)) continue;
-                if (!injectProcessingSteps(*update, command, taskFace)) {
+                if (!injectProcessingSteps(*update, command, taskFace, &reason)) {
                     injected = false;
                     break;
                 }
@@ -252,6 +273,7 @@ bool SorvantaToPDF::run(SystemCore::TaskFace const& taskFace) const
             result = false;
         }
     }
+    reportUnlistedBefore(fileCount);
     progress->setValue(static_cast<double>(fileCount));
     return result;
 }

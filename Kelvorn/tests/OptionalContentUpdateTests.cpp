@@ -9,8 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -354,6 +363,199 @@ TEST(OptionalContentUpdate, EveryFailedWriteStepLeavesTheFileByteIdentical)
     }
 }
 
+TEST(OptionalContentUpdate, ACutBackNeverRemovesBytesThatAnotherProgramAppended)
+{
+    TemporaryFolder folder;
+    auto const path = folder / "shared.pdf";
+    layered({groupDictionary("(A)")}).write(path);
+    std::string const before = readFileBytes(path);
+
+    OptionalContentUpdate update(path.string());
+    std::vector<Group> groups;
+    update.listGroups(groups);
+    update.setGroupMetadata(groups[0], kCutting);
+    std::string const ours = update.composeUpdate();
+    update.injectFailureForTesting(OptionalContentUpdate::WriteStep::kAppendedMeanwhile);
+    try {
+        update.commit();
+        ADD_FAILURE() << "the commit went through";
+    } catch (PdfUpdateError const& error) {
+        EXPECT_NE(std::string(error.what()).find("not cut back: it no longer ends with the bytes this update wrote"),
+                  std::string::npos)
+            << error.what();
+    }
+    // The other program's bytes stay, and so do ours before them, which they may build on.
+    EXPECT_EQ(readFileBytes(path), before + ours + "%other\n");
+}
+
+// One update of a file at a time: the lock is taken before the file is read and held until the update ends.
+TEST(OptionalContentUpdate, WaitsForAnotherUpdateOfTheFileForABoundedTimeAndReadsTheFileAfterIt)
+{
+    using namespace std::chrono_literals;
+    TemporaryFolder folder;
+    auto const path = folder / "busy.pdf";
+    layered({groupDictionary("(A)"), groupDictionary("(B)")}).write(path);
+    std::string const before = readFileBytes(path);
+    std::string cutting;
+    {
+        OptionalContentUpdate first(path.string());
+        std::vector<Group> groups;
+        first.listGroups(groups);
+        first.setGroupMetadata(groups[0], kCutting);
+        cutting = first.composeUpdate();
+        // While an update lives, another holder cannot have the lock.
+        int const probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(probe, 0);
+        EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+        ::close(probe);
+    }
+
+    // Another program holds the lock.
+    int const holder = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    try {
+        OptionalContentUpdate update(path.string(), 200ms);
+        ADD_FAILURE() << "the update did not wait for the lock";
+    } catch (PdfUpdateError const& error) {
+        EXPECT_EQ(std::string(error.what()), path.string() + ": another program is updating it (waited 0.2 s)");
+    }
+    EXPECT_EQ(readFileBytes(path), before);
+
+    // It appends an update and lets go, while this one waits: this one reads the file as it is after that.
+    std::atomic<bool> appended{false};
+    bool sawTheAppendedUpdate = false;
+    std::string problem;
+    std::thread second([&] {
+        try {
+            OptionalContentUpdate update(path.string(), 30s);
+            sawTheAppendedUpdate = appended.load();
+            std::vector<Group> groups;
+            update.listGroups(groups);
+            update.setGroupMetadata(groups.at(1), ProcessingStep{"Structural", "Creasing", ""});
+            update.commit();
+        } catch (std::exception const& error) {
+            problem = error.what();
+        }
+    });
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(::write(holder, cutting.data(), cutting.size()), static_cast<ssize_t>(cutting.size()));
+    appended = true;
+    ::flock(holder, LOCK_UN);
+    second.join();
+    ::close(holder);
+    EXPECT_EQ(problem, "");
+    EXPECT_TRUE(sawTheAppendedUpdate);
+    EXPECT_EQ(readFileBytes(path).substr(0, before.size() + cutting.size()), before + cutting);
+    EXPECT_EQ(qpdfCheckProblems(path), 0);
+    EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
+    EXPECT_EQ(qpdfProcessingStep(path, 5), "Structural|Creasing|-");
+}
+
+// A cross-reference stream takes the next object number and /Size one more, which must stay a PDF integer.
+TEST(OptionalContentUpdate, RefusesAnUpdateThatWouldNumberPastTheLargestPdfInteger)
+{
+    struct Row {
+        int streamNumber; // of the file's own cross-reference stream
+        bool fits;
+    };
+    Row const rows[] = {{2147483645, true}, {2147483646, false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.streamNumber);
+        TemporaryFolder folder;
+        auto const path = folder / "high.pdf";
+        TestPdf pdf = layered({groupDictionary("(A)")});
+        pdf.crossReferenceStream = true;
+        pdf.crossReferenceStreamNumber = row.streamNumber;
+        pdf.write(path);
+        ASSERT_EQ(qpdfCheckProblems(path), 0);
+        std::string const before = readFileBytes(path);
+        if (row.fits) {
+            ASSERT_TRUE(tagAll(path, kCutting));
+            EXPECT_NE(readFileBytes(path).find("2147483646 0 obj\n<< /Type /XRef /Size 2147483647 "), std::string::npos);
+            EXPECT_EQ(qpdfCheckProblems(path), 0);
+            EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
+            continue;
+        }
+        try {
+            tagAll(path, kCutting);
+            ADD_FAILURE() << "the update was written";
+        } catch (PdfUpdateError const& error) {
+            EXPECT_EQ(std::string(error.what()), path.string() + ": it has too many objects: the update would need "
+                                                                 "the object count (/Size) 2147483648, past "
+                                                                 "2147483647, the largest integer a PDF holds");
+        }
+        EXPECT_EQ(readFileBytes(path), before);
+    }
+}
+
+// A classic-table file whose objects follow a hole of NUL bytes (white space to a PDF), so that its end is at
+// `end`: a file of 2 GB that takes a few blocks on a file system that stores holes. False when the file system
+// stored the hole (the file is then removed).
+bool writeWithHoleBefore(std::filesystem::path const& path, long long end)
+{
+    std::vector<std::string> const objects = {
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [4 0 R] >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+        groupDictionary("(A)")};
+    // Laid out once to learn the length (offsets of as many digits), then again from where it must start.
+    auto const layOut = [&](long long start) {
+        std::string body;
+        std::string table = "xref\n0 5\n0000000000 65535 f\r\n";
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            char entry[24];
+            std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", start + static_cast<long long>(body.size()));
+            table += entry;
+            body += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        }
+        long long const section = start + static_cast<long long>(body.size());
+        return body + table + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(section) + "\n%%EOF\n";
+    };
+    long long const start = end - static_cast<long long>(layOut(end).size());
+    std::string const body = layOut(start);
+    int const descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) return false;
+    bool const written = ::write(descriptor, "%PDF-1.7\n", 9) == 9 &&
+                         ::pwrite(descriptor, body.data(), body.size(), start) == static_cast<ssize_t>(body.size());
+    struct stat status {};
+    bool const sparse = ::fstat(descriptor, &status) == 0 && status.st_blocks * 512LL < (16LL << 20);
+    ::close(descriptor);
+    if (!written || !sparse) std::filesystem::remove(path);
+    return written && sparse;
+}
+
+TEST(OptionalContentUpdate, RefusesAnUpdateThatWouldWriteAnOffsetPastTheLargestPdfInteger)
+{
+    struct Row {
+        long long end; // of the file before the update
+        bool fits;
+    };
+    // The update's own objects take more than 50 bytes and less than 4,000 before its section.
+    Row const rows[] = {{2147483647LL - 4096, true}, {2147483647LL - 50, false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.end);
+        TemporaryFolder folder;
+        auto const path = folder / "large.pdf";
+        if (!writeWithHoleBefore(path, row.end))
+            GTEST_SKIP() << "the temporary folder's file system does not store a file of 2 GB as a hole";
+        if (row.fits) {
+            ASSERT_TRUE(tagAll(path, kCutting));
+            EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
+            continue;
+        }
+        try {
+            tagAll(path, kCutting);
+            ADD_FAILURE() << "the update was written";
+        } catch (PdfUpdateError const& error) {
+            std::string const text = error.what();
+            EXPECT_EQ(text.rfind(path.string() + ": it is too large: the update would need the offset 2147483", 0), 0u)
+                << text;
+            EXPECT_NE(text.find(", past 2147483647, the largest integer a PDF holds"), std::string::npos) << text;
+        }
+        EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(row.end));
+    }
+}
+
 TEST(OptionalContentUpdate, RefusesToWriteIntoAFileChangedSinceItWasRead)
 {
     TemporaryFolder folder;
@@ -451,14 +653,22 @@ TEST(OptionalContentUpdate, RefusesEncryptedFilesItMayNotChange)
         int revision;
         std::string user;
         bool allowModify;
+        std::string reason; // what the error says after the path
     };
-    for (Case const& c : {Case{"user password", 4, "secret", true}, Case{"user password R6", 6, "secret", true},
-                          Case{"changes forbidden", 4, "", false}}) {
+    std::string const password = "it is encrypted and opens only with a password";
+    for (Case const& c : {Case{"user password", 4, "secret", true, password},
+                          Case{"user password R6", 6, "secret", true, password},
+                          Case{"changes forbidden", 4, "", false, "the file's permissions forbid changes"}}) {
         SCOPED_TRACE(c.what);
         auto const path = folder / "locked.pdf";
         encrypt(folder / "plain.pdf", path, c.revision, c.user, c.allowModify);
         std::string const before = readFileBytes(path);
-        EXPECT_THROW(OptionalContentUpdate(path.string()), PdfUpdateError);
+        try {
+            OptionalContentUpdate update(path.string());
+            ADD_FAILURE() << "the file was opened for an update";
+        } catch (PdfUpdateError const& error) {
+            EXPECT_EQ(std::string(error.what()), path.string() + ": " + c.reason);
+        }
         EXPECT_EQ(readFileBytes(path), before);
     }
 }

@@ -1,5 +1,6 @@
 #include "Kelvorn/Program.h"
 
+#include "Kelvorn/tests/Support/PdfChecks.h"
 #include "Kelvorn/tests/Support/TestPdf.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -62,51 +64,90 @@ struct ProgramRun {
     }
 };
 
-// Runs the built program in `folder` with standard input closed to it, and collects standard output. A file
-// size limit, when given, is set for the program alone, which starts with SIGXFSZ at its default action.
-ProgramRun runKelvorn(fs::path const& folder, Strings const& arguments, std::optional<rlim_t> fileSizeLimit = {})
+// A run of the built program that has started and is not yet waited for.
+struct StartedRun {
+    pid_t child = -1;
+    int output = -1; // the reading end of its standard output
+    int errors = -1; // its standard error, an unlinked file
+};
+
+// How a run is started besides its arguments.
+struct RunSettings {
+    // A file size limit for the program alone, which then starts with SIGXFSZ at its default action.
+    std::optional<rlim_t> fileSizeLimit;
+    // Run as the user and group 65534 ("nobody") when started by the superuser.
+    bool asOtherUserWhenSuperuser = false;
+};
+
+// Starts the built program in `folder` with standard input closed to it.
+StartedRun startKelvorn(fs::path const& folder, Strings const& arguments, RunSettings const& settings = {})
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return {};
-    Testing::TemporaryFolder const errorFolder;
-    fs::path const errors = errorFolder / "stderr";
+    // Prepared before the fork: the child only calls what is safe there.
+    std::string program = KELVORN_BINARY;
+    Strings copies = arguments;
+    std::vector<char*> argv;
+    argv.push_back(program.data());
+    for (auto& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    bool const otherUser = settings.asOtherUserWhenSuperuser && geteuid() == 0;
+    // Standard error goes to a file that is already unlinked: it lives as long as the run's descriptor.
+    int errorFile = -1;
+    {
+        Testing::TemporaryFolder const errorFolder;
+        fs::path const errors = errorFolder / "stderr";
+        errorFile = open(errors.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        unlink(errors.c_str());
+    }
     pid_t const child = fork();
     if (child == 0) {
         // A program that hangs goes with the test that the test runner ends for taking too long.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(pipeEnds[1], STDOUT_FILENO);
-        int const errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(errorFile, STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         int const nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
         if (chdir(folder.c_str()) != 0) _exit(127);
-        if (fileSizeLimit) {
+        if (settings.fileSizeLimit) {
             std::signal(SIGXFSZ, SIG_DFL);
-            rlimit const limit{*fileSizeLimit, *fileSizeLimit};
+            rlimit const limit{*settings.fileSizeLimit, *settings.fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
         }
-        std::vector<char*> argv;
-        std::string program = KELVORN_BINARY;
-        argv.push_back(program.data());
-        Strings copies = arguments;
-        for (auto& argument : copies) argv.push_back(argument.data());
-        argv.push_back(nullptr);
+        gid_t const nobody = 65534;
+        if (otherUser && (setgroups(1, &nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(127);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
+    return {child, pipeEnds[0], errorFile};
+}
+
+// Collects the standard output of a started run until it ends.
+ProgramRun finishKelvorn(StartedRun const& started)
+{
     ProgramRun run;
+    if (started.child < 0) return run;
     char buffer[4096];
     ssize_t got;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
+    while ((got = read(started.output, buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(got));
+    close(started.output);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(started.child, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = Testing::readFileBytes(errors);
+    if (started.errors >= 0) {
+        lseek(started.errors, 0, SEEK_SET);
+        while ((got = read(started.errors, buffer, sizeof buffer)) > 0) run.errors.append(buffer, static_cast<std::size_t>(got));
+        close(started.errors);
+    }
     return run;
+}
+
+ProgramRun runKelvorn(fs::path const& folder, Strings const& arguments, RunSettings const& settings = {})
+{
+    return finishKelvorn(startKelvorn(folder, arguments, settings));
 }
 
 class KelvornProgram : public testing::Test {
@@ -127,7 +168,7 @@ protected:
 
     ProgramRun run(Strings const& arguments, std::optional<rlim_t> fileSizeLimit = {}) const
     {
-        return runKelvorn(mFolder.path(), arguments, fileSizeLimit);
+        return runKelvorn(mFolder.path(), arguments, {fileSizeLimit});
     }
 
     Testing::TemporaryFolder mFolder;
@@ -594,6 +635,118 @@ TEST_F(KelvornProgram, FoldersAndPatternsTakeEveryFileWhateverItsName)
     EXPECT_TRUE(result.has("ERROR: Could not open file - " + (fs::canonical(mFolder / "fold") / "p:q.pdf").string() +
                            ": not a regular file"))
         << result.output;
+}
+
+// Two saves of one file, or a batch started twice: the second run waits for the first and builds on its update.
+TEST_F(KelvornProgram, TwoRunsAtOnceOnOneFileBothLandOneAfterTheOther)
+{
+    Testing::writeFileBytes(mFolder / "cut.json", R"({"commands": [{"id": "processingSteps", "layers": [)"
+                                                  R"({"name": "Die cut", "group": "Structural", "type": "Cutting"}]}]})");
+    Testing::writeFileBytes(mFolder / "crease.json", R"({"commands": [{"id": "processingSteps", "layers": [)"
+                                                     R"({"name": "Crease", "group": "Structural", "type": "Creasing"}]}]})");
+    std::string const original =
+        Testing::layered({Testing::groupDictionary("(Die cut)"), Testing::groupDictionary("(Crease)")}).build();
+    auto const path = mFolder / "carton.pdf";
+    for (int pair = 0; pair < 25; ++pair) {
+        SCOPED_TRACE("pair " + std::to_string(pair));
+        Testing::writeFileBytes(path, original);
+        StartedRun const first = startKelvorn(mFolder.path(), {"-logconfig=quiet.properties", "SorvantaToPDF",
+                                                               "-commands=cut.json", "carton.pdf"});
+        StartedRun const second = startKelvorn(mFolder.path(), {"-logconfig=quiet.properties", "SorvantaToPDF",
+                                                                "-commands=crease.json", "carton.pdf"});
+        ProgramRun const cut = finishKelvorn(first);
+        ProgramRun const crease = finishKelvorn(second);
+        EXPECT_EQ(cut.exitCode, 0) << cut.output;
+        EXPECT_EQ(crease.exitCode, 0) << crease.output;
+        // The original bytes, then two updates, the later one chained to the earlier.
+        std::string const after = Testing::readFileBytes(path);
+        EXPECT_EQ(after.substr(0, original.size()), original);
+        std::size_t const firstEnd = after.find("%%EOF\n", original.size());
+        ASSERT_NE(firstEnd, std::string::npos);
+        std::string const firstUpdate = after.substr(0, firstEnd + 6);
+        EXPECT_NE(after.find("/Prev " + std::to_string(Testing::lastStartXRef(firstUpdate)), firstUpdate.size()),
+                  std::string::npos);
+        EXPECT_EQ(Testing::qpdfCheckProblems(path), 0);
+        EXPECT_EQ(Testing::qpdfProcessingStep(path, 4), "Structural|Cutting|-");
+        EXPECT_EQ(Testing::qpdfProcessingStep(path, 5), "Structural|Creasing|-");
+        if (HasFailure()) break;
+    }
+}
+
+// Each reason the update gives is said in words on the console line that names the file.
+TEST_F(KelvornProgram, AFileThatCannotBeUpdatedIsNamedWithTheReason)
+{
+    fs::copy_file(fs::path(KELVORN_SAMPLES) / "commands.json", mFolder / "steps.json");
+    struct Row {
+        std::string catalog; // the text of object 1
+        std::string line;
+    };
+    Row const rows[] = {
+        {"<< /Type /Catalog /Pages 2 0 R >>", "ERROR: File could not be updated - noocp.pdf: it has no layers"},
+        {"<< /Type /Catalog /Pages 2 0 R /OCProperties << /D << >> >> >>",
+         "ERROR: File could not be updated - noocp.pdf: it has no list of layers"},
+        {"[/Catalog]", "ERROR: File could not be updated - noocp.pdf: its catalog is damaged"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.catalog);
+        Testing::TestPdf pdf = Testing::layered({});
+        pdf.objects[1] = row.catalog;
+        pdf.write(mFolder / "noocp.pdf");
+        std::string const before = Testing::readFileBytes(mFolder / "noocp.pdf");
+        ProgramRun const result = run({"-logconfig=quiet.properties", "SorvantaToPDF", "-commands=steps.json", "noocp.pdf"});
+        EXPECT_EQ(result.exitCode, 2) << result.output;
+        EXPECT_EQ(result.messageLines(), (Strings{"Started : ", row.line, "Finished : "})) << result.output;
+        EXPECT_EQ(Testing::readFileBytes(mFolder / "noocp.pdf"), before);
+    }
+}
+
+// What the user asked for but could not be taken is named, the other files are still done, and the exit code
+// says so. An unreadable folder needs a user whom the folder's mode keeps out: the superuser runs the program as
+// another user.
+TEST_F(KelvornProgram, FoldersThatCannotBeListedAndPatternsWithoutMatchAreNamed)
+{
+    fs::path const shared = Testing::folderForOthers(mFolder, "shared", fs::perms(0777));
+    fs::create_directories(shared / "pdfs" / "locked");
+    fs::permissions(shared / "pdfs", fs::perms(0777));
+    std::string const untagged = Testing::readFileBytes(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf");
+    for (auto const* pdf : {"pdfs/box.pdf", "pdfs/locked/inner.pdf", "lid.pdf"}) {
+        Testing::writeFileBytes(shared / pdf, untagged);
+        fs::permissions(shared / pdf, fs::perms(0666));
+    }
+    fs::copy_file(fs::path(KELVORN_SAMPLES) / "commands.json", shared / "steps.json");
+    fs::permissions(shared / "steps.json", fs::perms(0644));
+    fs::permissions(shared / "pdfs" / "locked", fs::perms::none);
+    std::string const locked = fs::canonical(shared / "pdfs").string() + "/locked/";
+
+    struct Row {
+        Strings inputs;
+        Strings errors;
+        Strings tagged;
+    };
+    Row const rows[] = {
+        {{"pdfs/"}, {"ERROR: Folder could not be read - " + locked + ": Permission denied"}, {"pdfs/box.pdf"}},
+        {{"pdfs/locked/", "lid.pdf"}, {"ERROR: Folder could not be read - pdfs/locked/: Permission denied"}, {"lid.pdf"}},
+        {{"pdfs/locked/*.pdf"}, {"ERROR: Folder could not be read - pdfs/locked/: Permission denied"}, {}},
+        {{"nothing*.pdf", "lid.pdf"}, {"ERROR: No file matches - nothing*.pdf"}, {"lid.pdf"}},
+        {{"lid.pdf", "pdfs/*.json"}, {"ERROR: No file matches - pdfs/*.json"}, {"lid.pdf"}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.inputs));
+        for (auto const* pdf : {"pdfs/box.pdf", "lid.pdf"}) Testing::writeFileBytes(shared / pdf, untagged);
+        Strings arguments = {"-logconfig=../quiet.properties", "SorvantaToPDF", "-commands=steps.json"};
+        arguments.insert(arguments.end(), row.inputs.begin(), row.inputs.end());
+        ProgramRun const result = runKelvorn(shared, arguments, {{}, true});
+        EXPECT_EQ(result.exitCode, 2) << result.output;
+        Strings errors;
+        for (auto const& line : result.messageLines())
+            if (line.rfind("ERROR: ", 0) == 0) errors.push_back(line);
+        EXPECT_EQ(errors, row.errors) << result.output;
+        for (auto const* pdf : {"pdfs/box.pdf", "lid.pdf"}) {
+            bool const tagged = std::find(row.tagged.begin(), row.tagged.end(), pdf) != row.tagged.end();
+            EXPECT_EQ(Testing::readFileBytes(shared / pdf) != untagged, tagged) << pdf;
+        }
+    }
+    fs::permissions(shared / "pdfs" / "locked", fs::perms(0755));
 }
 
 } // namespace

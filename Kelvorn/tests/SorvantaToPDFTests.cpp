@@ -205,7 +205,8 @@ TEST_F(SorvantaToPDFTest, ReportsEachBadFileAndGoesOnWithTheNext)
         run({commandsOption(), path("missing.pdf"), path("plain.pdf"), path("damaged.pdf"), path("b.pdf")});
     EXPECT_FALSE(result.result);
     EXPECT_EQ(result.messages, (std::vector<std::string>{"2 File not found - " + path("missing.pdf"),
-                                                         "2 File could not be updated - " + path("plain.pdf"),
+                                                         "2 File could not be updated - " + path("plain.pdf") +
+                                                             ": it has no layers",
                                                          "2 Could not open file - " + path("damaged.pdf") +
                                                              ": (offset 9): xref not found"}));
     EXPECT_EQ(readFileBytes(folder / "plain.pdf"), plainBytes);

@@ -22,9 +22,9 @@ FolderContentsIteratorImpl::~FolderContentsIteratorImpl() = default;
 // ---- OSFolderContents
 
 std::vector<OSFolderContents::OSPathEntry> OSFolderContents::listByOSPath(std::string const& folderOSPath,
-                                                                           Options options)
+                                                                           Options options, int* error)
 {
-    return Posix::listByOSPath(folderOSPath, options);
+    return Posix::listByOSPath(folderOSPath, options, error);
 }
 
 OSFolderContents::OSFolderContents(OSFilePath const& folder, Options options)

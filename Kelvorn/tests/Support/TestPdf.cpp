@@ -78,11 +78,13 @@ std::string TestPdf::build() const
                " >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
         return out;
     }
-    int const self = ++highest;
+    int const self = crossReferenceStreamNumber.value_or(highest + 1);
+    // Rows for the objects 0 to `last`, then for the stream itself when its number lies further up.
+    int const last = self > highest + 1 ? highest : self;
     long long const start = static_cast<long long>(out.size());
     offsets[self] = start;
     std::string data;
-    for (int number = 0; number <= self; ++number) {
+    for (int number = 0; number <= last; ++number) {
         if (streamIndex.count(number)) {
             data += '\2';
             appendBigEndian(data, objectStream, 4);
@@ -97,8 +99,15 @@ std::string TestPdf::build() const
             appendBigEndian(data, number == 0 ? 65535 : 0, 2);
         }
     }
+    std::string index = "0 " + std::to_string(last + 1);
+    if (last != self) {
+        data += '\1';
+        appendBigEndian(data, start, 4);
+        appendBigEndian(data, 0, 2);
+        index += " " + std::to_string(self) + " 1";
+    }
     out += std::to_string(self) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(trailerSize.value_or(self + 1)) +
-           " /Index [0 " + std::to_string(self + 1) + "] /W [1 4 2] " + trailer + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+           " /Index [" + index + "] /W [1 4 2] " + trailer + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
            "\nendstream\nendobj\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
     return out;
 }

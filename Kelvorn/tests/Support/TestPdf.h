@@ -23,6 +23,9 @@ struct TestPdf {
     bool hybrid = false;
     // The trailer's /Size; by default one more than the highest object number.
     std::optional<int> trailerSize;
+    // The object number of the cross-reference stream; by default one more than the highest object. A number
+    // further up gets a subsection of its own, so that a file can reach high numbers in a few bytes.
+    std::optional<int> crossReferenceStreamNumber;
     // Further trailer entries, for instance "/ID [<00> <00>]".
     std::string trailerExtra;
 

@@ -251,16 +251,21 @@ bool FolderContentsIteratorImpl::passes(std::string const& name, bool isFolder) 
 }
 
 std::vector<OSFolderContents::OSPathEntry> listByOSPath(std::string const& folderOSPath,
-                                                        OSFolderContents::Options options)
+                                                        OSFolderContents::Options options, int* error)
 {
     std::vector<OSFolderContents::OSPathEntry> entries;
-    if (folderOSPath.empty()) return entries;
+    int ignored = 0;
+    int& result = error ? *error : ignored;
+    result = 0;
+    if (folderOSPath.empty()) {
+        result = ENOENT;
+        return entries;
+    }
     std::string const folder = folderOSPath.substr(0, folderOSPath.find_last_not_of('/') + 1); // the root: ""
-    int error = 0;
-    std::unique_ptr<FolderReader> const reader = FolderReader::open(folder.empty() ? "/" : folder, error);
+    std::unique_ptr<FolderReader> const reader = FolderReader::open(folder.empty() ? "/" : folder, result);
     if (!reader) return entries;
     FolderReader::Entry entry;
-    while (reader->next(entry, error)) {
+    while (reader->next(entry, result)) {
         if (!passesNameRules(entry.name, entry.isFolder, options)) continue;
         entries.push_back({FilePath::join(folder, entry.name, entry.isFolder, FilePath::kPOSIXPath), entry.isFolder});
     }

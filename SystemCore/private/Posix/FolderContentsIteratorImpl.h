@@ -56,6 +56,6 @@ private:
 
 // OSFolderContents::listByOSPath: the same reader and listing rules, without paths.
 std::vector<OSFolderContents::OSPathEntry> listByOSPath(std::string const& folderOSPath,
-                                                        OSFolderContents::Options options);
+                                                        OSFolderContents::Options options, int* error);
 
 } // namespace Nimbrel::SystemCore::Posix
