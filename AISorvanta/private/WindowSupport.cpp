@@ -25,10 +25,15 @@ ASErr ChangeNotifier::notify(AINotifierMessage const& /*message*/)
 void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,
               std::string const& argument)
 {
-    // The message is added when the composed text is released, at the end of this statement.
-    taskFace.getStatusMessageCollector()
-        ->addLocalizableMessage(SystemCore::StatusMessage::kError, type, key, kLoggerName)
-        ->add(argument);
+    addMessage(taskFace, SystemCore::StatusMessage::kError, type, key, {argument});
+}
+
+void addMessage(SystemCore::TaskFace const& taskFace, SystemCore::StatusMessage::Severity severity,
+                std::string const& type, std::string const& key, std::vector<std::string> const& arguments)
+{
+    // The message is added when the composed text is released, at the end of this block.
+    auto const message = taskFace.getStatusMessageCollector()->addLocalizableMessage(severity, type, key, kLoggerName);
+    for (std::string const& argument : arguments) message->add(argument);
 }
 
 void reportUnknownChange(std::string const& change, SystemCore::TaskFace const& taskFace)

@@ -6,11 +6,13 @@
 #include "AIPluginCore/DialogController.h"
 #include "AIPluginCore/Document.h"
 #include "AIPluginCore/Notifier.h"
+#include "SystemCore/StatusMessage.h"
 #include "SystemCore/TaskFace.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace Nimbrel::AISorvanta::WindowSupport {
 
@@ -49,6 +51,9 @@ public:
 // post-processing of saved files gives its messages this way too.
 void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,
               std::string const& argument);
+// Adds a message of `severity` likewise, with the arguments as "%0", "%1", ... in order.
+void addMessage(SystemCore::TaskFace const& taskFace, SystemCore::StatusMessage::Severity severity,
+                std::string const& type, std::string const& key, std::vector<std::string> const& arguments);
 // Logs "Unknown change <name>" at DEBUG and adds the error message "Unknown change %0".
 void reportUnknownChange(std::string const& change, SystemCore::TaskFace const& taskFace);
 
