@@ -211,7 +211,14 @@ bool ProcessingStepsForObjectsWindow::changeModel(std::string const& change, nlo
             if (info == nullptr) info = infos.getInfo(group, "");
             // An unknown group is refused as a whole: the step to apply stays as it was.
             if (info == nullptr) {
-                WindowSupport::addError(taskFace, "Unknown group", "There is no processing-step group \"%0\"", group);
+                if (infos.getGroups().count(group) == 0)
+                    WindowSupport::addError(taskFace, "Unknown group", "There is no processing-step group \"%0\"",
+                                            group);
+                else // a group without a default type, whose types the selection's type is none of
+                    WindowSupport::addError(
+                        taskFace, "No default type",
+                        "The processing-step group \"%0\" has no default type, and the selected objects have none of its types",
+                        group);
                 return false;
             }
             mModel["change"]["group"] = group;

@@ -354,17 +354,17 @@ TEST_F(FixAction, AnActionToldItsLayersActsOnThoseOnly)
         std::function<std::shared_ptr<StepLayerAction>()> action;
         std::vector<std::size_t> told;   // the layers added to the action, by index
         std::function<void()> meanwhile; // between the alert and the fix
-        json paints;                     // after: the first object's paint of each layer, as [key, value]
+        std::vector<json> paints;        // after: the paint of each layer's object, {key: colour}
     };
     std::vector<Row> const rows{
         {"the first of two layers of the name",
          {layer(kInk, fill), layer(kInk, fill)},
          [] { return std::make_shared<FixOtherColorantsInLayer>("Target", "Spot A"); }, {0}, [] {},
-         {{"fill", {{"spot", "Spot A"}}}, {"fill", spotB}}},
+         {json{{"fill", {{"spot", "Spot A"}}}}, json{{"fill", spotB}}}},
         {"each layer with its own step's standard colorant",
          {layer(kInk, fill), layer(kLines, stroke)},
          [] { return std::make_shared<SetStandardColorantInLayer>("Target"); }, {0, 1}, [] {},
-         {{"fill", {{"spot", ink}}}, {"stroke", {{"spot", lines}}}}},
+         {json{{"fill", {{"spot", ink}}}}, json{{"stroke", {{"spot", lines}}}}}},
         {"a layer whose step changed since is left alone",
          {layer(kInk, fill), layer(kLines, stroke)},
          [] { return std::make_shared<SetStandardColorantInLayer>("Target"); }, {0, 1},
@@ -372,11 +372,11 @@ TEST_F(FixAction, AnActionToldItsLayersActsOnThoseOnly)
              AIPluginCore::DocumentPtr host = rules()->getHostDocument();
              host->getLayers(host)[0]->setProcessingStep({"FixTest", "Lines", ""});
          },
-         {{"fill", spotB}, {"stroke", {{"spot", lines}}}}},
+         {json{{"fill", spotB}}, json{{"stroke", {{"spot", lines}}}}}},
         {"a layer without step is never painted",
          {layer(nullptr, fill), layer(kInk, fill)},
          [] { return std::make_shared<SetStandardColorantInLayer>("Target"); }, {0, 1}, [] {},
-         {{"fill", spotB}, {"fill", {{"spot", ink}}}}},
+         {json{{"fill", spotB}}, json{{"fill", {{"spot", ink}}}}}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
@@ -390,7 +390,8 @@ TEST_F(FixAction, AnActionToldItsLayersActsOnThoseOnly)
         json const after = dump();
         for (std::size_t index = 0; index < row.layers.size(); ++index) {
             json const& art = after["layers"][index]["art"][0];
-            for (auto const& [key, paint] : row.paints[index].items()) EXPECT_EQ(art.value(key, json()), paint) << index;
+            for (auto const& [key, paint] : row.paints.at(index).items())
+                EXPECT_EQ(art.value(key, json()), paint) << index;
         }
         EXPECT_EQ(messages(), Lines{});
         actions.close(current);

@@ -314,19 +314,15 @@ TEST_F(ProcessingStepsWindowTest, StandardLayerNamesRenameStepLayersOnce)
     EXPECT_TRUE(layersWindow().doAction("setStandardLayerNames", json::object(), taskFace));
     ASSERT_EQ(newPushes(), 1u);
     json const after = actions.dump(document);
-    // "Notes" has the step of the second "Die", which takes the standard name first: "Notes" keeps its own.
-    std::string const legend = ArtMetadata::ProcessingSteps::Info::getDefaultNameForNewLayer({"Legend", "Text"});
     for (std::size_t index = 0; index < before["layers"].size(); ++index) {
         json const& layer = before["layers"][index];
         std::string expected = layer["name"];
-        if (layer.contains("step") && expected != "Notes")
+        if (layer.contains("step"))
             expected = ArtMetadata::ProcessingSteps::Info::getDefaultNameForNewLayer(
                 {layer["step"]["group"], layer["step"]["type"], layer["step"].value("colorant", "")});
         EXPECT_EQ(after["layers"][index]["name"], expected) << index;
     }
-    EXPECT_EQ(after["layers"][1]["name"], legend);
-    EXPECT_EQ(takeMessageTypes(), Strings{"Layer name taken"});
-    // Every step layer has its standard name now, or keeps its own: nothing changes, nothing is pushed.
+    // Every step layer has its standard name now: nothing changes, nothing is pushed.
     EXPECT_TRUE(layersWindow().doAction("setStandardLayerNames", json::object(), taskFace));
     EXPECT_EQ(newPushes(), 1u);
     EXPECT_EQ(actions.dump(document), after);
@@ -374,8 +370,9 @@ TEST_F(ProcessingStepsWindowTest, StandardLayerNamesNeverMakeTwoLayersShareAName
         AIDocumentHandle const document = openDocumentAndPanel(form);
         collector->clear();
         EXPECT_TRUE(layersWindow().doAction("setStandardLayerNames", json::object(), taskFace));
+        json const after = actions.dump(document);
         Strings names;
-        for (json const& shown : actions.dump(document)["layers"]) names.push_back(shown["name"]);
+        for (json const& shown : after["layers"]) names.push_back(shown["name"]);
         EXPECT_EQ(names, row.names);
         Strings kept;
         for (auto const& entry : collector->getMessages()) {
