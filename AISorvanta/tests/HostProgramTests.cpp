@@ -520,9 +520,9 @@ TEST(ScriptRunner, PanelRefusalsAndAKeptLayerNameSayWhy)
         EXPECT_EQ(run.lines[row.step].value("error", ""), refused + row.why + ")") << run.lines[row.step];
 
     // Nothing was moved and no two layers share a name.
+    json const after = json::parse(readFileBytes(folder / "after.json"));
     std::vector<std::string> names;
-    for (json const& layer : json::parse(readFileBytes(folder / "after.json")).at("layers"))
-        names.push_back(layer.value("name", ""));
+    for (json const& layer : after.at("layers")) names.push_back(layer.value("name", ""));
     EXPECT_EQ(names, (std::vector<std::string>{"Die line", "Creases", "Varnish", "Cutting", "White"}));
 }
 
