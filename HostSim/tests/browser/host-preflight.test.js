@@ -100,8 +100,8 @@ function badges(page) {
 }
 
 // Renaming layers makes the shown report out of date: the panel rates no layer until the next preflight, the
-// alerts of the renamed layer close and every layer's alerts open afterwards. Fix all's own layer move keeps
-// the report.
+// alerts of the renamed layer close and every layer's alerts open afterwards. Fix all's own layer move does
+// not make its report out of date.
 describe('preflight across renamed layers on the plug-in', { skip: kSkip || false }, () => {
     const opened = openLayerPanel();
     let host;
@@ -165,7 +165,8 @@ describe('preflight across renamed layers on the plug-in', { skip: kSkip || fals
         await harness.eventually('the alerts of layer Cutting', async () => assert.deepEqual(
             await page.locator('.alert .description').allTextContents(), expected));
 
-        // Fix all moves the White layer above the artwork: no rename, the emptied report stays.
+        // Fix all moves the White layer above the artwork: no rename, and the check after the fixes rates
+        // every layer Ok.
         await page.getByRole('button', { name: 'Fix all' }).click();
         await page.locator('#severity', { hasText: 'Ok' }).waitFor();
         const order = (await host.dump()).layers.map((layer) => layer.name);
