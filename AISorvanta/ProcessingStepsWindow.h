@@ -57,8 +57,10 @@ public:
 
     // (Re)reads the current document's layers into the model; no push.
     void getModelInfoFromDocument();
-    // Gives every step layer the standard name of its step; true when a layer was renamed.
-    bool setStandardLayerNames();
+    // Gives every step layer the standard name of its step; true when a layer was renamed. Two layers never end
+    // up sharing a name this way: a layer whose standard name another layer keeps or takes first keeps its own
+    // name, and the warning "Layer "%0" keeps its name: another layer is named "%1"" goes to the task face.
+    bool setStandardLayerNames(SystemCore::TaskFace const& taskFace);
     // Turns the art of every step layer whose step may lie anywhere to the step's standard colorant (made in
     // the document when missing); true when such a layer was handled.
     bool setStandardColorants();

@@ -64,6 +64,15 @@ public:
     // The layer as last seen is `by` from now on: the moved layer keeps what was tied to it.
     void layerReplaced(AILayerHandle moved, AILayerHandle by) override;
 
+    // ---- Layers as a report knows them
+    // A number (never 0) that stands for the host layer `layer` while it stays in the document, also after the
+    // plug-in moved it (a move puts the layer's art and marks into a new host layer). Two layers of one name
+    // have two numbers. Given out anew once the layers changed in any other way (a report or offer made before
+    // is out of date then).
+    std::uint64_t layerIdentity(AILayerHandle layer) const;
+    // The host layer that `identity` stands for now; null when that layer is gone or the number is unknown.
+    AILayerHandle layerWithIdentity(std::uint64_t identity) const;
+
 private:
     template <typename Operation>
     struct Offer {
@@ -89,6 +98,9 @@ private:
     mutable std::unordered_map<AILayerHandle, std::string> mLayers;
     mutable std::uint64_t mLayerRevision = 0;
     mutable bool mLayersMayHaveChanged = true;
+    // The identities given out (host layer to number), and the last number given.
+    mutable std::unordered_map<AILayerHandle, std::uint64_t> mIdentities;
+    mutable std::uint64_t mLastIdentity = 0;
 };
 
 } // namespace Nimbrel::AISorvanta

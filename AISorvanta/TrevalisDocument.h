@@ -26,6 +26,12 @@ public:
     std::shared_ptr<Nimbrel::Trevalis::Report> getReport() override;
     Nimbrel::Trevalis::Actions::ActionPtr getAction(std::string const& instanceID) const override;
     Nimbrel::Trevalis::Selectors::SelectorPtr getSelector(std::string const& instanceID) const override;
+    // The preflight: checks the host document with the processing-step rule and makes a new report of what it
+    // finds the tracked document's current report (replacing any earlier one). Answers the new report; the
+    // rule's errors climb unchanged.
+    std::shared_ptr<Nimbrel::Trevalis::Report> preflight(SystemCore::TaskFace const& taskFace);
+    // The preflight again, after fixes.
+    std::shared_ptr<Nimbrel::Trevalis::Report> checkAgain(SystemCore::TaskFace const& taskFace) override;
 
 private:
     SorvantaDocument const* tracked() const;

@@ -29,7 +29,9 @@
 //   {"preflight": {}}               the layer panel's "preflight"; prints {"severity", "layers": [{"name",
 //                                   "severity", "alerts": [{"severity", "description", "actions": [texts],
 //                                   "selectors": [texts]}]}]} for the layers that the report rates
-//   {"fixAll": {}}                  performs the preferred action of every alert of the current report
+//   {"fixAll": {}}                  the layer panel's "Fix all": performs the preferred action of every alert of
+//                                   the current report, again while that changes what a new preflight finds;
+//                                   the report is then the last preflight's
 //   {"perform": {"layer", "alert": n, "action": n}}
 //   {"selectFor": {"layer", "alert": n, "selector": n}}
 //                                   performs that action or selector of the current report; prints its

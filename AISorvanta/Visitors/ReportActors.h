@@ -82,13 +82,17 @@ public:
     std::string const& getCurrentLayerName() const { return mLayerName; }
 
 protected:
+    // The layer being walked; null outside beginVisitLayer and endVisitLayer.
+    Layer const* currentLayer() const { return mLayer; }
+
     // A new LayerAlert of this type and severity for the current layer, appended to the alert list; null when
     // findLayerAlert finds one already: the layer is reported, however many of its objects offend. The caller
-    // adds the alert's action and selector.
+    // adds the alert's action and selector. The fixes of an alert found act on the current layer too.
     std::shared_ptr<Nimbrel::Trevalis::Alerts::LayerAlert> reportLayer(std::string const& type, Severity severity);
 
 private:
     std::string mLayerName;
+    Layer const* mLayer = nullptr;
 };
 
 // ---- Per-object report actors: one alert per layer name

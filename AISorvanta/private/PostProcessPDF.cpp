@@ -283,9 +283,10 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string co
     if (folder.empty() && !whyNoFolder.empty()) {
         std::string const why = "no temporary folder is private to the user (" + whyNoFolder + ")";
         NIMBREL_LOG_ERROR(getLogger(), written << ": the processing steps were not written into the file: " << why);
-        WindowSupport::addError(taskFace, "Processing steps not written",
-                                "The processing steps could not be written into %0: no temporary folder is private to you (%1)",
-                                std::vector<std::string>{shown, whyNoFolder});
+        WindowSupport::addMessage(
+            taskFace, SystemCore::StatusMessage::kError, "Processing steps not written",
+            "The processing steps could not be written into %0: no temporary folder is private to you (%1)",
+            {shown, whyNoFolder});
         throw StepsNotWritten(why);
     }
     std::unique_ptr<CommandsFile> file;

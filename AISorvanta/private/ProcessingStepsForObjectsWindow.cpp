@@ -97,6 +97,25 @@ constexpr WindowSupport::NotifierRegistration kArtSelectionChanged{
     "Register ProcessingStepsForObjectsWindow ArtChange", "AI Art Selection Changed Notifier", "changeSelection"};
 using ArtSelectionChangedNotifier = WindowSupport::RegisteredNotifier<kArtSelectionChanged>;
 
+// Refuses a new type or colorant (`what`, `value`) of the step to apply, for which no definition fits, saying
+// why: no group chosen yet, or a type the group does not have. Answers false.
+bool refuseStep(nlohmann::json const& model, char const* what, std::string const& value,
+                SystemCore::TaskFace const& taskFace)
+{
+    std::string const group = text(model, "change", "group");
+    if (group.empty() && what[0] == 't')
+        WindowSupport::addMessage(taskFace, SystemCore::StatusMessage::kError, "No group",
+                                  "Choose a processing-step group before the type \"%0\"", {value});
+    else if (group.empty())
+        WindowSupport::addMessage(taskFace, SystemCore::StatusMessage::kError, "No group",
+                                  "Choose a processing-step group before the colorant \"%0\"", {value});
+    else
+        WindowSupport::addMessage(taskFace, SystemCore::StatusMessage::kError, "Unknown type",
+                                  "The processing-step group \"%0\" has no type \"%1\"",
+                                  {group, what[0] == 't' ? value : text(model, "change", "type")});
+    return false;
+}
+
 } // namespace
 
 ProcessingStepsForObjectsWindow::ProcessingStepsForObjectsWindow(AIPluginCore::Plugin& plugin,
@@ -191,7 +210,17 @@ bool ProcessingStepsForObjectsWindow::changeModel(std::string const& change, nlo
             if (info == nullptr) info = infos.getDefaultFromGroup(group);
             if (info == nullptr) info = infos.getInfo(group, "");
             // An unknown group is refused as a whole: the step to apply stays as it was.
-            if (info == nullptr) return false;
+            if (info == nullptr) {
+                if (infos.getGroups().count(group) == 0)
+                    WindowSupport::addError(taskFace, "Unknown group", "There is no processing-step group \"%0\"",
+                                            group);
+                else // a group without a default type, whose types the selection's type is none of
+                    WindowSupport::addError(
+                        taskFace, "No default type",
+                        "The processing-step group \"%0\" has no default type, and the selected objects have none of its types",
+                        group);
+                return false;
+            }
             mModel["change"]["group"] = group;
             mModel["change"]["type"] = info->getType();
             mModel["change"]["colorant"] = fittingColorant(*info, mModel);
@@ -200,14 +229,14 @@ bool ProcessingStepsForObjectsWindow::changeModel(std::string const& change, nlo
         std::string const type = ExtenderCore::Callable::getStringParameter(parameters, "type");
         if (type == text(mModel, "change", "type")) return true;
         Info const* const info = infos.getInfo(text(mModel, "change", "group"), type);
-        if (info == nullptr) return false;
+        if (info == nullptr) return refuseStep(mModel, "type", type, taskFace);
         mModel["change"]["type"] = type;
         mModel["change"]["colorant"] = fittingColorant(*info, mModel);
     } else if (change == "setChangeColorant") {
         std::string const colorant = ExtenderCore::Callable::getStringParameter(parameters, "colorant");
         if (colorant == text(mModel, "change", "colorant")) return true;
         Info const* const info = infos.getInfo(text(mModel, "change", "group"), text(mModel, "change", "type"));
-        if (info == nullptr) return false;
+        if (info == nullptr) return refuseStep(mModel, "colorant", colorant, taskFace);
         if (!info->getColorant().empty()) mModel["change"]["colorant"] = colorant;
     } else if (change == "setLinkChangeToCurrent") {
         bool const link = ExtenderCore::Callable::getBooleanParameter(parameters, "link");
@@ -233,11 +262,19 @@ bool ProcessingStepsForObjectsWindow::doAction(std::string const& action, nlohma
     case Target::kCurrent: break;
     }
     std::vector<AIArtHandle> collected = selectedArt(mDocument);
-    if (collected.empty()) return false;
+    if (collected.empty()) {
+        WindowSupport::addMessage(taskFace, SystemCore::StatusMessage::kError, "Nothing selected",
+                                  "Select the objects to put into the layer of the processing step", {});
+        return false;
+    }
 
     ProcessingStep const step(text(mModel, "change", "group"), text(mModel, "change", "type"),
                               text(mModel, "change", "colorant"));
-    if (InfoSet::getInstance().getInfo(step) == nullptr) return false;
+    if (InfoSet::getInstance().getInfo(step) == nullptr) {
+        WindowSupport::addMessage(taskFace, SystemCore::StatusMessage::kError, "No processing step",
+                                  "Choose the processing-step group and type to put the selected objects into", {});
+        return false;
+    }
     ProcessingStepsLayerPtr const layer = ProcessingStepsLayer::getOrCreateByProcessingStep(mDocument, step);
     Color color;
     layer->getDefaultColor(color);

@@ -7,7 +7,6 @@
 #include "AIPluginCore/Layer.h"
 #include "AIPluginCore/LayerVisitorFilter.h"
 #include "AISorvanta/Logging.h"
-#include "AISorvanta/ProcessingStepsCompliant.h"
 #include "AISorvanta/SorvantaDocument.h"
 #include "AISorvanta/TrevalisDocument.h"
 #include "AISorvanta/Visitors/Actors.h"
@@ -315,28 +314,49 @@ bool ProcessingStepsWindow::doAction(std::string const& action, nlohmann::json c
     case Target::kCurrent: break;
     }
     if (action == "preflight") {
-        Trevalis::Document rulesDocument(mDocument);
-        Trevalis::Rules::ProcessingStepsCompliant rule;
-        auto report = std::make_shared<Nimbrel::Trevalis::Report>();
-        report->setAlerts(rule.check(rulesDocument, taskFace));
-        if (SorvantaDocument* const document = sorvantaDocument(mDocument)) document->setCurrentReport(report);
+        Trevalis::Document(mDocument).preflight(taskFace);
         sendModelChanged();
-    } else if (action == "setStandardLayerNames" ? setStandardLayerNames() : setStandardColorants()) {
+    } else if (action == "setStandardLayerNames" ? setStandardLayerNames(taskFace) : setStandardColorants()) {
         sendModelChanged();
     }
     return true;
 }
 
-bool ProcessingStepsWindow::setStandardLayerNames()
+bool ProcessingStepsWindow::setStandardLayerNames(SystemCore::TaskFace const& taskFace)
 {
-    bool changed = false;
-    for (Layer& layer : hostLayers(mDocument)) {
+    std::vector<Layer> layers = hostLayers(mDocument);
+    // Each layer's name once all are renamed: its step's standard name, or its own name for a layer without
+    // step. A layer may not take a name that another layer keeps, nor one that an earlier layer takes: it keeps
+    // its own name then, which may in turn be a name another layer wanted. Names swapped among layers that all
+    // get their standard names are no clash.
+    std::vector<std::string> current;
+    std::vector<std::string> wanted;
+    for (Layer const& layer : layers) {
+        current.push_back(layer.getName());
         ProcessingStep step;
-        if (!layer.getProcessingStep(step)) continue;
-        std::string const name = Info::getDefaultNameForNewLayer(step);
-        if (layer.getName() == name) continue;
-        layer.setName(name);
-        changed = true;
+        wanted.push_back(layer.getProcessingStep(step) ? Info::getDefaultNameForNewLayer(step) : current.back());
+    }
+    std::vector<std::string> const standard = wanted;
+    for (bool refused = true; refused;) {
+        refused = false;
+        for (std::size_t index = 0; index < layers.size() && !refused; ++index) {
+            if (wanted[index] == current[index]) continue;
+            for (std::size_t other = 0; other < layers.size() && !refused; ++other)
+                refused = other != index && wanted[other] == wanted[index] &&
+                          (wanted[other] == current[other] || other < index);
+            if (refused) wanted[index] = current[index];
+        }
+    }
+    bool changed = false;
+    for (std::size_t index = 0; index < layers.size(); ++index) {
+        if (wanted[index] != current[index]) {
+            layers[index].setName(wanted[index]);
+            changed = true;
+        } else if (standard[index] != current[index]) {
+            WindowSupport::addMessage(taskFace, SystemCore::StatusMessage::kWarning, "Layer name taken",
+                                      "Layer \"%0\" keeps its name: another layer is named \"%1\"",
+                                      {current[index], standard[index]});
+        }
     }
     return changed;
 }

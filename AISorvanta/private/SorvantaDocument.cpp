@@ -46,6 +46,27 @@ void SorvantaDocument::layerReplaced(AILayerHandle moved, AILayerHandle by)
     std::string name = std::move(seen->second);
     mLayers.erase(seen);
     mLayers.emplace(by, std::move(name));
+    if (auto const known = mIdentities.find(moved); known != mIdentities.end()) {
+        std::uint64_t const identity = known->second;
+        mIdentities.erase(known);
+        mIdentities.insert_or_assign(by, identity);
+    }
+}
+
+std::uint64_t SorvantaDocument::layerIdentity(AILayerHandle layer) const
+{
+    layerRevision(); // forgets the identities of layers that are gone before a handle could be given again
+    auto const [entry, added] = mIdentities.try_emplace(layer, mLastIdentity + 1);
+    if (added) ++mLastIdentity;
+    return entry->second;
+}
+
+AILayerHandle SorvantaDocument::layerWithIdentity(std::uint64_t identity) const
+{
+    layerRevision();
+    for (auto const& [layer, given] : mIdentities)
+        if (given == identity) return layer;
+    return nullptr;
 }
 
 std::uint64_t SorvantaDocument::layerRevision() const
@@ -64,6 +85,8 @@ std::uint64_t SorvantaDocument::layerRevision() const
         mLayers.clear();
         for (AIPluginCore::LayerPtr const& layer : layers) mLayers.emplace(layer->getAILayerHandle(), layer->getName());
         ++mLayerRevision;
+        // What a report or offer made before stood for is out of date: its layers are looked for no more.
+        mIdentities.clear();
     }
     return mLayerRevision;
 }

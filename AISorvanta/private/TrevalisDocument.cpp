@@ -1,6 +1,8 @@
 #include "AISorvanta/TrevalisDocument.h"
 
+#include "AISorvanta/ProcessingStepsCompliant.h"
 #include "AISorvanta/SorvantaDocument.h"
+#include "Trevalis/Report.h"
 
 namespace Nimbrel::AISorvanta::Trevalis {
 
@@ -29,6 +31,20 @@ Nimbrel::Trevalis::Selectors::SelectorPtr Document::getSelector(std::string cons
 {
     SorvantaDocument const* const document = tracked();
     return document != nullptr ? document->getSelectorFromOperations(instanceID) : nullptr;
+}
+
+std::shared_ptr<Nimbrel::Trevalis::Report> Document::preflight(SystemCore::TaskFace const& taskFace)
+{
+    Rules::ProcessingStepsCompliant rule;
+    auto report = std::make_shared<Nimbrel::Trevalis::Report>();
+    report->setAlerts(rule.check(*this, taskFace));
+    if (auto* const document = dynamic_cast<SorvantaDocument*>(mDocument.get())) document->setCurrentReport(report);
+    return report;
+}
+
+std::shared_ptr<Nimbrel::Trevalis::Report> Document::checkAgain(SystemCore::TaskFace const& taskFace)
+{
+    return preflight(taskFace);
 }
 
 } // namespace Nimbrel::AISorvanta::Trevalis

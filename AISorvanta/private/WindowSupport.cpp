@@ -25,16 +25,14 @@ ASErr ChangeNotifier::notify(AINotifierMessage const& /*message*/)
 void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,
               std::string const& argument)
 {
-    addError(taskFace, type, key, std::vector<std::string>{argument});
+    addMessage(taskFace, SystemCore::StatusMessage::kError, type, key, {argument});
 }
 
-void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,
-              std::vector<std::string> const& arguments)
+void addMessage(SystemCore::TaskFace const& taskFace, SystemCore::StatusMessage::Severity severity,
+                std::string const& type, std::string const& key, std::vector<std::string> const& arguments)
 {
-    // The message is added when the composed text is released, at the end of this function.
-    std::shared_ptr<SystemCore::ComposedFormattable> const message =
-        taskFace.getStatusMessageCollector()->addLocalizableMessage(SystemCore::StatusMessage::kError, type, key,
-                                                                    kLoggerName);
+    // The message is added when the composed text is released, at the end of this block.
+    auto const message = taskFace.getStatusMessageCollector()->addLocalizableMessage(severity, type, key, kLoggerName);
     for (std::string const& argument : arguments) message->add(argument);
 }
 

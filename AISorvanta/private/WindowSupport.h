@@ -6,6 +6,7 @@
 #include "AIPluginCore/DialogController.h"
 #include "AIPluginCore/Document.h"
 #include "AIPluginCore/Notifier.h"
+#include "SystemCore/StatusMessage.h"
 #include "SystemCore/TaskFace.h"
 
 #include <nlohmann/json.hpp>
@@ -50,9 +51,9 @@ public:
 // post-processing of saved files gives its messages this way too.
 void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,
               std::string const& argument);
-// The same with %0, %1, ... = `arguments`.
-void addError(SystemCore::TaskFace const& taskFace, std::string const& type, std::string const& key,
-              std::vector<std::string> const& arguments);
+// Adds a message of `severity` likewise, with the arguments as "%0", "%1", ... in order.
+void addMessage(SystemCore::TaskFace const& taskFace, SystemCore::StatusMessage::Severity severity,
+                std::string const& type, std::string const& key, std::vector<std::string> const& arguments);
 // Logs "Unknown change <name>" at DEBUG and adds the error message "Unknown change %0".
 void reportUnknownChange(std::string const& change, SystemCore::TaskFace const& taskFace);
 

@@ -331,6 +331,84 @@ TEST_F(FixAction, ReorderingMovesTheLastLayerOfItsNameAboveTheFirstArtworkLayer)
     }
 }
 
+// An action told the layers its alert was raised for acts on those only, each as the step it had then asks: a
+// layer that shares their name, or one whose step has changed since, is left as it is.
+TEST_F(FixAction, AnActionToldItsLayersActsOnThoseOnly)
+{
+    using ArtMetadata::ProcessingSteps::Info;
+    std::string const ink = Info::getDefaultNameForNewColorant({"FixTest", "Ink", ""});
+    std::string const lines = Info::getDefaultNameForNewColorant({"FixTest", "Lines", ""});
+    ASSERT_FALSE(ink.empty());
+    ASSERT_NE(ink, lines);
+    json const spotB = {{"spot", "Spot B"}};
+    auto const layer = [](json const& step, json const& art) {
+        json result = {{"name", "Target"}, {"art", {art}}};
+        if (!step.is_null()) result["step"] = step;
+        return result;
+    };
+    json const fill = {{"type", "path"}, {"id", "f"}, {"fill", spotB}};
+    json const stroke = {{"type", "path"}, {"id", "s"}, {"stroke", spotB}, {"width", 1}};
+    struct Row {
+        std::string what;
+        json layers;
+        std::function<std::shared_ptr<StepLayerAction>()> action;
+        std::vector<std::size_t> told;   // the layers added to the action, by index
+        std::function<void()> meanwhile; // between the alert and the fix
+        std::vector<json> paints;        // after: the paint of each layer's object, {key: colour}
+    };
+    std::vector<Row> const rows{
+        {"the first of two layers of the name",
+         {layer(kInk, fill), layer(kInk, fill)},
+         [] { return std::make_shared<FixOtherColorantsInLayer>("Target", "Spot A"); }, {0}, [] {},
+         {json{{"fill", {{"spot", "Spot A"}}}}, json{{"fill", spotB}}}},
+        {"each layer with its own step's standard colorant",
+         {layer(kInk, fill), layer(kLines, stroke)},
+         [] { return std::make_shared<SetStandardColorantInLayer>("Target"); }, {0, 1}, [] {},
+         {json{{"fill", {{"spot", ink}}}}, json{{"stroke", {{"spot", lines}}}}}},
+        {"a layer whose step changed since is left alone",
+         {layer(kInk, fill), layer(kLines, stroke)},
+         [] { return std::make_shared<SetStandardColorantInLayer>("Target"); }, {0, 1},
+         [this] {
+             AIPluginCore::DocumentPtr host = rules()->getHostDocument();
+             host->getLayers(host)[0]->setProcessingStep({"FixTest", "Lines", ""});
+         },
+         {json{{"fill", spotB}}, json{{"stroke", {{"spot", lines}}}}}},
+        {"a layer without step is never painted",
+         {layer(nullptr, fill), layer(kInk, fill)},
+         [] { return std::make_shared<SetStandardColorantInLayer>("Target"); }, {0, 1}, [] {},
+         {json{{"fill", spotB}}, json{{"fill", {{"spot", ink}}}}}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        load(json{{"customColors", kColors}, {"layers", row.layers}}.dump());
+        std::shared_ptr<StepLayerAction> const action = row.action();
+        AIPluginCore::DocumentPtr host = rules()->getHostDocument();
+        std::vector<AIPluginCore::LayerPtr> const layers = host->getLayers(host);
+        for (std::size_t index : row.told) action->addLayer(*layers.at(index));
+        row.meanwhile();
+        action->perform(*rules(), taskFace);
+        json const after = dump();
+        for (std::size_t index = 0; index < row.layers.size(); ++index) {
+            json const& art = after["layers"][index]["art"][0];
+            for (auto const& [key, paint] : row.paints.at(index).items())
+                EXPECT_EQ(art.value(key, json()), paint) << index;
+        }
+        EXPECT_EQ(messages(), Lines{});
+        actions.close(current);
+    }
+
+    // The move: the step layer it was told goes above the artwork, also above an artwork layer of its name.
+    load(json{{"layers", {{{"name", "Target"}, {"art", {{{"type", "path"}, {"id", "box"}}}}},
+                          {{"name", "Artwork"}, {"art", {{{"type", "path"}, {"id", "a"}}}}},
+                          {{"name", "Target"}, {"step", kInk}, {"art", {{{"type", "path"}, {"id", "die"}}}}}}}}
+             .dump());
+    ReorderProcessingStepLayer move("Target", ReorderProcessingStepLayer::kUp);
+    AIPluginCore::DocumentPtr host = rules()->getHostDocument();
+    move.addLayer(*host->getLayers(host).at(2));
+    move.perform(*rules(), taskFace);
+    EXPECT_EQ(layerOrder(dump()), (Lines{"Target [die]", "Target [box]", "Artwork [a]"}));
+}
+
 TEST_F(FixAction, AMoveTheHostRefusesIsReportedAndLeavesTheOrder)
 {
     load(R"({"layers": [{"name": "Artwork", "art": [{"type": "path", "id": "a"}]},

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -419,6 +420,164 @@ TEST(HostProgram, AHiddenLockedLayerMovedAboveTheArtworkStaysHiddenLockedAndOffI
     EXPECT_EQ(hiddenGroups(folder / "moved.pdf"), std::vector<std::string>{"White"});
 }
 
+// A fix acts on the layer whose check raised its alert, never on another layer of that name, and after Fix all
+// the layer panel rates the document as a new preflight does ("Ok" only when it passes).
+TEST(HostProgram, FixAllActsOnTheLayersThatRaisedTheAlertsAndThePanelShowsWhatANewCheckFinds)
+{
+    TemporaryFolder runtime;
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    json const colours = json::parse(R"([{"name": "Cutting", "flags": "spot", "lab": [45, 62, 0]},
+                                         {"name": "Reg", "flags": "registration", "cmyk": [1, 1, 1, 1]}])");
+    json const cutting = {{"group", "Structural"}, {"type", "Cutting"}};
+    json const white = {{"group", "White"}, {"type", ""}};
+    auto const path = [](std::string const& id, std::string const& paint, json const& colour) {
+        json art = {{"type", "path"}, {"id", id}, {"bounds", {20, 180, 180, 20}}, {paint, colour}};
+        if (paint == "stroke") art["width"] = 0.5;
+        art[paint + "Overprint"] = true;
+        return art;
+    };
+    auto const layer = [](std::string const& name, json const& step, json const& art) {
+        json result = {{"name", name}, {"art", {art}}};
+        if (!step.is_null()) result["step"] = step;
+        return result;
+    };
+    json const dieLine = path("die", "stroke", {{"spot", "Cutting"}});
+    json const magentaBox = path("box", "fill", {{"cmyk", {0, 1, 0, 0}}});
+    json const photo = path("photo", "fill", {{"cmyk", {0.2, 0.4, 0.6, 0}}});
+    json const artwork = layer("Artwork", nullptr, photo);
+    struct Row {
+        std::string what;
+        json layers;
+        json renames;                    // {"layer": ...} steps before the preflight
+        std::vector<std::string> order;  // after Fix all: "name [ids]"; empty: not looked at
+        std::map<std::string, json> paints; // after Fix all: object id to its {paint: colour}
+        std::string severity;            // of the panel's model after Fix all
+    };
+    std::vector<Row> const rows{
+        {"the die line renamed as the artwork layer below it moves above the artwork; the artwork stays",
+         {layer("Photo", nullptr, photo), layer("Die line", cutting, dieLine), layer("Cutting", nullptr, magentaBox)},
+         {{{"layer", {{"name", "Die line"}, {"rename", "Cutting"}}}}},
+         {"Cutting [die]", "Photo [photo]", "Cutting [box]"}, {}, "Ok"},
+        {"two layers named alike, the die line first: each keeps its own colorant",
+         {layer("Special", cutting, dieLine), layer("Special", white, magentaBox), artwork}, json::array(), {},
+         {{"die", {{"stroke", {{"spot", "Cutting"}}}}}, {"box", {{"fill", {{"spot", "White"}}}}}}, "Ok"},
+        {"two layers named alike, the white first: each keeps its own colorant",
+         {layer("Special", white, magentaBox), layer("Special", cutting, dieLine), artwork}, json::array(), {},
+         {{"die", {{"stroke", {{"spot", "Cutting"}}}}}, {"box", {{"fill", {{"spot", "White"}}}}}}, "Ok"},
+        {"a group that is not defined has no fix: the panel keeps the alert",
+         {layer("Varnish", {{"group", "Lacquer"}, {"type", ""}}, path("lacquer", "fill", {{"spot", "Cutting"}})),
+          artwork},
+         json::array(), {}, {}, "Error"},
+        {"a fix that brings up another alert: the next pass fixes that too",
+         {layer("Die line", cutting, path("die", "stroke", {{"spot", "Reg"}})), artwork}, json::array(), {},
+         {{"die", {{"stroke", {{"spot", "Cutting"}}}}}}, "Ok"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        TemporaryFolder folder;
+        writeFileBytes(folder / "doc.json",
+                       json{{"page", {200, 200}},
+                            {"artboards", {{{"name", "Box"}, {"rect", {0, 200, 200, 0}}}}},
+                            {"customColors", colours},
+                            {"layers", row.layers}}
+                           .dump());
+        json steps = {{{"open", "doc.json"}}};
+        for (json const& rename : row.renames) steps.push_back(rename);
+        for (json const& step : {json{{"preflight", json::object()}}, json{{"fixAll", json::object()}},
+                                 json{{"call", "dialog.getModel"}, {"parameters", {{"dialogID", "${dialogID:layers}"}}}},
+                                 json{{"preflight", json::object()}}, json{{"dump", "fixed.json"}}})
+            steps.push_back(step);
+        ScriptOutput const run = runScript(steps, folder.path());
+        ASSERT_EQ(run.exitCode, HostSim::ScriptRunner::kSucceeded) << run.lines.back();
+        std::size_t const first = 1 + row.renames.size();
+        EXPECT_EQ(run.lines.at(first).value("severity", ""), "Error") << run.lines.at(first);
+        json const model = run.lines.at(first + 2).at("result").at("model");
+        json const again = run.lines.at(first + 3);
+
+        // The panel rates the document and each layer as the new preflight does.
+        EXPECT_EQ(model.at("preflight").value("severity", ""), row.severity) << model;
+        EXPECT_EQ(again.value("severity", ""), row.severity) << again;
+        std::map<std::string, std::string> shown;
+        std::map<std::string, std::string> checked;
+        for (json const& entry : model.at("layers"))
+            if (entry.contains("preflight")) shown[entry.value("name", "")] = entry["preflight"].value("severity", "");
+        for (json const& entry : again.at("layers")) checked[entry.value("name", "")] = entry.value("severity", "");
+        EXPECT_EQ(shown, checked);
+
+        json const fixed = json::parse(readFileBytes(folder / "fixed.json"));
+        if (!row.order.empty()) {
+            std::vector<std::string> order;
+            for (json const& entry : fixed.at("layers")) {
+                std::string ids;
+                for (json const& art : entry.at("art")) ids += (ids.empty() ? "" : " ") + art.value("id", "");
+                order.push_back(entry.value("name", "") + " [" + ids + "]");
+            }
+            EXPECT_EQ(order, row.order);
+        }
+        for (auto const& [id, paint] : row.paints) {
+            bool found = false;
+            for (json const& entry : fixed.at("layers"))
+                for (json const& art : entry.at("art"))
+                    if (art.value("id", "") == id) {
+                        found = true;
+                        for (auto const& [key, colour] : paint.items()) EXPECT_EQ(art.value(key, json()), colour) << id;
+                    }
+            EXPECT_TRUE(found) << id;
+        }
+    }
+}
+
+// Every refusal of the panels says why, in the designer's words.
+TEST(ScriptRunner, PanelRefusalsAndAKeptLayerNameSayWhy)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    // The die line's standard name is held by an artwork layer, which "Standard layer names" leaves alone.
+    json form = json::parse(readFileBytes(kSamples / "carton.json"));
+    form["layers"][3]["name"] = "Cutting";
+    writeFileBytes(folder / "doc.json", form.dump());
+    json const steps = {
+        {{"open", "doc.json"}},
+        {{"setStep", {{"layer", "Die line"}, {"group", "Structural"}, {"type", "Cutting"}}}},
+        {{"call", "dialog.doAction"},
+         {"parameters", {{"dialogID", "${dialogID:layers}"}, {"action", "setStandardLayerNames"}, {"parameters", json::object()}}}},
+        {{"selectArt", {"side panel"}}},
+        {{"objects", {{"type", "Cutting"}, {"action", "set"}}}},
+        {{"objects", {{"colorant", "Gold"}, {"action", "set"}}}},
+        {{"objects", {{"group", "Lacquer"}, {"action", "set"}}}},
+        {{"objects", {{"group", "Structural"}, {"type", "Nonsense"}, {"action", "set"}}}},
+        {{"dump", "after.json"}},
+    };
+    ScriptOutput const run = runScript(steps, folder.path());
+    ASSERT_EQ(run.lines.size(), steps.size());
+    EXPECT_EQ(run.exitCode, HostSim::ScriptRunner::kStepFailed);
+
+    json const renamed = run.lines[2].at("result");
+    EXPECT_EQ(renamed.value("success", false), true) << renamed;
+    ASSERT_EQ(renamed.value("messages", json::array()).size(), 1u) << renamed;
+    EXPECT_EQ(renamed["messages"][0].value("severity", ""), "warning");
+    EXPECT_EQ(renamed["messages"][0].value("description", ""),
+              "Layer \"Die line\" keeps its name: another layer is named \"Cutting\"");
+
+    std::string const refused = "dialog.changeModel failed: Execution Failure (";
+    struct Row {
+        std::size_t step;
+        std::string why;
+    };
+    for (Row const& row : {Row{4, "Choose a processing-step group before the type \"Cutting\""},
+                           Row{5, "Choose a processing-step group before the colorant \"Gold\""},
+                           Row{6, "There is no processing-step group \"Lacquer\""},
+                           Row{7, "The processing-step group \"Structural\" has no type \"Nonsense\""}})
+        EXPECT_EQ(run.lines[row.step].value("error", ""), refused + row.why + ")") << run.lines[row.step];
+
+    // Nothing was moved and no two layers share a name.
+    json const after = json::parse(readFileBytes(folder / "after.json"));
+    std::vector<std::string> names;
+    for (json const& layer : after.at("layers")) names.push_back(layer.value("name", ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"Die line", "Creases", "Varnish", "Cutting", "White"}));
+}
+
 TEST(ScriptRunner, PanelStepsWorkThroughThePanelsAndSayWhyTheyCannot)
 {
     TemporaryFolder folder;
@@ -462,8 +621,8 @@ TEST(ScriptRunner, PanelStepsWorkThroughThePanelsAndSayWhyTheyCannot)
                            Row{9, "\"perform\" needs the number \"action\" (counted from 0)"},
                            Row{10, "\"objects\" needs the \"action\" \"set\" or \"copyAndSet\""},
                            // What the panel says when nothing is selected.
-                           Row{12, "dialog.doAction failed: Execution Failure (Nothing was changed: select objects "
-                                   "and a step that has a definition.)"},
+                           Row{12, "dialog.doAction failed: Execution Failure (Select the objects to put into the "
+                                   "layer of the processing step)"},
                            Row{14, ""}}) {
         json const& line = run.lines[row.step];
         SCOPED_TRACE(line.dump());

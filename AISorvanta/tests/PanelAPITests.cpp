@@ -250,7 +250,8 @@ TEST_F(PanelAPITest, FixesOfferedBeforeTheLayersChangedAreOutOfDate)
 
         json const outOfDate = {{"success", false},
                                 {"error", "Execution Failure"},
-                                {"messages", {{{"description", "No Report found in document " + document->getID()},
+                                {"messages", {{{"description", "The document has no preflight report now: run the preflight to "
+                                                               "see its alerts and fixes"},
                                                {"severity", "error"},
                                                {"type", "Report not found"}}}}};
         json const expected = row.performed ? json{{"success", true}} : outOfDate;

@@ -148,6 +148,7 @@ TEST_F(ProcessingStepsForObjectsWindowTest, ChangesOfTheStepToApply)
         bool answer;
         json expected; // "change" without "paint"
         bool pushed;
+        Strings messages{}; // the types of the messages that say why a change is refused
     };
     json const structuralCutting = {{"group", "Structural"}, {"type", "Cutting"}, {"colorant", "Cutting"}};
     std::vector<Row> const rows = {
@@ -160,7 +161,9 @@ TEST_F(ProcessingStepsForObjectsWindowTest, ChangesOfTheStepToApply)
          {{"group", "Braille"}, {"type", "Dots"}, {"colorant", "Braille"}}, true},
         // No definition at all: refused, the step to apply stays as it was.
         {{}, {{"setChangeGroup", {{"group", "Structural"}}}}, {"setChangeGroup", {{"group", "Braille"}}}, false,
-         structuralCutting, false},
+         structuralCutting, false, {"No default type"}},
+        {{}, {{"setChangeGroup", {{"group", "Structural"}}}}, {"setChangeGroup", {{"group", "Lacquer"}}}, false,
+         structuralCutting, false, {"Unknown group"}},
         // "No processing step": nothing is set.
         {{"cut"}, {{"setChangeGroup", {{"group", "Structural"}}}}, {"setChangeGroup", {{"group", ""}}}, true,
          {{"group", ""}, {"type", ""}, {"colorant", ""}}, true},
@@ -176,14 +179,16 @@ TEST_F(ProcessingStepsForObjectsWindowTest, ChangesOfTheStepToApply)
         {{}, {{"setChangeGroup", {{"group", "Structural"}}}}, {"setChangeType", {{"type", "Creasing"}}}, true,
          {{"group", "Structural"}, {"type", "Creasing"}, {"colorant", "Creasing"}}, true},
         {{}, {{"setChangeGroup", {{"group", "Structural"}}}}, {"setChangeType", {{"type", "Nope"}}}, false,
-         structuralCutting, false},
+         structuralCutting, false, {"Unknown type"}},
+        {{}, {}, {"setChangeType", {{"type", "Creasing"}}}, false, {{"group", ""}, {"type", ""}, {"colorant", ""}},
+         false, {"No group"}},
         {{}, {{"setChangeGroup", {{"group", "Structural"}}}}, {"setChangeColorant", {{"colorant", "Red"}}}, true,
          {{"group", "Structural"}, {"type", "Cutting"}, {"colorant", "Red"}}, true},
         // A definition without colorant keeps the colorant empty, yet the change is pushed.
         {{}, {{"setChangeGroup", {{"group", "Legend"}}}}, {"setChangeColorant", {{"colorant", "Red"}}}, true,
          {{"group", "Legend"}, {"type", "Text"}, {"colorant", ""}}, true},
         {{}, {}, {"setChangeColorant", {{"colorant", "Red"}}}, false, {{"group", ""}, {"type", ""}, {"colorant", ""}},
-         false},
+         false, {"No group"}},
         {{"cut"}, {}, {"setLinkChangeToCurrent", {{"link", true}}}, true, structuralCutting, true},
         {{"cut"}, {}, {"setLinkChangeToCurrent", {{"link", false}}}, true,
          {{"group", ""}, {"type", ""}, {"colorant", ""}}, false},
@@ -202,7 +207,7 @@ TEST_F(ProcessingStepsForObjectsWindowTest, ChangesOfTheStepToApply)
         expected["paint"] = -1.0;
         EXPECT_EQ(model()["change"], expected);
         EXPECT_EQ(pushes(), before + (row.pushed ? 1 : 0));
-        EXPECT_TRUE(takeMessageTypes().empty());
+        EXPECT_EQ(takeMessageTypes(), row.messages);
         // The window's model starts afresh when the panel opens again.
         objectsWindow().unloadExtension();
         actions.close(document);
@@ -316,10 +321,11 @@ TEST_F(ProcessingStepsForObjectsWindowTest, SetRefusesWithoutSelectionOrDefiniti
     ASSERT_TRUE(objectsWindow().changeModel("setChangeGroup", {{"group", "Varnish"}}, taskFace));
     actions.selectArt(document, {});
     EXPECT_FALSE(objectsWindow().doAction("set", json::object(), taskFace)) << "nothing selected";
+    EXPECT_EQ(takeMessageTypes(), Strings{"Nothing selected"});
     actions.selectArt(document, {"red"});
     EXPECT_TRUE(objectsWindow().changeModel("setChangeGroup", {{"group", ""}}, taskFace));
     EXPECT_FALSE(objectsWindow().doAction("copyAndSet", json::object(), taskFace)) << "no step to apply";
-    EXPECT_TRUE(takeMessageTypes().empty());
+    EXPECT_EQ(takeMessageTypes(), Strings{"No processing step"});
 
     ASSERT_TRUE(objectsWindow().changeModel("setChangeGroup", {{"group", "Varnish"}}, taskFace));
     AIDocumentHandle const other = actions.open(json{{"layers", {{{"name", "Other"}}}}});

@@ -328,6 +328,71 @@ TEST_F(ProcessingStepsWindowTest, StandardLayerNamesRenameStepLayersOnce)
     EXPECT_EQ(actions.dump(document), after);
 }
 
+// No two layers come to share a name: a layer whose standard name another layer keeps, or an earlier layer
+// takes, keeps its own name, and the user is told which layer and which name. Names swapped among layers that
+// all take their standard names are no clash.
+TEST_F(ProcessingStepsWindowTest, StandardLayerNamesNeverMakeTwoLayersShareAName)
+{
+    using ArtMetadata::ProcessingSteps::Info;
+    std::string const cut = Info::getDefaultNameForNewLayer({"Structural", "Cutting"});
+    std::string const crease = Info::getDefaultNameForNewLayer({"Structural", "Creasing"});
+    ASSERT_NE(cut, crease);
+    json const cutting = {{"group", "Structural"}, {"type", "Cutting"}};
+    json const creasing = {{"group", "Structural"}, {"type", "Creasing"}};
+    auto const layer = [](std::string const& name, json const& step) {
+        json result = {{"name", name}};
+        if (!step.is_null()) result["step"] = step;
+        return result;
+    };
+    struct Row {
+        std::string what;
+        json layers;
+        Strings names; // after, top to bottom
+        Strings kept;  // the warnings: "<layer> / <name it could not take>"
+    };
+    std::vector<Row> const rows{
+        {"a layer without step holds the name",
+         {layer(cut, nullptr), layer("Die line", cutting)}, {cut, "Die line"}, {"Die line / " + cut}},
+        {"two layers of one step: the first takes the name",
+         {layer("Die A", cutting), layer("Die B", cutting)}, {cut, "Die B"}, {"Die B / " + cut}},
+        {"a layer that has its standard name already keeps it",
+         {layer("Die A", cutting), layer(cut, cutting)}, {"Die A", cut}, {"Die A / " + cut}},
+        {"names swapped among step layers",
+         {layer(crease, cutting), layer(cut, creasing)}, {cut, crease}, {}},
+        {"a layer that keeps its name keeps another from it",
+         {layer(crease, cutting), layer(cut, nullptr), layer("Folds", creasing)}, {crease, cut, "Folds"},
+         {crease + " / " + cut, "Folds / " + crease}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        json form = kLayersForm;
+        form["layers"] = row.layers;
+        AIDocumentHandle const document = openDocumentAndPanel(form);
+        collector->clear();
+        EXPECT_TRUE(layersWindow().doAction("setStandardLayerNames", json::object(), taskFace));
+        json const after = actions.dump(document);
+        Strings names;
+        for (json const& shown : after["layers"]) names.push_back(shown["name"]);
+        EXPECT_EQ(names, row.names);
+        Strings kept;
+        for (auto const& entry : collector->getMessages()) {
+            SystemCore::StatusMessage const& message = entry.getStatusMessage();
+            EXPECT_EQ(message.getType(), "Layer name taken");
+            EXPECT_EQ(message.getSeverity(), SystemCore::StatusMessage::kWarning);
+            // The text names the layer and the name; told apart from the others by both.
+            std::string const text = message.getDescription();
+            for (json const& shown : row.layers)
+                for (std::string const& taken : {cut, crease})
+                    if (text.find("\"" + shown["name"].get<std::string>() + "\" keeps") != std::string::npos &&
+                        text.find("named \"" + taken + "\"") != std::string::npos)
+                        kept.push_back(shown["name"].get<std::string>() + " / " + taken);
+        }
+        EXPECT_EQ(kept, row.kept);
+        collector->clear();
+        actions.close(document);
+    }
+}
+
 // The renamed layers were not checked under their new names: the model pushed after the renaming rates none
 // of them, neither "Ok" nor otherwise.
 TEST_F(ProcessingStepsWindowTest, StandardLayerNamesAfterAPreflightDropTheReport)

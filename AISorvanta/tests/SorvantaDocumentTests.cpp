@@ -150,9 +150,14 @@ TEST_F(SorvantaDocumentTest, AReportIsCurrentOnlyWhileTheLayersKeepTheirNames)
         ASSERT_NE(document, nullptr);
         auto report = std::make_shared<Report>();
         document->setCurrentReport(report);
+        // The layer as the report knows it: found again after the plug-in moved it, not after other changes.
+        std::uint64_t const white = document->layerIdentity(actions.findLayer(handle, "White"));
+        EXPECT_NE(white, 0u);
+        EXPECT_NE(document->layerIdentity(actions.findLayer(handle, "Artwork")), white);
         row.act(handle);
         EXPECT_EQ(RulesDocument(document).getReport() == report, row.current);
         EXPECT_EQ(document->getCurrentReport() == report, row.current);
+        EXPECT_EQ(document->layerWithIdentity(white), row.current ? actions.findLayer(handle, "White") : nullptr);
         actions.close(handle);
     }
 }

@@ -4,4 +4,6 @@ namespace Nimbrel::Trevalis {
 
 Document::~Document() = default;
 
+std::shared_ptr<Report> Document::checkAgain(SystemCore::TaskFace const&) { return nullptr; }
+
 } // namespace Nimbrel::Trevalis

@@ -95,6 +95,14 @@ protected:
                 {"error", error},
                 {"messages", json::array({{{"description", description}, {"severity", "error"}, {"type", type}}})}};
     }
+    // What the perform functions say when the report, fix or selection asked for is gone, in the user's words.
+    static constexpr char kNoReport[] =
+        "The document has no preflight report now: run the preflight to see its alerts and fixes";
+    static constexpr char kFixOutOfDate[] =
+        "The document has changed since this fix was shown: run the preflight to see the fixes as they are now";
+    static constexpr char kSelectionOutOfDate[] =
+        "The document has changed since this selection was shown: run the preflight to see the alerts as they are now";
+
     static json failed(std::string const& type, std::string const& description)
     {
         return failed("Execution Failure", type, description);
@@ -219,27 +227,27 @@ TEST_F(TrevalisFunctions, Calls)
          {{"documentID", "doc-report"}, {"actionInstanceID", mA12->getInstanceID()}}, done, {"ACT_PS_0006@Cut"}, 3},
         {"the same action again", "performAction",
          {{"documentID", "doc-report"}, {"actionInstanceID", mA12->getInstanceID()}},
-         failed("Action not found", "Action " + mA12->getInstanceID() + " not found"), {}, 3},
+         failed("Action not found", kFixOutOfDate), {}, 3},
         {"an action on a report without alerts", "performAction",
          {{"documentID", "doc-empty"}, {"actionInstanceID", mA11->getInstanceID()}},
-         failed("Action not found", "Action " + mA11->getInstanceID() + " not found"), {}, 3},
+         failed("Action not found", kFixOutOfDate), {}, 3},
         {"an action on a document without a report", "performAction",
          {{"documentID", "doc-none"}, {"actionInstanceID", mA11->getInstanceID()}},
-         failed("Report not found", "No Report found in document doc-none"), {}, 3},
+         failed("Report not found", kNoReport), {}, 3},
         {"a selector on a document without a report, even one the document offers", "performSelector",
          {{"documentID", "doc-none"}, {"selectorInstanceID", mOfferedSelector->getInstanceID()}},
-         failed("Report not found", "No Report found in document doc-none"), {}, 3},
+         failed("Report not found", kNoReport), {}, 3},
         {"a selector of the report", "performSelector",
          {{"documentID", "doc-report"}, {"selectorInstanceID", mS3->getInstanceID()}}, done, {"SEL_PS_0003@White"},
          3},
         {"a selector the report does not hold", "performSelector",
-         {{"documentID", "doc-report"}, {"selectorInstanceID", "x"}}, failed("Selector not found", "Selector x not found"),
+         {{"documentID", "doc-report"}, {"selectorInstanceID", "x"}}, failed("Selector not found", kSelectionOutOfDate),
          {}, 3},
         {"all actions of a report without alerts", "performAllActions", {{"documentID", "doc-empty"}}, done, {}, 3},
         {"an unknown document", "performAllActions", {{"documentID", "doc-0"}},
          failed("Document not found", "Document doc-0 not found"), {}, 3},
         {"all actions of a document without a report", "performAllActions", {{"documentID", "doc-none"}},
-         failed("Report not found", "No Report found in document doc-none"), {}, 3},
+         failed("Report not found", kNoReport), {}, 3},
         {"all preferred actions; an alert without actions is passed over", "performAllActions",
          {{"documentID", "doc-report"}}, done, {"ACT_PS_0002@Cut", "ACT_PS_0004"}, 0},
     };
@@ -253,6 +261,53 @@ TEST_F(TrevalisFunctions, Calls)
         EXPECT_EQ(mLookups - lookupsBefore, row.lookups);
     }
     EXPECT_TRUE(mEmpty->mReport->getAlerts().empty());
+}
+
+// A document that checks itself again after Fix all: the fixes of the new check run again while a pass
+// changed what the check finds and fixes are offered, three passes at most; the last check is the report.
+TEST_F(TrevalisFunctions, FixAllRunsAgainWhileItChangesWhatTheCheckFindsAndKeepsTheLastCheck)
+{
+    // A finding: "<kind>" with the fix "FIX_<kind>", or "<kind>!" without a fix.
+    auto const report = [this](std::vector<std::string> const& findings) {
+        Alerts::AlertList alerts;
+        for (std::string const& finding : findings) {
+            bool const fixable = finding.back() != '!';
+            std::string const kind = fixable ? finding : finding.substr(0, finding.size() - 1);
+            auto alert = std::make_shared<Alerts::LayerAlert>(kind, Severity::Error, "Cut");
+            if (fixable) alert->addAction(action("FIX_" + kind, "Cut"));
+            alerts.push_back(alert);
+        }
+        auto made = std::make_shared<Report>();
+        made->setAlerts(alerts);
+        return made;
+    };
+    struct Row {
+        std::string what;
+        std::vector<std::vector<std::string>> checks; // what each new check finds, in turn
+        std::vector<std::string> performed;
+        std::vector<std::string> left; // the kinds of the report afterwards
+    };
+    std::vector<Row> const rows{
+        {"an alert without a fix stays", {{"B!"}}, {"FIX_A@Cut"}, {"B"}},
+        {"a fix that brings up another alert: the next pass fixes it", {{"B"}, {}}, {"FIX_A@Cut", "FIX_B@Cut"}, {}},
+        {"a fix that repairs nothing runs once", {{"A"}}, {"FIX_A@Cut"}, {"A"}},
+        {"three passes at most", {{"B"}, {"C"}, {"D"}, {"E"}}, {"FIX_A@Cut", "FIX_B@Cut", "FIX_C@Cut"}, {"D"}},
+    };
+    auto const document = std::make_shared<Testing::TestDocument>();
+    mDocuments["doc-checked"] = document;
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        mJournal->clear();
+        document->mReport = report({"A"});
+        std::size_t checked = 0;
+        document->mCheck = [&] { return report(row.checks.at(checked++)); };
+        EXPECT_EQ(call("performAllActions", {{"documentID", "doc-checked"}}), (json{{"success", true}}));
+        EXPECT_EQ(*mJournal, row.performed);
+        std::vector<std::string> left;
+        for (auto const& alert : document->mReport->getAlerts()) left.push_back(alert->getType());
+        EXPECT_EQ(left, row.left);
+        EXPECT_EQ(checked, row.performed.size());
+    }
 }
 
 TEST_F(TrevalisFunctions, FailingActionFailsTheCallAndLeavesEveryAlert)

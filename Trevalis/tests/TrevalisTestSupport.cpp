@@ -70,6 +70,13 @@ Selectors::SelectorPtr TestDocument::getSelector(std::string const& instanceID) 
     return findOffered(mOfferedSelectors, instanceID);
 }
 
+std::shared_ptr<Report> TestDocument::checkAgain(SystemCore::TaskFace const& taskFace)
+{
+    if (!mCheck) return Document::checkAgain(taskFace);
+    mReport = mCheck();
+    return mReport;
+}
+
 void CountingProgress::begin()
 {
     if (!isBusy()) ++mBegun;

@@ -52,14 +52,17 @@ private:
     Journal mJournal;
 };
 
-// A rules document with a settable report and the actions and selectors it offers itself.
+// A rules document with a settable report, the actions and selectors it offers itself, and a settable check.
 class TestDocument : public Document {
 public:
     std::shared_ptr<Report> getReport() override { return mReport; }
     Actions::ActionPtr getAction(std::string const& instanceID) const override;
     Selectors::SelectorPtr getSelector(std::string const& instanceID) const override;
+    // With a check set: its report becomes the current one and is answered. Without: null, as the base.
+    std::shared_ptr<Report> checkAgain(SystemCore::TaskFace const& taskFace) override;
 
     std::shared_ptr<Report> mReport;
+    std::function<std::shared_ptr<Report>()> mCheck;
     Actions::ActionList mOffered;
     Selectors::SelectorList mOfferedSelectors;
 };

@@ -4,6 +4,7 @@
 #include "AIPluginCore/Layer.h"
 #include "AIPluginCore/PaintStyles.h"
 #include "AISorvanta/Logging.h"
+#include "AISorvanta/SorvantaDocument.h"
 #include "AISorvanta/Visitors/Actors.h"
 #include "AISorvanta/Visitors/Checkers.h"
 #include "AISorvanta/private/StepLayerPlacement.h"
@@ -12,8 +13,10 @@
 #include "SystemCore/StatusMessageCollector.h"
 #include "SystemCore/TaskFace.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Nimbrel::AISorvanta::Trevalis::Actions {
 namespace {
@@ -22,7 +25,6 @@ namespace Checkers = Visitors::Checkers;
 namespace Actors = Visitors::Actors;
 using ArtMetadata::ProcessingSteps::Info;
 using ArtMetadata::ProcessingSteps::ProcessingStep;
-using LayerAction = Nimbrel::Trevalis::Actions::LayerAction;
 
 // The overprint fix is also offered for layers of steps kept off the artwork (a die line, dimensions), which the
 // preflight's knock-out check passes over as a whole: in the fix, the check looks at every layer of the action's
@@ -37,23 +39,12 @@ public:
     }
 };
 
-// The walk of a fix: every layer named as the action's, the checker choosing what the actor repairs.
-template <typename Checker, typename Actor>
-void repair(LayerAction const& action, Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace,
-            std::unique_ptr<Checker> checker, std::unique_ptr<Actor> actor)
+// The standard colorant of the layer's step, made in the document with its standard Lab colour when the
+// document has no colour of that name yet. Empty, with nothing made, when the layer's step is not defined as
+// "Anywhere", or the definition gives no name.
+std::string standardColorantOf(AIPluginCore::Layer const& layer)
 {
-    AIPluginCore::DocumentPtr host = currentHostDocument(document, taskFace, action.getType());
-    walkLayersNamed(host, action.getLayerName(), std::move(checker), std::move(actor));
-}
-
-// The standard colorant of the (first) layer named `layerName`, made in the document with its standard Lab
-// colour when the document has no colour of that name yet. Empty, with nothing made, when there is no such
-// layer, its step is not defined as "Anywhere", or the definition gives no name.
-std::string standardColorantOf(AIPluginCore::DocumentPtr& host, std::string const& layerName)
-{
-    AIPluginCore::LayerPtr const layer = AIPluginCore::Layer::getLayerByName(host, layerName);
-    if (!layer) return {};
-    std::optional<ProcessingStep> const step = StepLayerPlacement::storedStep(*layer);
+    std::optional<ProcessingStep> const step = StepLayerPlacement::storedStep(layer);
     if (!step || !StepLayerPlacement::isAnywhere(*step)) return {};
     std::string const name = Info::getDefaultNameForNewColorant(*step);
     if (name.empty()) return {};
@@ -67,10 +58,79 @@ std::string standardColorantOf(AIPluginCore::DocumentPtr& host, std::string cons
 
 } // namespace
 
+// ---- The layers of a fix
+
+StepLayerAction::~StepLayerAction() = default;
+
+void StepLayerAction::addLayer(AIPluginCore::Layer const& layer)
+{
+    auto const* const tracked = dynamic_cast<SorvantaDocument const*>(layer.getDocument().get());
+    Target target{tracked != nullptr ? tracked->layerIdentity(layer.getAILayerHandle()) : 0, layer.getAILayerHandle(),
+                  StepLayerPlacement::storedStep(layer)};
+    for (Target const& known : mTargets)
+        if (known.identity == target.identity && known.layer == target.layer) return;
+    mTargets.push_back(std::move(target));
+}
+
+std::vector<AIPluginCore::LayerPtr> StepLayerAction::targetLayers(AIPluginCore::DocumentPtr& host) const
+{
+    std::vector<AIPluginCore::LayerPtr> const layers = host->getLayers(host);
+    std::vector<AIPluginCore::LayerPtr> found;
+    if (mTargets.empty()) {
+        for (AIPluginCore::LayerPtr const& layer : layers)
+            if (layer->getName() == getLayerName()) found.push_back(layer);
+        return found;
+    }
+    auto const* const tracked = dynamic_cast<SorvantaDocument const*>(host.get());
+    for (Target const& target : mTargets) {
+        AILayerHandle const handle =
+            tracked != nullptr && target.identity != 0 ? tracked->layerWithIdentity(target.identity) : target.layer;
+        if (handle == nullptr) continue;
+        for (AIPluginCore::LayerPtr const& layer : layers)
+            if (layer->getAILayerHandle() == handle && StepLayerPlacement::storedStep(*layer) == target.step)
+                found.push_back(layer);
+    }
+    return found;
+}
+
+namespace {
+
+using Checker = std::unique_ptr<AIPluginCore::Visitors::Checkers::ArtChecker>;
+using Actor = std::unique_ptr<AIPluginCore::Visitors::Actors::ArtActor>;
+
+// The walk of a fix: each of the action's layers, with the checker and the actor that `make(layer, checker,
+// actor)` makes for it; a layer for which it answers false is passed over.
+template <typename Make>
+void repairEach(StepLayerAction const& action, Nimbrel::Trevalis::Document& document,
+                SystemCore::TaskFace const& taskFace, Make make)
+{
+    AIPluginCore::DocumentPtr host = currentHostDocument(document, taskFace, action.getType());
+    for (AIPluginCore::LayerPtr const& layer : action.targetLayers(host)) {
+        Checker checker;
+        Actor actor;
+        if (make(*layer, checker, actor)) walkLayer(host, *layer, std::move(checker), std::move(actor));
+    }
+}
+
+// The walk of a fix whose checker and actor are made alike for each of its layers by `makeChecker()` and
+// `makeActor()`.
+template <typename MakeChecker, typename MakeActor>
+void repair(StepLayerAction const& action, Nimbrel::Trevalis::Document& document,
+            SystemCore::TaskFace const& taskFace, MakeChecker makeChecker, MakeActor makeActor)
+{
+    repairEach(action, document, taskFace, [&](AIPluginCore::Layer const&, Checker& checker, Actor& actor) {
+        checker = makeChecker();
+        actor = makeActor();
+        return true;
+    });
+}
+
+} // namespace
+
 // ---- ACT_PS_0001
 
 FixOtherColorantsInLayer::FixOtherColorantsInLayer(std::string const& layerName, std::string const& colorant)
-    : LayerAction(kFixOtherColorantsInLayerType, layerName), mColorant(colorant)
+    : StepLayerAction(kFixOtherColorantsInLayerType, layerName), mColorant(colorant)
 {
 }
 
@@ -78,8 +138,9 @@ FixOtherColorantsInLayer::~FixOtherColorantsInLayer() = default;
 
 void FixOtherColorantsInLayer::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
 {
-    repair(*this, document, taskFace, std::make_unique<Checkers::CheckOtherColorantsInLayer>(mColorant),
-           std::make_unique<Actors::SetSingleColorant>(mColorant, false));
+    repair(
+        *this, document, taskFace, [&] { return std::make_unique<Checkers::CheckOtherColorantsInLayer>(mColorant); },
+        [&] { return std::make_unique<Actors::SetSingleColorant>(mColorant, false); });
 }
 
 std::string FixOtherColorantsInLayer::getDescription() const
@@ -90,7 +151,7 @@ std::string FixOtherColorantsInLayer::getDescription() const
 // ---- ACT_PS_0002
 
 SetObjectsInLayerToOverprint::SetObjectsInLayerToOverprint(std::string const& layerName)
-    : LayerAction(kSetObjectsInLayerToOverprintType, layerName)
+    : StepLayerAction(kSetObjectsInLayerToOverprintType, layerName)
 {
 }
 
@@ -99,14 +160,15 @@ SetObjectsInLayerToOverprint::~SetObjectsInLayerToOverprint() = default;
 void SetObjectsInLayerToOverprint::perform(Nimbrel::Trevalis::Document& document,
                                            SystemCore::TaskFace const& taskFace)
 {
-    repair(*this, document, taskFace, std::make_unique<KnockOutObjectsInNamedLayers>(),
-           std::make_unique<Actors::SetToOverprint>());
+    repair(
+        *this, document, taskFace, [&] { return std::make_unique<KnockOutObjectsInNamedLayers>(); },
+        [&] { return std::make_unique<Actors::SetToOverprint>(); });
 }
 
 // ---- ACT_PS_0003
 
 SetObjectsInLayerToStrokeOnly::SetObjectsInLayerToStrokeOnly(std::string const& layerName)
-    : LayerAction(kSetObjectsInLayerToStrokeOnlyType, layerName)
+    : StepLayerAction(kSetObjectsInLayerToStrokeOnlyType, layerName)
 {
 }
 
@@ -115,14 +177,15 @@ SetObjectsInLayerToStrokeOnly::~SetObjectsInLayerToStrokeOnly() = default;
 void SetObjectsInLayerToStrokeOnly::perform(Nimbrel::Trevalis::Document& document,
                                             SystemCore::TaskFace const& taskFace)
 {
-    repair(*this, document, taskFace, std::make_unique<Checkers::CheckStrokeOnlyInLayer>(),
-           std::make_unique<Actors::SetToStrokeOnly>(AIPluginCore::PaintStyles::createBlackOverprintStroke(0.1)));
+    repair(
+        *this, document, taskFace, [&] { return std::make_unique<Checkers::CheckStrokeOnlyInLayer>(); },
+        [&] { return std::make_unique<Actors::SetToStrokeOnly>(AIPluginCore::PaintStyles::createBlackOverprintStroke(0.1)); });
 }
 
 // ---- ACT_PS_0004
 
 SetStandardColorantInLayer::SetStandardColorantInLayer(std::string const& layerName)
-    : LayerAction(kSetStandardColorantInLayerType, layerName)
+    : StepLayerAction(kSetStandardColorantInLayerType, layerName)
 {
 }
 
@@ -130,11 +193,14 @@ SetStandardColorantInLayer::~SetStandardColorantInLayer() = default;
 
 void SetStandardColorantInLayer::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
 {
-    AIPluginCore::DocumentPtr host = currentHostDocument(document, taskFace, getType());
-    std::string const standard = standardColorantOf(host, getLayerName());
-    if (standard.empty()) return;
-    walkLayersNamed(host, getLayerName(), std::make_unique<Checkers::CheckOtherColorantsInLayer>(standard),
-                    std::make_unique<Actors::SetSingleColorant>(standard, true));
+    // Each layer takes its own step's colorant: layers of one name may carry different steps.
+    repairEach(*this, document, taskFace, [](AIPluginCore::Layer const& layer, Checker& checker, Actor& actor) {
+        std::string const standard = standardColorantOf(layer);
+        if (standard.empty()) return false;
+        checker = std::make_unique<Checkers::CheckOtherColorantsInLayer>(standard);
+        actor = std::make_unique<Actors::SetSingleColorant>(standard, true);
+        return true;
+    });
 }
 
 std::string SetStandardColorantInLayer::getDescription() const { return LayerAction::getDescription(); }
@@ -142,7 +208,7 @@ std::string SetStandardColorantInLayer::getDescription() const { return LayerAct
 // ---- ACT_PS_0005
 
 SetObjectsInLayerToFillOnly::SetObjectsInLayerToFillOnly(std::string const& layerName)
-    : LayerAction(kSetObjectsInLayerToFillOnlyType, layerName)
+    : StepLayerAction(kSetObjectsInLayerToFillOnlyType, layerName)
 {
 }
 
@@ -150,14 +216,15 @@ SetObjectsInLayerToFillOnly::~SetObjectsInLayerToFillOnly() = default;
 
 void SetObjectsInLayerToFillOnly::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
 {
-    repair(*this, document, taskFace, std::make_unique<Checkers::CheckFillOnlyInLayer>(),
-           std::make_unique<Actors::SetToFillOnly>(AIPluginCore::PaintStyles::createBlackOverprintFill()));
+    repair(
+        *this, document, taskFace, [&] { return std::make_unique<Checkers::CheckFillOnlyInLayer>(); },
+        [&] { return std::make_unique<Actors::SetToFillOnly>(AIPluginCore::PaintStyles::createBlackOverprintFill()); });
 }
 
 // ---- ACT_PS_0006 to ACT_PS_0008
 
 DeleteImagesInLayer::DeleteImagesInLayer(std::string const& layerName)
-    : LayerAction(kDeleteImagesInLayerType, layerName)
+    : StepLayerAction(kDeleteImagesInLayerType, layerName)
 {
 }
 
@@ -165,12 +232,13 @@ DeleteImagesInLayer::~DeleteImagesInLayer() = default;
 
 void DeleteImagesInLayer::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
 {
-    repair(*this, document, taskFace, std::make_unique<Checkers::CheckNoImagesInLayer>(),
-           std::make_unique<Actors::DeleteObjects>(true));
+    repair(
+        *this, document, taskFace, [&] { return std::make_unique<Checkers::CheckNoImagesInLayer>(); },
+        [&] { return std::make_unique<Actors::DeleteObjects>(true); });
 }
 
 DeletePlacedInLayer::DeletePlacedInLayer(std::string const& layerName)
-    : LayerAction(kDeletePlacedInLayerType, layerName)
+    : StepLayerAction(kDeletePlacedInLayerType, layerName)
 {
 }
 
@@ -178,12 +246,13 @@ DeletePlacedInLayer::~DeletePlacedInLayer() = default;
 
 void DeletePlacedInLayer::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
 {
-    repair(*this, document, taskFace, std::make_unique<Checkers::CheckNoPlacedInLayer>(),
-           std::make_unique<Actors::DeleteObjects>(true));
+    repair(
+        *this, document, taskFace, [&] { return std::make_unique<Checkers::CheckNoPlacedInLayer>(); },
+        [&] { return std::make_unique<Actors::DeleteObjects>(true); });
 }
 
 DeleteClipPathsInLayer::DeleteClipPathsInLayer(std::string const& layerName)
-    : LayerAction(kDeleteClipPathsInLayerType, layerName)
+    : StepLayerAction(kDeleteClipPathsInLayerType, layerName)
 {
 }
 
@@ -191,14 +260,15 @@ DeleteClipPathsInLayer::~DeleteClipPathsInLayer() = default;
 
 void DeleteClipPathsInLayer::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
 {
-    repair(*this, document, taskFace, std::make_unique<Checkers::CheckNoClipPathsInLayer>(),
-           std::make_unique<Actors::DeleteObjects>(true));
+    repair(
+        *this, document, taskFace, [&] { return std::make_unique<Checkers::CheckNoClipPathsInLayer>(); },
+        [&] { return std::make_unique<Actors::DeleteObjects>(true); });
 }
 
 // ---- ACT_PS_0009
 
 ReorderProcessingStepLayer::ReorderProcessingStepLayer(std::string const& layerName, Direction direction)
-    : LayerAction(kReorderProcessingStepLayerType, layerName), mDirection(direction)
+    : StepLayerAction(kReorderProcessingStepLayerType, layerName), mDirection(direction)
 {
 }
 
@@ -207,17 +277,22 @@ ReorderProcessingStepLayer::~ReorderProcessingStepLayer() = default;
 void ReorderProcessingStepLayer::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
 {
     AIPluginCore::DocumentPtr host = currentHostDocument(document, taskFace, getType());
-    AIPluginCore::LayerPtr target;
+    std::vector<AIPluginCore::LayerPtr> const targets = targetLayers(host);
+    if (targets.empty()) return;
+    // The last of them, as the last layer of the name was taken when no layer was added.
+    AIPluginCore::LayerPtr const target = targets.back();
     AIPluginCore::LayerPtr reference;
     for (AIPluginCore::LayerPtr const& layer : host->getLayers(host)) {
-        if (layer->getName() == getLayerName()) {
-            target = layer;
-            continue;
-        }
+        bool const isTarget = std::any_of(targets.begin(), targets.end(), [&](AIPluginCore::LayerPtr const& known) {
+            return known->getAILayerHandle() == layer->getAILayerHandle();
+        });
         // The first artwork layer: without step, or with a step defined off the "Anywhere" positioning.
-        if (!reference && StepLayerPlacement::isReference(*layer)) reference = layer;
+        if (!isTarget && StepLayerPlacement::isReference(*layer)) {
+            reference = layer;
+            break;
+        }
     }
-    if (!target || !reference) return;
+    if (!reference) return;
     if (!target->reOrder(*reference, true))
         taskFace.getStatusMessageCollector()
             ->addLocalizableMessage(SystemCore::StatusMessage::kError, "Layer could not be re-ordered",
@@ -228,7 +303,7 @@ void ReorderProcessingStepLayer::perform(Nimbrel::Trevalis::Document& document, 
 // ---- ACT_PS_0010 to ACT_PS_0012
 
 FixZeroTintColorantsInLayer::FixZeroTintColorantsInLayer(std::string const& layerName)
-    : LayerAction(kFixZeroTintColorantsInLayerType, layerName)
+    : StepLayerAction(kFixZeroTintColorantsInLayerType, layerName)
 {
 }
 
@@ -237,16 +312,18 @@ FixZeroTintColorantsInLayer::~FixZeroTintColorantsInLayer() = default;
 void FixZeroTintColorantsInLayer::perform(Nimbrel::Trevalis::Document& document,
                                           SystemCore::TaskFace const& taskFace)
 {
-    AIPluginCore::DocumentPtr host = currentHostDocument(document, taskFace, getType());
-    if (standardColorantOf(host, getLayerName()).empty()) return;
-    walkLayersNamed(host, getLayerName(), std::make_unique<Checkers::CheckMinimumColorantValueInLayer>(0.0, false),
-                    std::make_unique<Actors::SetColorantsTint>(0.05, Actors::SetColorantsTint::kRaiseToTint));
+    repairEach(*this, document, taskFace, [](AIPluginCore::Layer const& layer, Checker& checker, Actor& actor) {
+        if (standardColorantOf(layer).empty()) return false;
+        checker = std::make_unique<Checkers::CheckMinimumColorantValueInLayer>(0.0, false);
+        actor = std::make_unique<Actors::SetColorantsTint>(0.05, Actors::SetColorantsTint::kRaiseToTint);
+        return true;
+    });
 }
 
 std::string FixZeroTintColorantsInLayer::getDescription() const { return LayerAction::getDescription(); }
 
 ResetTransparencyInLayer::ResetTransparencyInLayer(std::string const& layerName)
-    : LayerAction(kResetTransparencyInLayerType, layerName)
+    : StepLayerAction(kResetTransparencyInLayerType, layerName)
 {
 }
 
@@ -254,12 +331,13 @@ ResetTransparencyInLayer::~ResetTransparencyInLayer() = default;
 
 void ResetTransparencyInLayer::perform(Nimbrel::Trevalis::Document& document, SystemCore::TaskFace const& taskFace)
 {
-    repair(*this, document, taskFace, std::make_unique<Checkers::CheckTransparencyInLayer>(),
-           std::make_unique<Actors::ResetTransparency>());
+    repair(
+        *this, document, taskFace, [&] { return std::make_unique<Checkers::CheckTransparencyInLayer>(); },
+        [&] { return std::make_unique<Actors::ResetTransparency>(); });
 }
 
 ResetRegistrationColorInLayer::ResetRegistrationColorInLayer(std::string const& layerName)
-    : LayerAction(kResetRegistrationColorInLayerType, layerName)
+    : StepLayerAction(kResetRegistrationColorInLayerType, layerName)
 {
 }
 
@@ -268,8 +346,9 @@ ResetRegistrationColorInLayer::~ResetRegistrationColorInLayer() = default;
 void ResetRegistrationColorInLayer::perform(Nimbrel::Trevalis::Document& document,
                                             SystemCore::TaskFace const& taskFace)
 {
-    repair(*this, document, taskFace, std::make_unique<Checkers::CheckNoRegistrationColorInLayer>(),
-           std::make_unique<Actors::SetSingleColorant>("Black", true));
+    repair(
+        *this, document, taskFace, [&] { return std::make_unique<Checkers::CheckNoRegistrationColorInLayer>(); },
+        [&] { return std::make_unique<Actors::SetSingleColorant>("Black", true); });
 }
 
 } // namespace Nimbrel::AISorvanta::Trevalis::Actions

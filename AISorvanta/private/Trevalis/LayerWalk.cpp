@@ -3,6 +3,7 @@
 #include "AIPluginCore/CheckAndActArtVisitor.h"
 #include "AIPluginCore/Exceptions.h"
 #include "AIPluginCore/LayerByNameVisitorFilter.h"
+#include "AIPluginCore/LayerVisitorFilter.h"
 #include "AISorvanta/Logging.h"
 #include "AISorvanta/TrevalisDocument.h"
 #include "SystemCore/LocalizationManager.h"
@@ -50,6 +51,15 @@ void walkLayersNamed(AIPluginCore::DocumentPtr& hostDocument, std::string const&
 {
     AIPluginCore::Visitors::CheckAndActArtVisitor visitor(
         std::move(checker), std::move(actor), std::make_unique<AIPluginCore::Visitors::LayerByNameVisitorFilter>(layerName));
+    hostDocument->acceptArtVisitor(hostDocument, visitor);
+}
+
+void walkLayer(AIPluginCore::DocumentPtr& hostDocument, AIPluginCore::Layer const& layer,
+               std::unique_ptr<AIPluginCore::Visitors::Checkers::ArtChecker> checker,
+               std::unique_ptr<AIPluginCore::Visitors::Actors::ArtActor> actor)
+{
+    AIPluginCore::Visitors::CheckAndActArtVisitor visitor(
+        std::move(checker), std::move(actor), std::make_unique<AIPluginCore::Visitors::LayerVisitorFilter>(layer));
     hostDocument->acceptArtVisitor(hostDocument, visitor);
 }
 

@@ -1,6 +1,6 @@
 // What the fix actions and selectors share: reaching the host document through the plug-in's rules document,
-// refusing any document that is not the host's current one, walking every layer of one name with a checker
-// and an actor, and describing themselves with a layer name and a colorant.
+// refusing any document that is not the host's current one, walking every layer of one name, or one layer, with a
+// checker and an actor, and describing themselves with a layer name and a colorant.
 #pragma once
 
 #include "AIPluginCore/ArtActor.h"
@@ -36,6 +36,11 @@ AIPluginCore::DocumentPtr currentHostDocument(Nimbrel::Trevalis::Document& docum
 void walkLayersNamed(AIPluginCore::DocumentPtr& hostDocument, std::string const& layerName,
                      std::unique_ptr<AIPluginCore::Visitors::Checkers::ArtChecker> checker,
                      std::unique_ptr<AIPluginCore::Visitors::Actors::ArtActor> actor);
+
+// Walks the one layer `layer` of `hostDocument` (by its host handle) likewise.
+void walkLayer(AIPluginCore::DocumentPtr& hostDocument, AIPluginCore::Layer const& layer,
+               std::unique_ptr<AIPluginCore::Visitors::Checkers::ArtChecker> checker,
+               std::unique_ptr<AIPluginCore::Visitors::Actors::ArtActor> actor);
 
 // `type` translated in the rules framework's context with `layerName` as "%0" and `colorant` as "%1".
 std::string describeWithColorant(std::string const& type, std::string const& layerName, std::string const& colorant);

@@ -17,22 +17,32 @@ using Nimbrel::Trevalis::Alerts::AlertList;
 using Nimbrel::Trevalis::Alerts::LayerAlert;
 using Severity = ReportToTrevalis::Severity;
 
-// Offers the layer's fix and its selector, both made with the alert's layer name.
+// The fixes of the alert act on `layer` too: the layer whose check raised it (a fix of a layer leaves another
+// layer of its name alone).
+void fixesAct(LayerAlert& alert, Layer const& layer)
+{
+    for (auto const& action : alert.getActions())
+        if (auto* const fix = dynamic_cast<Fixes::StepLayerAction*>(action.get())) fix->addLayer(layer);
+}
+
+// Offers the layer's fix for `layer` (when walking one) and its selector, both made with the alert's layer name.
 template <typename Fix, typename Selection>
-void offer(LayerAlert& alert)
+void offer(LayerAlert& alert, Layer const* layer)
 {
     alert.addAction(std::make_shared<Fix>(alert.getLayerName()));
     alert.addSelector(std::make_shared<Selection>(alert.getLayerName()));
+    if (layer != nullptr) fixesAct(alert, *layer);
 }
 
 // The fixes of a layer that uses colorants it may not: one per other colorant the checker counted in the
 // layer, most used first, or the layer's standard colorant when it counted none.
-void offerColorantFixes(LayerAlert& alert, Checkers::CheckColorantsNotUsedInLayers const& checker)
+void offerColorantFixes(LayerAlert& alert, Layer const& layer, Checkers::CheckColorantsNotUsedInLayers const& checker)
 {
     Checkers::SortedColorants const counted = checker.getSortedUsedColorants();
     for (auto entry = counted.rbegin(); entry != counted.rend(); ++entry)
         alert.addAction(std::make_shared<Fixes::FixOtherColorantsInLayer>(alert.getLayerName(), entry->second));
     if (counted.empty()) alert.addAction(std::make_shared<Fixes::SetStandardColorantInLayer>(alert.getLayerName()));
+    fixesAct(alert, layer);
 }
 
 } // namespace
@@ -71,11 +81,13 @@ ReportWithLayerToTrevalis::~ReportWithLayerToTrevalis() = default;
 void ReportWithLayerToTrevalis::beginVisitLayer(Layer& layer)
 {
     mLayerName = layer.getName();
+    mLayer = &layer;
 }
 
 void ReportWithLayerToTrevalis::endVisitLayer(Layer&)
 {
     mLayerName.clear();
+    mLayer = nullptr;
 }
 
 void ReportWithLayerToTrevalis::actOnPath(AIArtHandle& art)
@@ -117,7 +129,11 @@ void ReportWithLayerToTrevalis::actOnAny(AIArtHandle&) {}
 
 std::shared_ptr<LayerAlert> ReportWithLayerToTrevalis::reportLayer(std::string const& type, Severity severity)
 {
-    if (findLayerAlert(type, severity, mLayerName) != nullptr) return nullptr;
+    if (auto const known = findLayerAlert(type, severity, mLayerName)) {
+        // A later layer of the name: the alert's fixes act on it too.
+        if (mLayer != nullptr) fixesAct(*known, *mLayer);
+        return nullptr;
+    }
     auto alert = std::make_shared<LayerAlert>(type, severity, mLayerName);
     alerts.push_back(alert);
     return alert;
@@ -143,7 +159,7 @@ void ReportPaintInteractionBetweenLayers::actOnTextGlyphRun(ATE::IGlyphRun&)
 void ReportPaintInteractionBetweenLayers::act()
 {
     if (auto const alert = reportLayer("ALERT_PS_0002", Severity::Error))
-        offer<Fixes::SetObjectsInLayerToOverprint, Selections::SelectKnockOutObjectsInLayer>(*alert);
+        offer<Fixes::SetObjectsInLayerToOverprint, Selections::SelectKnockOutObjectsInLayer>(*alert, currentLayer());
 }
 
 ReportNonStrokedObjectsInLayer::ReportNonStrokedObjectsInLayer(AlertList& alerts) : ReportWithLayerToTrevalis(alerts)
@@ -163,7 +179,7 @@ void ReportNonStrokedObjectsInLayer::actOnTextGlyphRun(ATE::IGlyphRun&)
 void ReportNonStrokedObjectsInLayer::act()
 {
     if (auto const alert = reportLayer("ALERT_PS_0005", Severity::Error))
-        offer<Fixes::SetObjectsInLayerToStrokeOnly, Selections::SelectNoStrokeOnlyInLayer>(*alert);
+        offer<Fixes::SetObjectsInLayerToStrokeOnly, Selections::SelectNoStrokeOnlyInLayer>(*alert, currentLayer());
 }
 
 ReportNonFilledObjectsInLayer::ReportNonFilledObjectsInLayer(AlertList& alerts) : ReportWithLayerToTrevalis(alerts) {}
@@ -181,7 +197,7 @@ void ReportNonFilledObjectsInLayer::actOnTextGlyphRun(ATE::IGlyphRun&)
 void ReportNonFilledObjectsInLayer::act()
 {
     if (auto const alert = reportLayer("ALERT_PS_0006", Severity::Error))
-        offer<Fixes::SetObjectsInLayerToFillOnly, Selections::SelectNoFillOnlyInLayer>(*alert);
+        offer<Fixes::SetObjectsInLayerToFillOnly, Selections::SelectNoFillOnlyInLayer>(*alert, currentLayer());
 }
 
 ReportImagesInLayer::ReportImagesInLayer(AlertList& alerts) : ReportWithLayerToTrevalis(alerts) {}
@@ -189,7 +205,7 @@ ReportImagesInLayer::ReportImagesInLayer(AlertList& alerts) : ReportWithLayerToT
 void ReportImagesInLayer::actOnAny(AIArtHandle&)
 {
     if (auto const alert = reportLayer("ALERT_PS_0007", Severity::Error))
-        offer<Fixes::DeleteImagesInLayer, Selections::SelectImagesInLayer>(*alert);
+        offer<Fixes::DeleteImagesInLayer, Selections::SelectImagesInLayer>(*alert, currentLayer());
 }
 
 ReportPlacedInLayer::ReportPlacedInLayer(AlertList& alerts) : ReportWithLayerToTrevalis(alerts) {}
@@ -197,7 +213,7 @@ ReportPlacedInLayer::ReportPlacedInLayer(AlertList& alerts) : ReportWithLayerToT
 void ReportPlacedInLayer::actOnAny(AIArtHandle&)
 {
     if (auto const alert = reportLayer("ALERT_PS_0008", Severity::Error))
-        offer<Fixes::DeletePlacedInLayer, Selections::SelectPlacedInLayer>(*alert);
+        offer<Fixes::DeletePlacedInLayer, Selections::SelectPlacedInLayer>(*alert, currentLayer());
 }
 
 ReportClipPathsInLayer::ReportClipPathsInLayer(AlertList& alerts) : ReportWithLayerToTrevalis(alerts) {}
@@ -205,7 +221,7 @@ ReportClipPathsInLayer::ReportClipPathsInLayer(AlertList& alerts) : ReportWithLa
 void ReportClipPathsInLayer::actOnAny(AIArtHandle&)
 {
     if (auto const alert = reportLayer("ALERT_PS_0009", Severity::Error))
-        offer<Fixes::DeleteClipPathsInLayer, Selections::SelectClipPathsInLayer>(*alert);
+        offer<Fixes::DeleteClipPathsInLayer, Selections::SelectClipPathsInLayer>(*alert, currentLayer());
 }
 
 ReportZeroTintColorantInLayer::ReportZeroTintColorantInLayer(AlertList& alerts) : ReportWithLayerToTrevalis(alerts) {}
@@ -223,7 +239,7 @@ void ReportZeroTintColorantInLayer::actOnTextGlyphRun(ATE::IGlyphRun&)
 void ReportZeroTintColorantInLayer::act()
 {
     if (auto const alert = reportLayer("ALERT_PS_0011", Severity::Warning))
-        offer<Fixes::FixZeroTintColorantsInLayer, Selections::SelectZeroTintColorantInLayer>(*alert);
+        offer<Fixes::FixZeroTintColorantsInLayer, Selections::SelectZeroTintColorantInLayer>(*alert, currentLayer());
 }
 
 ReportTransparencyInLayer::ReportTransparencyInLayer(AlertList& alerts) : ReportWithLayerToTrevalis(alerts) {}
@@ -241,7 +257,7 @@ void ReportTransparencyInLayer::actOnGroup(AIArtHandle&)
 void ReportTransparencyInLayer::act()
 {
     if (auto const alert = reportLayer("ALERT_PS_0012", Severity::Error))
-        offer<Fixes::ResetTransparencyInLayer, Selections::SelectTransparencyInLayer>(*alert);
+        offer<Fixes::ResetTransparencyInLayer, Selections::SelectTransparencyInLayer>(*alert, currentLayer());
 }
 
 ReportRegistrationColorInLayer::ReportRegistrationColorInLayer(AlertList& alerts) : ReportWithLayerToTrevalis(alerts)
@@ -251,7 +267,7 @@ ReportRegistrationColorInLayer::ReportRegistrationColorInLayer(AlertList& alerts
 void ReportRegistrationColorInLayer::actOnColor(AIColor&, bool&)
 {
     if (auto const alert = reportLayer("ALERT_PS_0014", Severity::Error))
-        offer<Fixes::ResetRegistrationColorInLayer, Selections::SelectRegistrationColorInLayer>(*alert);
+        offer<Fixes::ResetRegistrationColorInLayer, Selections::SelectRegistrationColorInLayer>(*alert, currentLayer());
 }
 
 ReportArtOverlapInLayer::ReportArtOverlapInLayer(
@@ -308,6 +324,7 @@ void ReportLayerOrder::actOnLayer(Layer& layer)
     ReorderProcessingStepLayer::Direction const direction =
         mChecker.getReorderDirection() != 0 ? ReorderProcessingStepLayer::kDown : ReorderProcessingStepLayer::kUp;
     alert->addAction(std::make_shared<ReorderProcessingStepLayer>(alert->getLayerName(), direction));
+    fixesAct(*alert, layer);
     alerts.push_back(alert);
 }
 
@@ -320,7 +337,7 @@ ReportColorantsUsedInLayers::ReportColorantsUsedInLayers(AlertList& alerts,
 void ReportColorantsUsedInLayers::actOnLayer(Layer& layer)
 {
     auto const alert = std::make_shared<LayerAlert>("ALERT_PS_0003", Severity::Error, layer.getName());
-    offerColorantFixes(*alert, mChecker);
+    offerColorantFixes(*alert, layer, mChecker);
     // Selects the art that uses the artwork's colorants, the art the alert is about.
     alert->addSelector(std::make_shared<Selections::SelectColorantsInLayer>(
         Selections::kSelectArtworkColorantsType, alert->getLayerName(), mChecker.getCheckColorants()));
@@ -336,7 +353,7 @@ ReportProcessColorantsUsedInLayers::ReportProcessColorantsUsedInLayers(AlertList
 void ReportProcessColorantsUsedInLayers::actOnLayer(Layer& layer)
 {
     auto const alert = std::make_shared<LayerAlert>("ALERT_PS_0013", Severity::Error, layer.getName());
-    offerColorantFixes(*alert, mChecker);
+    offerColorantFixes(*alert, layer, mChecker);
     alert->addSelector(std::make_shared<Selections::SelectColorantsInLayer>(
         Selections::kSelectProcessColorantsType, alert->getLayerName(),
         Checkers::CheckColorantsNotUsedInLayers::kForbiddenProcessColorants));
@@ -363,6 +380,7 @@ void ReportSingleColorantInLayer::actOnLayer(Layer& layer)
             alert->addAction(std::make_shared<Fixes::FixOtherColorantsInLayer>(layerName, colorant));
         alert->addSelector(std::make_shared<Selections::SelectOtherColorantsInLayer>(layerName, colorant));
     }
+    fixesAct(*alert, layer);
     alerts.push_back(alert);
 }
 

@@ -27,10 +27,11 @@ async function alertsOf(host, layer) {
     return line.result.alerts;
 }
 
-// Inside a describe(): hostsim on the sample carton after the steps above, a browser, and the layer panel open
-// in it before the tests; answers {host, panel, page}, set once they run. `prepare` as for harness.openPage.
-function openLayerPanel(prepare) {
-    const session = harness.hostAndBrowse(kSteps);
+// Inside a describe(): hostsim on the sample carton after the steps above (or `steps`), a browser, and the
+// layer panel open in it before the tests; answers {host, panel, page}, set once they run. `prepare` as for
+// harness.openPage.
+function openLayerPanel(prepare, steps = kSteps) {
+    const session = harness.hostAndBrowse(steps);
     const opened = {};
     before(async () => {
         opened.host = session.host;
@@ -99,8 +100,8 @@ function badges(page) {
 }
 
 // Renaming layers makes the shown report out of date: the panel rates no layer until the next preflight, the
-// alerts of the renamed layer close and every layer's alerts open afterwards. Fix all's own layer move keeps
-// the report.
+// alerts of the renamed layer close and every layer's alerts open afterwards. Fix all's own layer move does
+// not make its report out of date.
 describe('preflight across renamed layers on the plug-in', { skip: kSkip || false }, () => {
     const opened = openLayerPanel();
     let host;
@@ -164,7 +165,8 @@ describe('preflight across renamed layers on the plug-in', { skip: kSkip || fals
         await harness.eventually('the alerts of layer Cutting', async () => assert.deepEqual(
             await page.locator('.alert .description').allTextContents(), expected));
 
-        // Fix all moves the White layer above the artwork: no rename, the emptied report stays.
+        // Fix all moves the White layer above the artwork: no rename, and the check after the fixes rates
+        // every layer Ok.
         await page.getByRole('button', { name: 'Fix all' }).click();
         await page.locator('#severity', { hasText: 'Ok' }).waitFor();
         const order = (await host.dump()).layers.map((layer) => layer.name);
@@ -176,6 +178,37 @@ describe('preflight across renamed layers on the plug-in', { skip: kSkip || fals
         assert.deepEqual(line.layers, []);
         assert.deepEqual(panel.troubles, []);
         await harness.screenshot(page, 'host-preflight-renamed-fixed');
+    });
+});
+
+// An alert that no fix removes stays after Fix all: the panel rates every layer as a new preflight does, and
+// says "Ok" only for the layers that pass it.
+describe('fix all with an alert no fix removes on the plug-in', { skip: kSkip || false }, () => {
+    const opened = openLayerPanel(undefined, [...kSteps, { setStep: { layer: 'Varnish', group: 'Lacquer' } }]);
+    let host;
+    let panel;
+    let page;
+    before(() => ({ host, panel, page } = opened));
+
+    test('the badges after Fix all are those of a new preflight', async () => {
+        await page.getByRole('button', { name: 'Preflight' }).click();
+        await page.locator('#severity', { hasText: 'Error' }).waitFor();
+        const varnish = (await alertsOf(host, 'Varnish')).map((alert) => alert.description);
+        assert.ok(varnish.some((text) => text.includes('is not defined')), varnish.join());
+
+        await page.getByRole('button', { name: 'Fix all' }).click();
+        // The die line's faults have fixes: its badge turns Ok once the model after Fix all is shown.
+        await harness.eventually('the die line fixed', async () => assert.deepEqual(
+            (await badges(page)).find(([name]) => name === 'Die line'), ['Die line', 'Ok']));
+        const shown = await badges(page);
+        const line = await host.step({ preflight: {} });
+        const rated = Object.fromEntries(line.layers.map((layer) => [layer.name, layer.severity]));
+        assert.equal(rated.Varnish, 'Error', JSON.stringify(line));
+        assert.deepEqual(shown, shown.map(([name]) => [name, rated[name] || 'Ok']));
+        assert.equal(await page.locator('#severity').textContent(), line.severity);
+        assert.equal(await page.getByRole('button', { name: 'Fix all' }).isDisabled(), false);
+        assert.deepEqual(panel.troubles, []);
+        await harness.screenshot(page, 'host-preflight-unfixable');
     });
 });
 

@@ -18,7 +18,6 @@ namespace Nimbrel::AISorvanta::Extenders::Functions {
 namespace {
 
 using ArtMetadata::ProcessingSteps::Info;
-using Nimbrel::Trevalis::Actions::ActionPtr;
 namespace Actions = AISorvanta::Trevalis::Actions;
 
 constexpr char kDocumentation[] =
@@ -32,10 +31,10 @@ constexpr char kDocumentation[] =
     "</ul>\n";
 
 // The fixes for a layer of `step`, in the order the panels show them.
-std::vector<ActionPtr> fixesFor(ArtMetadata::ProcessingSteps::ProcessingStep const& step,
-                                std::string const& layerName)
+std::vector<std::shared_ptr<Actions::StepLayerAction>> fixesFor(
+    ArtMetadata::ProcessingSteps::ProcessingStep const& step, std::string const& layerName)
 {
-    std::vector<ActionPtr> fixes;
+    std::vector<std::shared_ptr<Actions::StepLayerAction>> fixes;
     if (step.getGroup() == Info::kStructuralGroup)
         fixes.push_back(std::make_shared<Actions::SetStandardColorantInLayer>(layerName));
     Info const* const info = ArtMetadata::ProcessingSteps::InfoSet::getInstance().getInfo(step);
@@ -80,7 +79,9 @@ nlohmann::json ProcessingSteps_layer_getOperationInfo::execute(nlohmann::json co
     ArtMetadata::ProcessingSteps::ProcessingStep step;
     layer->getProcessingStep(step);
     nlohmann::json operations = nlohmann::json::array();
-    for (ActionPtr const& fix : fixesFor(step, layerName)) {
+    for (std::shared_ptr<Actions::StepLayerAction> const& fix : fixesFor(step, layerName)) {
+        // The layer the panel shows for the name (the first of it), not another layer of that name.
+        fix->addLayer(*layer);
         operations.push_back(
             {{"type", "artAction"}, {"instanceID", fix->getInstanceID()}, {"description", fix->getDescription()}});
         offering->addActionToOperations(fix);

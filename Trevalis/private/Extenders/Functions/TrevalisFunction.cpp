@@ -99,13 +99,14 @@ std::shared_ptr<Document> DocumentFunction::findDocument(nlohmann::json const& p
     return document;
 }
 
-std::shared_ptr<Report> DocumentFunction::findCurrentReport(Document& document, nlohmann::json const& parameters,
+std::shared_ptr<Report> DocumentFunction::findCurrentReport(Document& document, nlohmann::json const& /*parameters*/,
                                                             SystemCore::TaskFace const& taskFace)
 {
     auto report = document.getReport();
+    // Said in the user's words: the panel that offered the fix or selection showed a report that is gone.
     if (!report)
-        fail(taskFace, "Report not found", "No Report found in document %0",
-             {getStringParameter(parameters, "documentID")});
+        fail(taskFace, "Report not found",
+             "The document has no preflight report now: run the preflight to see its alerts and fixes", {});
     return report;
 }
 

@@ -56,8 +56,8 @@ protected:
     std::shared_ptr<Document> findDocument(nlohmann::json const& parameters,
                                            ExtenderCore::Dispatcher const& dispatcher,
                                            SystemCore::TaskFace const& taskFace) const;
-    // The document's current report; fails with "Report not found" / "No Report found in document %0" when
-    // it has none.
+    // The document's current report; fails with "Report not found" / "The document has no preflight report
+    // now: run the preflight to see its alerts and fixes" when it has none.
     static std::shared_ptr<Report> findCurrentReport(Document& document, nlohmann::json const& parameters,
                                                      SystemCore::TaskFace const& taskFace);
 

@@ -23,7 +23,9 @@ nlohmann::json Trevalis_performAction::execute(nlohmann::json const& parameters,
     }
     auto const report = findCurrentReport(*document, parameters, taskFace);
     if (!report->performAction(instanceID, *document, taskFace))
-        fail(taskFace, "Action not found", "Action %0 not found", {instanceID});
+        fail(taskFace, "Action not found",
+             "The document has changed since this fix was shown: run the preflight to see the fixes as they are now",
+             {});
     return nlohmann::json::object();
 }
 

@@ -19,7 +19,10 @@ nlohmann::json Trevalis_performSelector::execute(nlohmann::json const& parameter
     std::string const instanceID = getStringParameter(parameters, "selectorInstanceID");
     // Only the report's selectors are asked here, not the ones the document offers itself.
     auto const selector = findCurrentReport(*document, parameters, taskFace)->getSelector(instanceID);
-    if (!selector) fail(taskFace, "Selector not found", "Selector %0 not found", {instanceID});
+    if (!selector)
+        fail(taskFace, "Selector not found",
+             "The document has changed since this selection was shown: run the preflight to see the alerts as they are now",
+             {});
     selector->perform(*document, taskFace);
     return nlohmann::json::object();
 }
