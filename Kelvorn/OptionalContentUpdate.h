@@ -111,7 +111,8 @@ public:
     // Appends the queued rewrites in one write, flushes them to the disk and checks what was written. Returns
     // false, appending nothing, when nothing was queued. Throws PdfUpdateError, leaving the file with its
     // original bytes, when the file changed since it was parsed or any step fails; also when the update would
-    // need an object number, a /Size or an offset past 2,147,483,647, the largest integer a PDF holds. A failed
+    // need an object number or a /Size past 2,147,483,647, the largest integer a PDF holds, or an offset past
+    // the ten digits of a cross-reference table. A failed
     // write is cut back only while the file ends with the bytes this update wrote: bytes that another program
     // appended meanwhile are never removed. One commit per object.
     bool commit();

@@ -25,8 +25,11 @@ namespace {
 
 char const* const kTrailerKeys[] = {"/Root", "/Info", "/ID", "/Encrypt"};
 
-// The largest integer a PDF holds: object numbers, /Size and the offsets the update writes stay within it.
+// The largest integer a PDF holds: object numbers and /Size stay within it, or readers refuse the file.
 constexpr long long kLargestInteger = 2147483647;
+// The largest offset a classic cross-reference table holds (ten digits). Offsets past kLargestInteger are
+// written as files of more than 2 GB need them, and read back as such.
+constexpr long long kLargestTableOffset = 9999999999;
 
 struct Entry {
     int number;
@@ -188,10 +191,10 @@ std::string compose(OptionalContentUpdate::Impl& d, Layout& layout)
                              ", the largest integer a PDF holds");
     // The section comes last, so its offset is the largest the update writes.
     long long const sectionOffset = base + static_cast<long long>(out.size());
-    if (sectionOffset > kLargestInteger)
+    if (!stream && sectionOffset > kLargestTableOffset)
         throw PdfUpdateError(d.path + ": it is too large: the update would need the offset " +
-                             std::to_string(sectionOffset) + ", past " + std::to_string(kLargestInteger) +
-                             ", the largest integer a PDF holds");
+                             std::to_string(sectionOffset) + ", past " + std::to_string(kLargestTableOffset) +
+                             ", the largest a cross-reference table holds");
     if (stream) {
         // The stream is a new object numbered at the old size, with an entry for itself.
         int const self = static_cast<int>(layout.size);

@@ -490,7 +490,7 @@ TEST(OptionalContentUpdate, RefusesAnUpdateThatWouldNumberPastTheLargestPdfInteg
 }
 
 // A classic-table file whose objects follow a hole of NUL bytes (white space to a PDF), so that its end is at
-// `end`: a file of 2 GB that takes a few blocks on a file system that stores holes. False when the file system
+// `end`: a file of gigabytes that takes a few blocks on a file system that stores holes. False when the file system
 // stored the hole (the file is then removed).
 bool writeWithHoleBefore(std::filesystem::path const& path, long long end)
 {
@@ -524,20 +524,22 @@ bool writeWithHoleBefore(std::filesystem::path const& path, long long end)
     return written && sparse;
 }
 
-TEST(OptionalContentUpdate, RefusesAnUpdateThatWouldWriteAnOffsetPastTheLargestPdfInteger)
+TEST(OptionalContentUpdate, WritesOffsetsOfLargeFilesAndRefusesOnesATableCannotHold)
 {
     struct Row {
         long long end; // of the file before the update
         bool fits;
     };
-    // The update's own objects take more than 50 bytes and less than 4,000 before its section.
-    Row const rows[] = {{2147483647LL - 4096, true}, {2147483647LL - 50, false}};
+    // The update's own objects take more than 50 bytes and less than 4,000 before its section. Offsets past
+    // the largest integer are written as large files need them; ten digits are all a table holds.
+    Row const rows[] = {{2147483647LL + 1000, true}, {9999999999LL - 50, false}};
     for (Row const& row : rows) {
         SCOPED_TRACE(row.end);
         TemporaryFolder folder;
         auto const path = folder / "large.pdf";
         if (!writeWithHoleBefore(path, row.end))
-            GTEST_SKIP() << "the temporary folder's file system does not store a file of 2 GB as a hole";
+            GTEST_SKIP() << "the temporary folder's file system does not store a large file as a hole";
+        auto const before = std::filesystem::file_size(path);
         if (row.fits) {
             ASSERT_TRUE(tagAll(path, kCutting));
             EXPECT_EQ(qpdfProcessingStep(path, 4), "Structural|Cutting|-");
@@ -548,11 +550,12 @@ TEST(OptionalContentUpdate, RefusesAnUpdateThatWouldWriteAnOffsetPastTheLargestP
             ADD_FAILURE() << "the update was written";
         } catch (PdfUpdateError const& error) {
             std::string const text = error.what();
-            EXPECT_EQ(text.rfind(path.string() + ": it is too large: the update would need the offset 2147483", 0), 0u)
+            EXPECT_EQ(text.rfind(path.string() + ": it is too large: the update would need the offset 1000000", 0), 0u)
                 << text;
-            EXPECT_NE(text.find(", past 2147483647, the largest integer a PDF holds"), std::string::npos) << text;
+            EXPECT_NE(text.find(", past 9999999999, the largest a cross-reference table holds"), std::string::npos)
+                << text;
         }
-        EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(row.end));
+        EXPECT_EQ(std::filesystem::file_size(path), before);
     }
 }
 
