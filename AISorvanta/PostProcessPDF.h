@@ -20,12 +20,12 @@
 // as steps not written (below).
 // Holds no state. Host main thread only (it reads the document's layers through the host).
 // Errors: when the steps were not written (the document is not the current one, whose layers alone the host reads;
-// the written name leads to no regular file; the commands file cannot be made, the tool is missing or cannot be started, exits with another code than 0 or is
-// ended by a signal) this is logged at ERROR naming the file and the cause, the error "The processing steps could
-// not be written into %0" goes to the task face, and StepsNotWritten (or the foundation's exception about the
-// commands file) is thrown. The callback form gives its messages to the plug-in's task face, which shows errors as
-// host alerts, and lets the exception reach the document tracker, which keeps the document modified so that the
-// next save tries again.
+// the written name leads to no regular file; the commands file cannot be made, the tool is missing or cannot be
+// started, exits with another code than 0 or is ended by a signal) this is logged at ERROR naming the file and the
+// cause, the error "The processing steps could not be written into %0" goes to the task face, and StepsNotWritten (or
+// the foundation's exception about the commands file) is thrown. The callback form gives its messages to the
+// plug-in's task face, which shows errors as host alerts, and lets the exception reach the document tracker, which
+// keeps the document modified so that the next save tries again.
 #pragma once
 
 #include "AIPluginCore/Document.h"

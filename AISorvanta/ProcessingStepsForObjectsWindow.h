@@ -12,13 +12,12 @@
 // Ownership: the plug-in object holds the window in a shared pointer; the window shares the tracked document
 // its model was last built from and owns its notifier.
 // The empty group ("No processing step") empties the step to apply.
-// Errors: an unknown change answers false with the message "Unknown change %0"; a step to apply without a
-// definition answers false without push, leaving the step to apply as it was, with an error saying why (an
-// unknown group, no group chosen yet, a type the group does not have). "set" and "copyAndSet" answer false,
-// moving nothing, with nothing selected or without a definition for the step (each with an error saying so),
-// or when the model's document is no longer the current one ("Document %0 is not the current document"); without a current document
-// they answer true and do nothing. A missing or wrongly typed parameter throws (the panel call fails) before
-// anything changes.
+// Errors: an unknown change answers false with the message "Unknown change %0"; a step to apply without a definition
+// answers false without push, leaving the step to apply as it was, with an error saying why (an unknown group, no
+// group chosen yet, a type the group does not have). "set" and "copyAndSet" answer false, moving nothing, with
+// nothing selected or without a definition for the step (each with an error saying so), or when the model's document
+// is no longer the current one ("Document %0 is not the current document"); without a current document they answer
+// true and do nothing. A missing or wrongly typed parameter throws (the panel call fails) before anything changes.
 // Host main thread only.
 #pragma once
 
