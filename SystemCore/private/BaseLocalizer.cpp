@@ -4,6 +4,7 @@
 #include "SystemCore/OSFilePath.h"
 #include "SystemCore/OSFolderContents.h"
 #include "SystemCore/PackageManager.h"
+#include "SystemCore/private/Posix/FileSystem.h"
 
 #include <boost/thread/locks.hpp>
 
@@ -31,12 +32,6 @@ std::vector<std::string> findResources(std::string const& relativePath)
     return PackageManager::getInstance()->getResourceTexts(relativePath, PackageManager::kWhileGoToNext);
 }
 
-// The name of the folder of POSIX text `folder` (with its closing "/").
-std::string folderName(std::string const& folder)
-{
-    std::string const text = folder.substr(0, folder.size() - 1);
-    return text.substr(text.rfind('/') + 1);
-}
 
 // The language folders ("<code>.lproj") in `resources`, in listing order, added to `folders`; false when the
 // folder cannot be listed or holds nothing, so that it is listed again.
@@ -49,7 +44,7 @@ bool listLanguageFolders(std::string const& resources, std::vector<std::string>&
         struct stat status {};
         bool const isFolder = entry.isFolder || (::stat(entry.osPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
         std::string const folder = entry.isFolder ? entry.osPath : entry.osPath + "/";
-        std::string const name = isFolder ? folderName(folder) : std::string();
+        std::string const name = isFolder ? Posix::FileSystem::nameOf(folder) : std::string();
         if (name.size() > kLanguageFolderExtensionLength && endsWith(name, kLanguageFolderExtension))
             folders.push_back(folder);
     }
@@ -185,7 +180,7 @@ void BaseLocalizer::loadLanguage(std::string const& language, std::string const&
     std::vector<std::string> const resources = findResources(std::string());
     if (resources.empty()) return;
     for (auto const& folder : languageFolders(resources.front())) {
-        std::string const name = folderName(folder);
+        std::string const name = Posix::FileSystem::nameOf(folder);
         if (name.size() <= prefix.size() + kLanguageFolderExtensionLength ||
             name.compare(0, prefix.size(), prefix) != 0)
             continue;
@@ -222,7 +217,7 @@ std::vector<std::string> BaseLocalizer::getAvailableLanguages()
         std::vector<std::string> folders;
         listLanguageFolders(resources, folders);
         for (auto const& folder : folders) {
-            std::string const name = folderName(folder);
+            std::string const name = Posix::FileSystem::nameOf(folder);
             std::string const language = name.substr(0, name.size() - kLanguageFolderExtensionLength);
             if (std::find(languages.begin(), languages.end(), language) == languages.end())
                 languages.push_back(language);

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
@@ -164,14 +165,6 @@ private:
 
 // ---- Properties files ----
 
-std::size_t hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return static_cast<std::size_t>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<std::size_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<std::size_t>(c - 'A' + 10);
-    return 16;
-}
-
 // A key or value of a properties line with its escapes decoded: \t, \n, \r, \f, \uXXXX (a UTF-16 unit; a pair
 // of surrogates is one character, a lone one U+FFFD), and a backslash before any other character stands for
 // that character. Answers false for a \u not followed by four hexadecimal digits.
@@ -191,12 +184,12 @@ bool unescape(std::string const& text, std::string& result)
         }
         char const c = text[++i];
         if (c == 'u') {
-            std::size_t unit = 0;
-            for (std::size_t k = 1; k <= 4; ++k) {
-                std::size_t const digit = i + k < text.size() ? hexValue(text[i + k]) : 16;
-                if (digit == 16) return false;
-                unit = unit * 16 + digit;
-            }
+            // Exactly four hexadecimal digits (from_chars takes no sign or prefix for an unsigned number).
+            char const* const digits = text.data() + i + 1;
+            char const* const digitsEnd = text.data() + std::min(text.size(), i + 5);
+            unsigned unit = 0;
+            auto const [parsedEnd, error] = std::from_chars(digits, digitsEnd, unit, 16);
+            if (error != std::errc() || parsedEnd != digits + 4) return false;
             pending += static_cast<wchar_t>(unit);
             i += 4;
             continue;
@@ -288,10 +281,7 @@ std::string findKnownCrash(log4cxx::helpers::Properties& properties)
             if (key.compare(0, prefix.size(), prefix) != 0) continue;
             std::string const name = key.substr(prefix.size());
             if (name.empty() || name.find('.') != std::string::npos) continue;
-            std::string const type = lowerASCII(properties.getProperty(key));
-            std::string const syslog = "syslogappender";
-            bool const isSyslog =
-                type.size() >= syslog.size() && type.compare(type.size() - syslog.size(), syslog.size(), syslog) == 0;
+            bool const isSyslog = lowerASCII(properties.getProperty(key)).ends_with("syslogappender");
             if (isSyslog && properties.getProperty(key + ".layout").empty())
                 return "the syslog appender " + name + " has no layout";
         }
@@ -364,11 +354,6 @@ std::string applyProperties(std::string const& bytes)
     return {};
 }
 
-bool endsWith(std::string const& text, std::string const& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 void setUpBasic(Logging::BasicSetUp basic)
 {
     auto const repository = log4cxx::LogManager::getLoggerRepository();
@@ -386,7 +371,7 @@ bool applyFile(std::string const& posixPath, Logging::BasicSetUp basic)
     UTF8FileNames const names;
     std::string bytes;
     std::string reason = readConfiguration(posixPath, bytes);
-    if (reason.empty()) reason = endsWith(posixPath, ".xml") ? applyXML(bytes) : applyProperties(bytes);
+    if (reason.empty()) reason = posixPath.ends_with(".xml") ? applyXML(bytes) : applyProperties(bytes);
     if (reason.empty()) {
         try {
             Logging::writeUTF8();

@@ -20,9 +20,7 @@ std::string textOf(OSFilePath const& path)
 // The folder holding the item of POSIX text `text`; "" for "" or a text without "/".
 std::string parentText(std::string const& text)
 {
-    std::size_t const slash = text.rfind('/');
-    if (slash == std::string::npos) return std::string();
-    return slash == 0 ? std::string("/") : text.substr(0, slash);
+    return text.find('/') == std::string::npos ? std::string() : Posix::FileSystem::parentOf(text);
 }
 
 // `name` inside the folder of POSIX text `folder`; "" when there is no folder.
