@@ -388,6 +388,8 @@ TEST(PdfWriter, ASaveKeepsTheOwnerAndGroupAsFarAsTheSavingUserMay)
                                1234, 1235},
                            Row{"a user outside the group keeps neither", 1234, {1234}, 1233, 1236, 0666, 1234, 1234}}) {
         SCOPED_TRACE(row.what);
+        if (!Testing::userCanReach(row.user, row.groups.front(), shared, W_OK | X_OK))
+            GTEST_SKIP() << "user " << row.user << " cannot reach " << shared << ": a folder above it is closed to others";
         fs::path const target = shared / "carton.pdf";
         Testing::writeFileBytes(target, "old");
         ASSERT_EQ(::chown(target.c_str(), row.owner, row.group), 0);
@@ -418,6 +420,8 @@ TEST(PdfWriter, ALinkThatTheSystemWillNotFollowIsRefused)
     fs::path const sticky = Testing::folderForOthers(folder, "sticky", fs::perms(01777));
     fs::path const mine = folder / "mine.pdf";
     Testing::writeFileBytes(mine, "old");
+    if (!Testing::userCanReach(65534, 65534, sticky, W_OK | X_OK))
+        GTEST_SKIP() << "user 65534 cannot reach " << sticky << ": a folder above it is closed to others";
     ASSERT_TRUE(Testing::asUser(65534, 65534, {65534}, sticky, [&] { return ::symlink(mine.c_str(), "planted.pdf") == 0; }));
     Documents documents;
     Handle const document = Fixture::load(documents, oneObject(json::object()));

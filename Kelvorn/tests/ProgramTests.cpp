@@ -77,6 +77,8 @@ struct RunSettings {
     std::optional<rlim_t> fileSizeLimit;
     // Run as the user and group 65534 ("nobody") when started by the superuser.
     bool asOtherUserWhenSuperuser = false;
+    // The program to run; the built one when empty.
+    fs::path program;
 };
 
 // Starts the built program in `folder` with standard input closed to it.
@@ -85,7 +87,7 @@ StartedRun startKelvorn(fs::path const& folder, Strings const& arguments, RunSet
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return {};
     // Prepared before the fork: the child only calls what is safe there.
-    std::string program = KELVORN_BINARY;
+    std::string program = settings.program.empty() ? std::string(KELVORN_BINARY) : settings.program.string();
     Strings copies = arguments;
     std::vector<char*> argv;
     argv.push_back(program.data());
@@ -717,6 +719,14 @@ TEST_F(KelvornProgram, FoldersThatCannotBeListedAndPatternsWithoutMatchAreNamed)
     fs::permissions(shared / "steps.json", fs::perms(0644));
     fs::permissions(shared / "pdfs" / "locked", fs::perms::none);
     std::string const locked = fs::canonical(shared / "pdfs").string() + "/locked/";
+    // The other user runs a copy of the program beside the files: the build tree may lie in a folder closed to
+    // that user. The program needs nothing beside it.
+    RunSettings settings{{}, true, mFolder / "program" / "Kelvorn"};
+    fs::create_directory(mFolder / "program");
+    fs::copy_file(KELVORN_BINARY, settings.program);
+    if (geteuid() == 0 && !(Testing::userCanReach(65534, 65534, settings.program, X_OK) &&
+                            Testing::userCanReach(65534, 65534, shared, R_OK | W_OK | X_OK)))
+        GTEST_SKIP() << "user 65534 cannot reach " << mFolder.path() << ": a folder above it is closed to others";
 
     struct Row {
         Strings inputs;
@@ -735,7 +745,7 @@ TEST_F(KelvornProgram, FoldersThatCannotBeListedAndPatternsWithoutMatchAreNamed)
         for (auto const* pdf : {"pdfs/box.pdf", "lid.pdf"}) Testing::writeFileBytes(shared / pdf, untagged);
         Strings arguments = {"-logconfig=../quiet.properties", "SorvantaToPDF", "-commands=steps.json"};
         arguments.insert(arguments.end(), row.inputs.begin(), row.inputs.end());
-        ProgramRun const result = runKelvorn(shared, arguments, {{}, true});
+        ProgramRun const result = runKelvorn(shared, arguments, settings);
         EXPECT_EQ(result.exitCode, 2) << result.output;
         Strings errors;
         for (auto const& line : result.messageLines())

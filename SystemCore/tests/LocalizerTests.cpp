@@ -302,9 +302,11 @@ TEST(BaseLocalizer, WhatCouldNotBeReadIsReadOnTheNextMiss)
         writeFileBytes(shared / "answers", answers.str());
         return true;
     };
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
+        if (!Nimbrel::Testing::userCanReach(65534, 65534, shared, R_OK | W_OK | X_OK))
+            GTEST_SKIP() << "user 65534 cannot reach " << shared << ": a folder above it is closed to others";
         ASSERT_TRUE(Nimbrel::Testing::asUser(65534, 65534, {65534}, shared, work));
-    else
+    } else
         ASSERT_TRUE(work());
     EXPECT_EQ(Nimbrel::Testing::readFileBytes(shared / "answers"),
               "\"\" quality 4294967295\n\"english\" quality 0 cacheable\n"

@@ -114,6 +114,11 @@ bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesys
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool userCanReach(uid_t uid, gid_t gid, std::filesystem::path const& path, int mode)
+{
+    return asUser(uid, gid, {gid}, "/", [&] { return ::access(path.c_str(), mode) == 0; });
+}
+
 std::filesystem::path folderForOthers(TemporaryFolder const& folder, std::string const& name,
                                       std::filesystem::perms mode)
 {

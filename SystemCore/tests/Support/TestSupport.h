@@ -77,7 +77,13 @@ void writeFileBytes(std::filesystem::path const& path, std::string const& bytes)
 bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesystem::path const& folder,
             std::function<bool()> const& work);
 
-// A folder named `name` in `folder`, with `mode`, that other users can reach.
+// Whether the user `uid` of the group `gid` can reach `path` through every folder on the way and use it as the
+// access(2) `mode` asks. A test that works as another user asks first: the folders above the build tree or the
+// temporary folder may be closed to others. Only the superuser may ask.
+bool userCanReach(uid_t uid, gid_t gid, std::filesystem::path const& path, int mode);
+
+// A folder named `name` in `folder`, with `mode`, open to other users as far as `folder` is: the folders above
+// it may still keep them out (userCanReach tells).
 std::filesystem::path folderForOthers(TemporaryFolder const& folder, std::string const& name,
                                       std::filesystem::perms mode);
 
