@@ -18,6 +18,7 @@
 #include <log4cxx/level.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/propertyconfigurator.h>
+#include <log4cxx/rolling/rollingfileappender.h>
 #include <log4cxx/spi/appenderattachable.h>
 #include <log4cxx/spi/loggerrepository.h>
 #include <log4cxx/writerappender.h>
@@ -349,9 +350,9 @@ std::string unfitLogFile(std::string const& path)
 // Checks an appender before log4cxx makes it: answers why it cannot be used, or an empty text. When it writes
 // text and names no encoding, `addEncoding` is called, so that log4cxx opens it writing UTF-8 at once (log4cxx's
 // default goes by the locale, and an appender is opened once: an HTML file opened again would hold two documents).
-std::string checkAppender(AppenderText const& appender, std::function<void()> const& addEncoding)
+std::string checkAppender(AppenderText const& appender, log4cxx::AppenderPtr const& made,
+                          std::function<void()> const& addEncoding)
 {
-    log4cxx::AppenderPtr const made = appenderOfClass(trimmed(appender.className));
     if (std::dynamic_pointer_cast<log4cxx::FileAppender>(made)) {
         if (std::string const unfit = unfitLogFile(appender.file); !unfit.empty()) return appender.where + unfit;
     }
@@ -395,8 +396,12 @@ std::string prepareProperties(log4cxx::helpers::Properties& properties,
                 appender.where = lineOf(option);
             }
         }
+        log4cxx::AppenderPtr made = appenderOfClass(trimmed(appender.className));
+        // log4cxx reads a properties file's daily rolling appender, a class it does not have, as a rolling one.
+        if (!made && appender.className.ends_with("DailyRollingFileAppender"))
+            made = std::make_shared<log4cxx::rolling::RollingFileAppender>();
         std::string const wrong =
-            checkAppender(appender, [&] { properties.setProperty(key + ".Encoding", "UTF-8"); });
+            checkAppender(appender, made, [&] { properties.setProperty(key + ".Encoding", "UTF-8"); });
         if (!wrong.empty()) return wrong;
     }
     return {};
@@ -425,13 +430,15 @@ public:
         // From the last to the first, so that each place is still where it was found.
         for (auto it = mAppenders.rbegin(); it != mAppenders.rend(); ++it) {
             Appender const& appender = *it;
-            std::string const wrong = checkAppender(appender.text, [&] {
+            auto const addEncoding = [&] {
                 std::string const param = "<param name=\"Encoding\" value=\"UTF-8\"/>";
                 if (appender.emptyElement)
                     result.replace(appender.tagEnd - 2, 2, ">" + param + "</" + appender.qualifiedName + ">");
                 else
                     result.insert(appender.tagEnd, param);
-            });
+            };
+            std::string const wrong =
+                checkAppender(appender.text, appenderOfClass(trimmed(appender.text.className)), addEncoding);
             if (!wrong.empty()) return wrong;
         }
         return {};
