@@ -334,8 +334,8 @@ log4cxx::AppenderPtr appenderOfClass(std::string const& className)
 struct AppenderText {
     std::string className;
     bool namesEncoding = false;
-    std::string file;            // its File (or FileName) option, substituted; empty when it names none
-    std::string where;           // where the configuration sets the file, for the reason
+    std::string file;  // its File (or FileName) option, substituted; empty when it names none
+    std::string where; // where the configuration sets the file ("line 3: "), for the reason
 };
 
 // Why log4cxx must not open `path` as a log file, or an empty text: only a regular file, or a name that leads to
