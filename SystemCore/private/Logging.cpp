@@ -426,6 +426,7 @@ public:
             mWrong = "line " + std::to_string(XML_GetCurrentLineNumber(mParser)) + ": " +
                      XML_ErrorString(XML_GetErrorCode(mParser));
         if (!mWrong.empty()) return mWrong;
+        if (std::string const wrong = findAppenderHoldingItself(); !wrong.empty()) return wrong;
         result = mBytes;
         // From the last to the first, so that each place is still where it was found.
         for (auto it = mAppenders.rbegin(); it != mAppenders.rend(); ++it) {
@@ -447,11 +448,44 @@ public:
 private:
     struct Appender {
         std::string name;
+        std::string line; // "line 3: "
+        std::vector<std::string> held; // the names its appender-refs give
         AppenderText text;
         std::string qualifiedName;
         std::size_t tagEnd = 0; // just past its start tag
         bool emptyElement = false;
     };
+
+    // log4cxx makes an appender's held appenders as it makes the appender: one that holds itself, also through
+    // others, would be made without end. Answers which does, or an empty text.
+    std::string findAppenderHoldingItself() const
+    {
+        std::map<std::string, std::size_t> byName; // log4cxx takes the first appender of a name
+        for (std::size_t i = 0; i < mAppenders.size(); ++i) byName.emplace(mAppenders[i].name, i);
+        enum class State { kNew, kOpen, kDone };
+        std::vector<State> states(mAppenders.size(), State::kNew);
+        for (auto const& [name, first] : byName) {
+            if (states[first] != State::kNew) continue;
+            // Depth first, without recursion: each open appender with the next of its held names to follow.
+            std::vector<std::pair<std::size_t, std::size_t>> path{{first, 0}};
+            states[first] = State::kOpen;
+            while (!path.empty()) {
+                auto& [index, next] = path.back();
+                if (next == mAppenders[index].held.size()) {
+                    states[index] = State::kDone;
+                    path.pop_back();
+                    continue;
+                }
+                auto const found = byName.find(mAppenders[index].held[next++]);
+                if (found == byName.end() || states[found->second] == State::kDone) continue;
+                if (states[found->second] == State::kOpen)
+                    return mAppenders[found->second].line + "the appender " + found->first + " holds itself";
+                states[found->second] = State::kOpen;
+                path.emplace_back(found->second, 0);
+            }
+        }
+        return {};
+    }
 
     static std::string localName(XML_Char const* name)
     {
@@ -475,6 +509,7 @@ private:
         if (local == "appender") {
             Appender appender;
             appender.name = self.attribute(attributes, "name");
+            appender.line = "line " + std::to_string(XML_GetCurrentLineNumber(self.mParser)) + ": ";
             appender.text.className = self.attribute(attributes, "class");
             appender.qualifiedName = name;
             appender.tagEnd = static_cast<std::size_t>(XML_GetCurrentByteIndex(self.mParser)) +
@@ -485,6 +520,8 @@ private:
             return;
         }
         self.mOpen.push_back({parent.appender, false});
+        if (local == "appender-ref" && parent.isAppender)
+            self.mAppenders[parent.appender].held.push_back(self.attribute(attributes, "ref"));
         if (local != "param" || !self.mWrong.empty()) return;
         std::string const line = "line " + std::to_string(XML_GetCurrentLineNumber(self.mParser)) + ": ";
         std::string const option = self.attribute(attributes, "name");

@@ -262,6 +262,13 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
         {"backslash.xml", xmlOnRoot(xmlFile + out.string() + xmlLayout + "%m%n\\" + xmlEnd, "F"),
          "line 6: the param ConversionPattern of appender F ends in a lone backslash"},
         {"broken.xml", "<log4j:configuration>\n  <appender name=\"F\">\n", "line 3: no element found"},
+        // log4cxx would make appenders that hold each other without end.
+        {"cycle.xml",
+         xmlOnRoot("  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\"><appender-ref ref=\"B\"/>"
+                   "</appender>\n  <appender name=\"B\" class=\"org.apache.log4j.AsyncAppender\">"
+                   "<appender-ref ref=\"A\"/></appender>\n",
+                   "A"),
+         "line 3: the appender A holds itself"},
         {"escape.properties", "# comment\n" + kAppender + "F.File=Pr\\u00f\n",
          "line 2: a \\u escape without four hexadecimal digits"},
         {"large.properties", consoleOnRoot() + "#" + std::string(Logging::kMaxConfigurationSize, 'x') + "\n",
@@ -426,8 +433,9 @@ TEST_F(LoggingTest, EveryAppenderWritesUTF8AndIsOpenedOnce)
         // Released, the system's loggers are off: the next configuration of this test starts as a program does.
         log4cxx::Logger::getLogger("com")->setLevel(nullptr);
         EXPECT_EQ(Nimbrel::Testing::readFileBytes(file), message + "|\n");
-        if (std::string(name).ends_with(".xml"))
+        if (std::string(name).ends_with(".xml")) {
             EXPECT_EQ(Nimbrel::Testing::readFileBytes(mFolder / "stdout"), message + "|\n");
+        }
         std::string const document = Nimbrel::Testing::readFileBytes(html);
         EXPECT_NE(document.find("<td title=\"Message\">" + message + "</td>"), std::string::npos) << document;
         EXPECT_EQ(document.find("</html>"), document.rfind("</html>")) << document;
