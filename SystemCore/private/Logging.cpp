@@ -222,6 +222,14 @@ bool unescape(std::string const& text, std::string& result)
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
 
+// Whether the text ends in a backslash that no other backslash escapes (an odd number of them).
+bool endsInLoneBackslash(std::string const& text)
+{
+    std::size_t backslashes = 0;
+    for (auto it = text.rbegin(); it != text.rend() && *it == '\\'; ++it) ++backslashes;
+    return backslashes % 2 == 1;
+}
+
 // Reads the properties format: logical lines (a line that ends in an odd number of backslashes goes on in the
 // next one, whose leading blanks are dropped), comments starting with "#" or "!", and a key ending at the first
 // "=", ":" or blank that no backslash escapes. The text is UTF-8 (a leading byte-order mark is skipped); each
@@ -245,18 +253,13 @@ std::string parseProperties(std::string const& bytes, log4cxx::helpers::Properti
         ++lineNumber;
         return true;
     };
-    auto const endsInEscapedLineEnd = [](std::string const& line) {
-        std::size_t backslashes = 0;
-        for (auto it = line.rbegin(); it != line.rend() && *it == '\\'; ++it) ++backslashes;
-        return backslashes % 2 == 1;
-    };
     std::string natural;
     while (nextLine(natural)) {
         std::size_t const first = natural.find_first_not_of(" \t\f");
         if (first == std::string::npos || natural[first] == '#' || natural[first] == '!') continue;
         std::size_t const startLine = lineNumber;
         std::string logical = natural.substr(first);
-        while (endsInEscapedLineEnd(logical)) {
+        while (endsInLoneBackslash(logical)) {
             logical.pop_back();
             if (!nextLine(natural)) break;
             std::size_t const start = natural.find_first_not_of(" \t\f");
@@ -312,10 +315,7 @@ std::string trimmed(std::string const& text)
 // not escaped by another one, and crashes.
 bool isConversionPatternItCannotConvert(std::string const& option, std::string const& value)
 {
-    if (lowerASCII(option) != "conversionpattern") return false;
-    std::size_t backslashes = 0;
-    for (auto it = value.rbegin(); it != value.rend() && *it == '\\'; ++it) ++backslashes;
-    return backslashes % 2 == 1;
+    return lowerASCII(option) == "conversionpattern" && endsInLoneBackslash(value);
 }
 
 // An appender of the class log4cxx would make for `className`, made as log4cxx makes it (and never activated),
@@ -694,9 +694,9 @@ bool applyFile(std::string const& posixPath, Logging::BasicSetUp basic)
 }
 
 // log4cxx's own default set-up, but through applyFile: the file that LOG4CXX_CONFIGURATION (else
-// log4j.configuration) names, else the first of its default names in the working folder that leads to
-// something (a link that leads nowhere is passed over, as log4cxx passes it over). Reloading
-// the file on a timer (LOG4CXX_CONFIGURATION_WATCH_SECONDS) is not offered.
+// log4j.configuration) names, else the first of its default names in the working folder that leads to something
+// (a link that leads nowhere is passed over, as log4cxx passes it over). Reloading the file on a timer
+// (LOG4CXX_CONFIGURATION_WATCH_SECONDS) is not offered.
 void configureFromDefaultFile()
 {
     std::string path;
