@@ -40,9 +40,9 @@ log4cxx::LoggerPtr getModuleLogger(std::string const& name);
 void logUTF8(log4cxx::LoggerPtr const& logger, log4cxx::LevelPtr const& level, std::string const& message,
              log4cxx::spi::LocationInfo const& location) noexcept;
 
-// Makes every appender of the configuration that writes text and names no encoding of its own ("Encoding" in a
-// properties file) write UTF-8, and makes console appenders write in their encoding, which log4cxx's own console
-// writer leaves to the locale. Called after each configuration the system makes.
+// Makes every console appender of the configuration, also one held by another appender (an asynchronous one),
+// write in its encoding, UTF-8 when it names none: log4cxx's own console writer goes by the locale. Called after
+// each configuration the system makes; the other appenders get their encoding before log4cxx opens them.
 void writeUTF8();
 
 // The largest configuration file that is read.
@@ -61,10 +61,14 @@ void configureBasic();
 // configuration of the system goes through here, log4cxx never reads one by itself. Only a regular file of at
 // most kMaxConfigurationSize bytes is read, without waiting on a FIFO; it is read here, as bytes, because log4cxx
 // would convert its path by the locale. A name ending in ".xml" is an XML configuration; any other file is a
-// properties file, whose names and values are taken as UTF-8 with their \uXXXX escapes decoded. A syslog appender
-// without a layout is refused (log4cxx would crash on the first message). When the file cannot be read or
-// log4cxx refuses it, one line on standard error names the file and the reason, the configuration is reset and
-// `basic` is set up instead. Answers whether the file was applied.
+// properties file, whose names and values are taken as UTF-8 with their \uXXXX escapes decoded.
+// Before log4cxx makes anything, every appender that writes text and names no encoding is given UTF-8, and the
+// configuration is refused when a file appender's file (after log4cxx's ${} substitution) is something other
+// than a regular file or a name not yet there, or a conversion pattern ends in a lone backslash; after log4cxx
+// made it, when any appender (also one inside another) needs a layout and has none. These are what log4cxx would
+// hang or crash on. When the file cannot be read, is refused or log4cxx refuses it, one line on standard error
+// names the file and the reason, the configuration is reset and `basic` is set up instead. Answers whether the
+// file was applied.
 bool configureFromFile(std::string const& posixPath, BasicSetUp basic);
 
 // Takes back everything the configurations of this module handed to log4cxx (its appenders, their layouts and

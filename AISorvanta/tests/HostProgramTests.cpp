@@ -745,16 +745,22 @@ TEST(ScriptRunner, RefusesScriptsStepsAndPromptLinesNestedPastTheLimitWithoutPri
 }
 
 // Logging never stops the plug-in: a configuration beside the bundle or named by LOG4CXX_CONFIGURATION that
-// cannot be used (a FIFO among them, under a time-out) is told and the script runs; a console appender, whose
-// writer the plug-in made, is taken back at its shut-down, so the program still ends well after unloading it.
+// cannot be used, or that log4cxx would crash or hang on (a FIFO among them, under a time-out), is told and the
+// script runs; one that is used writes its letters as they are, also through an asynchronous appender. A console
+// appender, whose writer the plug-in made, is taken back at its shut-down, so the program still ends well after
+// unloading it.
 TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
 {
     TemporaryFolder folder;
     TemporaryFolder runtime;
-    fs::path const bundle = folder / fs::path(SORVANTA_BUNDLE).filename();
+    // The bundle's folder gives the plug-in's first log line a letter outside ASCII.
+    fs::path const home = folder / "Wei\xC3\x9F";
+    fs::create_directory(home);
+    fs::path const bundle = home / fs::path(SORVANTA_BUNDLE).filename();
     fs::copy(SORVANTA_BUNDLE, bundle, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    fs::path const beside = folder / "logging.properties";
-    fs::path const named = folder / "named.properties";
+    fs::path const beside = home / "logging.properties";
+    fs::path const pipe = folder / "pipe.log";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::string const console = "log4j.rootLogger=DEBUG, out\n"
                                 "log4j.appender.out=org.apache.log4j.ConsoleAppender\n"
                                 "log4j.appender.out.layout=org.apache.log4j.PatternLayout\n"
@@ -764,24 +770,58 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
                               "log4j.appender.F.File=" + (folder / "plugin.log").string() + "\n"
                               "log4j.appender.F.Encoding=bogus\n"
                               "log4j.appender.F.layout=org.apache.log4j.SimpleLayout\n";
-    std::string const started = "DEBUG com.nimbrel.aiplugincore - Startup Plugin";
+    std::string const pattern = "<layout class=\"org.apache.log4j.PatternLayout\">"
+                                "<param name=\"ConversionPattern\" value=\"%p %c - %m%n\"/></layout>";
+    auto const xml = [&](std::string const& fileTarget, std::string const& held) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+               "<log4j:configuration xmlns:log4j=\"http://jakarta.apache.org/log4j/\">\n"
+               "  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">\n"
+               "    <param name=\"File\" value=\"" + fileTarget + "\"/>" + pattern + "</appender>\n"
+               "  <appender name=\"C\" class=\"org.apache.log4j.ConsoleAppender\">" + pattern + "</appender>\n"
+               "  <appender name=\"S\" class=\"org.apache.log4j.net.SyslogAppender\"/>\n"
+               "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\">" + held + "</appender>\n"
+               "  <root><priority value=\"debug\"/><appender-ref ref=\"A\"/></root>\n"
+               "</log4j:configuration>\n";
+    };
+    std::string const fileAndConsole = "<appender-ref ref=\"F\"/><appender-ref ref=\"C\"/>";
+    std::string const log = (folder / "plugin.log").string();
+    std::string const started = "DEBUG com.nimbrel.aiplugincore - Startup Plugin NimbrelSorvanta from " +
+                                bundle.string() + "/\n";
     struct Row {
         std::string what;
         std::string besideBundle; // "fifo" makes a FIFO; empty: no file
-        std::string namedByEnvironment;
-        std::string told; // in the output
+        std::string named;        // the file LOG4CXX_CONFIGURATION names, in the folder; empty: none
+        std::string namedContent; // "fifo" makes a FIFO
+        std::string told;         // in the output
+        std::string logged;       // in plugin.log
     };
     Row const rows[] = {
-        {"a console appender beside the bundle", console, "", started},
-        {"a console appender named by the environment", "", console, started},
-        {"an encoding log4cxx refuses", bogus, "", "logging.properties not used: log4cxx refused it: bogus; logging is off\n"},
-        {"a FIFO beside the bundle", "fifo", "", "logging.properties not used: not a regular file; logging is off\n"},
-        {"a FIFO named by the environment", "", "fifo", "named.properties not used: not a regular file; logging is off\n"},
+        {"a console appender beside the bundle", console, "", "", started, ""},
+        {"a console appender named by the environment", "", "named.properties", console, started, ""},
+        {"a file and a console appender in an asynchronous one", "", "named.xml", xml(log, fileAndConsole), started,
+         started},
+        {"an encoding log4cxx refuses", bogus, "", "",
+         "logging.properties not used: log4cxx refused it: bogus; logging is off\n", ""},
+        {"a FIFO beside the bundle", "fifo", "", "",
+         "logging.properties not used: not a regular file; logging is off\n", ""},
+        {"a FIFO named by the environment", "", "named.properties", "fifo",
+         "named.properties not used: not a regular file; logging is off\n", ""},
+        {"a syslog appender without a layout in an asynchronous one", "", "named.xml",
+         xml(log, fileAndConsole + "<appender-ref ref=\"S\"/>"),
+         "named.xml not used: the appender S has no layout; logging is off\n", ""},
+        {"a file appender aimed at a FIFO", "", "named.xml", xml(pipe.string(), fileAndConsole),
+         "named.xml not used: line 4: the log file " + pipe.string() + " is not a regular file; logging is off\n", ""},
+        {"a conversion pattern ending in a backslash",
+         console + "log4j.appender.out.layout.ConversionPattern=%m\\\\\n", "", "",
+         "logging.properties not used: line 5: the value of log4j.appender.out.layout.ConversionPattern ends in a "
+         "lone backslash; logging is off\n",
+         ""},
     };
     writeFileBytes(folder / "script.json", json{{{"open", kCarton}}, {{"save", "out.pdf"}}}.dump());
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
-        for (auto const& [file, content] : {std::pair{beside, row.besideBundle}, std::pair{named, row.namedByEnvironment}}) {
+        fs::path const named = folder / (row.named.empty() ? "named.properties" : row.named);
+        for (auto const& [file, content] : {std::pair{beside, row.besideBundle}, std::pair{named, row.namedContent}}) {
             fs::remove(file);
             if (content == "fifo")
                 ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
@@ -789,13 +829,18 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
                 writeFileBytes(file, content);
         }
         fs::remove(folder / "out.pdf");
-        std::string const environment =
-            row.namedByEnvironment.empty() ? "" : "LOG4CXX_CONFIGURATION=" + quoted(named) + " ";
+        writeFileBytes(log, "");
+        std::string const environment = row.named.empty() ? "" : "LOG4CXX_CONFIGURATION=" + quoted(named) + " ";
         CommandOutput const result =
             runCommand("cd " + quoted(folder.path()) + " && XDG_RUNTIME_DIR=" + quoted(runtime.path()) + " " +
                        environment + "timeout 120 " + HOSTSIM_PROGRAM + " --plugin " + quoted(bundle) + " script.json");
         EXPECT_EQ(result.status, HostSim::ScriptRunner::kSucceeded) << result.text;
         EXPECT_NE(result.text.find(row.told), std::string::npos) << result.text;
+        std::string const written = readFileBytes(log);
+        if (row.logged.empty())
+            EXPECT_EQ(written, "");
+        else
+            EXPECT_NE(written.find(row.logged), std::string::npos) << written;
         EXPECT_EQ(groupSteps(folder / "out.pdf").at(0), "Die cut: Structural|Cutting|-") << result.text;
     }
 }

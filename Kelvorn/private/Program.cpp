@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <exception>
 #include <memory>
@@ -35,10 +36,12 @@ void logFailure(std::string const& what) noexcept
     }
 }
 
-bool isRegularFile(std::string const& posixPath)
+// Whether the path leads to nothing at all; a path that leads to something that cannot be used (a FIFO, a
+// folder, a loop of links, a file that may not be read) is left to the log configuration to name why.
+bool namesNoExistingFile(std::string const& posixPath)
 {
     struct stat status {};
-    return !posixPath.empty() && ::stat(posixPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::stat(posixPath.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 bool hasVerbose(CommandLineTools::ArgumentList const& arguments)
@@ -91,8 +94,7 @@ int Program::runCommands()
         // Taken by its POSIX text, also where the item-name rules refuse a name in its path (a ":", bytes that
         // are not UTF-8).
         std::string const file = CommandLineTools::AsOSFilePath(logConfig, SystemCore::OSFilePath()).getOSPath(0);
-        // Only a regular file is read: log4cxx would wait for ever on a FIFO.
-        if (!isRegularFile(file)) {
+        if (namesNoExistingFile(file)) {
             messages
                 ->addLocalizableMessage(StatusMessage::kWarning, "Config file not found", "Config %0 file not found",
                                         kLocalizationContext)

@@ -19,6 +19,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -321,6 +322,13 @@ TEST_F(KelvornProgram, TraceLoggingKeepsEveryTextOutsideASCII)
         << basic.output;
 }
 
+// The last line of a text (without its line end).
+std::string lastLine(std::string const& text)
+{
+    std::string const lines = text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
+    return lines.substr(lines.rfind('\n') == std::string::npos ? 0 : lines.rfind('\n') + 1);
+}
+
 // Logging is diagnostics: a log configuration that log4cxx refuses or that would crash it, one too large to read,
 // and an appender that fails while writing are told on standard error, and the job is done all the same.
 TEST_F(KelvornProgram, ALogConfigurationThatCannotBeUsedIsToldAndTheJobIsStillDone)
@@ -329,35 +337,132 @@ TEST_F(KelvornProgram, ALogConfigurationThatCannotBeUsedIsToldAndTheJobIsStillDo
     std::string const appender = "log4j.appender.";
     std::string const fileAppender = "log4j.rootLogger=TRACE, F\n" + appender + "F=org.apache.log4j.FileAppender\n" +
                                      appender + "F.layout=org.apache.log4j.SimpleLayout\n";
+    rlim_t const limit = 64 * 1024;
     struct Row {
         std::string configuration;
-        std::string told; // the start of what standard error says
+        std::string told; // the start of standard error's last line
+        bool fullLog = false; // the log file is past the file size limit the program runs under
     };
     std::string const notUsed = "Log configuration log.properties not used: ";
     Row const rows[] = {
         {fileAppender + appender + "F.File=kelvorn.log\n" + appender + "F.Encoding=bogus\n",
-         notUsed + "log4cxx refused it: bogus; logging to the console\n"},
+         notUsed + "log4cxx refused it: bogus; logging to the console"},
         {"log4j.rootLogger=INFO, S\n" + appender + "S=org.apache.log4j.net.SyslogAppender\n",
-         notUsed + "the syslog appender S has no layout; logging to the console\n"},
+         notUsed + "the appender S has no layout; logging to the console"},
         {"log4j.rootLogger=OFF\n#" + std::string(2 * 1024 * 1024, 'x') + "\n",
-         notUsed + "larger than 1048576 bytes; logging to the console\n"},
-        // Every write fails: the disk is full.
-        {fileAppender + appender + "F.File=/dev/full\n", "A log message could not be written: "},
+         notUsed + "larger than 1048576 bytes; logging to the console"},
+        // A device is no log file.
+        {fileAppender + appender + "F.File=/dev/full\n",
+         notUsed + "line 4: the log file /dev/full is not a regular file; logging to the console"},
+        // Every write fails: the log is past the file size limit.
+        {fileAppender + appender + "F.File=kelvorn.log\n", "A log message could not be written: ", true},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.told);
-        if (row.configuration.find("/dev/full") != std::string::npos && !fs::exists("/dev/full")) continue;
         fs::remove(mFolder / "carton.pdf");
         fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / "carton.pdf");
         auto const untagged = fs::file_size(mFolder / "carton.pdf");
         Testing::writeFileBytes(mFolder / "log.properties", row.configuration);
-        ProgramRun const result = run({"-logconfig=log.properties", "SorvantaToPDF", "-commands=steps.json", "carton.pdf"});
+        Testing::writeFileBytes(mFolder / "kelvorn.log", row.fullLog ? std::string(limit + 1, 'x') : "");
+        ProgramRun const result = run({"-logconfig=log.properties", "SorvantaToPDF", "-commands=steps.json", "carton.pdf"},
+                                      row.fullLog ? std::optional<rlim_t>(limit) : std::nullopt);
         EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
         EXPECT_EQ(result.messageLines(), (Strings{"Started : ", "Finished : "})) << result.output;
-        EXPECT_EQ(result.errors.rfind(row.told, 0), 0u) << result.errors;
-        // Told once, on one line.
-        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+        // Told once, on the last line (log4cxx may have said what it found before).
+        EXPECT_EQ(lastLine(result.errors).rfind(row.told, 0), 0u) << result.errors;
+        EXPECT_EQ(result.errors.find(row.told), result.errors.rfind(row.told)) << result.errors;
         EXPECT_GT(fs::file_size(mFolder / "carton.pdf"), untagged);
+    }
+}
+
+// Configurations as log4j users write them, XML and properties, that log4cxx would crash or hang on or that
+// would change letters: each ends in its refusal or in "Weiß" written as it is, and the PDF is tagged.
+TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
+{
+    ASSERT_EQ(mkfifo((mFolder / "pipe.log").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((mFolder / "pipe.xml").c_str(), 0600), 0);
+    fs::create_directory(mFolder / "config.properties");
+    fs::create_symlink("loop.properties", mFolder / "loop.properties");
+    Testing::writeFileBytes(mFolder / "steps.json", R"({"commands": [{"id": "processingSteps", "layers": [)"
+                                                    R"({"name": "Wei\u00df", "group": "Structural", "type": "Cutting"}]}]})");
+    std::string const xmlStart = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                                 "<log4j:configuration xmlns:log4j=\"http://jakarta.apache.org/log4j/\">\n";
+    std::string const xmlEnd = "  <root><priority value=\"trace\"/><appender-ref ref=\"A\"/></root>\n"
+                               "</log4j:configuration>\n";
+    std::string const pattern = "<layout class=\"org.apache.log4j.PatternLayout\">"
+                                "<param name=\"ConversionPattern\" value=\"%m%n\"/></layout>";
+    std::string const async = "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\">"
+                              "<appender-ref ref=\"F\"/><appender-ref ref=\"C\"/></appender>\n";
+    std::string const console = "  <appender name=\"C\" class=\"org.apache.log4j.ConsoleAppender\">" + pattern +
+                                "</appender>\n";
+    auto const fileTo = [&](std::string const& target, std::string const& layout) {
+        return "  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">\n    <param name=\"File\" value=\"" +
+               target + "\"/>" + layout + "</appender>\n";
+    };
+    std::string const syslog = "org.apache.log4j.net.SyslogAppender";
+    std::string const appender = "log4j.appender.";
+    struct Row {
+        std::string name;   // the configuration's file
+        std::string content; // written unless empty
+        std::string told;   // standard error's last line after "Log configuration <name> not used: "; empty: used
+        std::string inFile; // a line kelvorn.log holds afterwards; empty: it stays empty
+        bool onConsole = false; // "Weiß" logged on the console
+    };
+    std::string const logged = "Updating OCG Wei\xC3\x9F\n";
+    Row const rows[] = {
+        {"async.xml", xmlStart + fileTo("kelvorn.log", pattern) + console + async + xmlEnd, "", logged, true},
+        {"syslog.xml",
+         xmlStart + "  <appender name=\"S\" class=\"" + syslog + "\"/>\n" + console +
+             "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\"><appender-ref ref=\"S\"/>"
+             "<appender-ref ref=\"C\"/></appender>\n" + xmlEnd,
+         "the appender S has no layout"},
+        {"syslog.properties", "log4j.rootLogger=INFO, S\n" + appender + "S=" + syslog + " \n",
+         "the appender S has no layout"},
+        {"fifo.xml", xmlStart + fileTo("pipe.log", pattern) + console + async + xmlEnd,
+         "line 4: the log file pipe.log is not a regular file"},
+        {"fifo.properties",
+         "log4j.rootLogger=TRACE, F\n" + appender + "F=org.apache.log4j.DailyRollingFileAppender\n" + appender +
+             "F.File=pipe.log\n" + appender + "F.layout=org.apache.log4j.SimpleLayout\n",
+         "line 3: the log file pipe.log is not a regular file"},
+        {"backslash.properties",
+         "log4j.rootLogger=TRACE, F\n" + appender + "F=org.apache.log4j.FileAppender\n" + appender +
+             "F.File=kelvorn.log\n" + appender + "F.layout=org.apache.log4j.PatternLayout\n" + appender +
+             "F.layout.ConversionPattern=%m%n\\\\\n",
+         "line 5: the value of log4j.appender.F.layout.ConversionPattern ends in a lone backslash"},
+        {"pipe.xml", "", "not a regular file"},
+        {"config.properties", "", "not a regular file"},
+        {"loop.properties", "", "Too many levels of symbolic links"},
+    };
+    for (std::string const locale : {"C", "C.UTF-8"}) {
+        Testing::ScopedEnvironment const language("LC_ALL", locale);
+        for (Row const& row : rows) {
+            SCOPED_TRACE(locale + " " + row.name);
+            Testing::layered({Testing::groupDictionary("<FEFF00570065006900DF>")}).write(mFolder / "carton.pdf");
+            Testing::writeFileBytes(mFolder / "kelvorn.log", "");
+            if (!row.content.empty()) Testing::writeFileBytes(mFolder / row.name, row.content);
+            auto const started = std::chrono::steady_clock::now();
+            ProgramRun const result =
+                run({"-logconfig=" + row.name, "SorvantaToPDF", "-commands=steps.json", "carton.pdf"});
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+            EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+            EXPECT_NE(Testing::readFileBytes(mFolder / "carton.pdf").find("/GTS_ProcStepsType /Cutting"),
+                      std::string::npos);
+            if (row.told.empty()) {
+                EXPECT_EQ(result.errors, "");
+            } else {
+                EXPECT_EQ(lastLine(result.errors),
+                          "Log configuration " + row.name + " not used: " + row.told + "; logging to the console")
+                    << result.errors;
+                EXPECT_EQ(result.errors.find(" not used: "), result.errors.rfind(" not used: ")) << result.errors;
+            }
+            std::string const inFile = Testing::readFileBytes(mFolder / "kelvorn.log");
+            if (row.inFile.empty())
+                EXPECT_EQ(inFile, "");
+            else
+                EXPECT_NE(inFile.find(row.inFile), std::string::npos) << inFile;
+            EXPECT_EQ(result.output.find("Wei\xC3\x9F\n") != std::string::npos, row.onConsole) << result.output;
+            EXPECT_EQ(result.output.find("Wei?"), std::string::npos) << result.output;
+        }
     }
 }
 
@@ -471,10 +576,10 @@ TEST_F(KelvornProgram, RefusesSpecialFilesWithoutWaitingOnThem)
         {{"SorvantaToPDF", "-commands=pipe.json", "carton.pdf"},
          1,
          {"ERROR: Sorvanta commands file pipe.json could not be read"}},
+        // A log configuration that is no regular file is told on standard error, not taken as missing.
         {{"-logconfig=pipe.properties", "SorvantaToPDF", "-commands=none.json", "missing.pdf"},
          2,
-         {"WARNING: Config pipe.properties file not found", "Started : ", "ERROR: File not found - missing.pdf",
-          "Finished : "}},
+         {"Started : ", "ERROR: File not found - missing.pdf", "Finished : "}},
     };
     auto const size = [&](char const* name) { return fs::file_size(mFolder / name); };
     auto const untagged = size("carton.pdf");

@@ -5,9 +5,12 @@
 
 #include <log4cxx/basicconfigurator.h>
 #include <log4cxx/consoleappender.h>
+#include <log4cxx/fileappender.h>
 #include <log4cxx/helpers/bytebuffer.h>
 #include <log4cxx/helpers/charsetencoder.h>
+#include <log4cxx/helpers/loader.h>
 #include <log4cxx/helpers/loglog.h>
+#include <log4cxx/helpers/optionconverter.h>
 #include <log4cxx/helpers/outputstream.h>
 #include <log4cxx/helpers/outputstreamwriter.h>
 #include <log4cxx/helpers/pool.h>
@@ -15,9 +18,13 @@
 #include <log4cxx/level.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/propertyconfigurator.h>
+#include <log4cxx/rolling/rollingfileappender.h>
+#include <log4cxx/spi/appenderattachable.h>
 #include <log4cxx/spi/loggerrepository.h>
 #include <log4cxx/writerappender.h>
 #include <log4cxx/xml/domconfigurator.h>
+
+#include <expat.h>
 
 #include <sys/mman.h>
 #include <locale.h>
@@ -32,8 +39,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <vector>
 
 // This log4cxx keeps its text as UTF-8 in std::string, so a message that is UTF-8 is handed over as it is.
 static_assert(LOG4CXX_LOGCHAR_IS_UTF8, "log4cxx's characters must be UTF-8");
@@ -209,11 +222,21 @@ bool unescape(std::string const& text, std::string& result)
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
 
+// Whether the text ends in a backslash that no other backslash escapes (an odd number of them).
+bool endsInLoneBackslash(std::string const& text)
+{
+    std::size_t backslashes = 0;
+    for (auto it = text.rbegin(); it != text.rend() && *it == '\\'; ++it) ++backslashes;
+    return backslashes % 2 == 1;
+}
+
 // Reads the properties format: logical lines (a line that ends in an odd number of backslashes goes on in the
 // next one, whose leading blanks are dropped), comments starting with "#" or "!", and a key ending at the first
 // "=", ":" or blank that no backslash escapes. The text is UTF-8 (a leading byte-order mark is skipped); each
-// sequence that is not UTF-8 reads as "?". Answers an empty text, or what is wrong with the file.
-std::string parseProperties(std::string const& bytes, log4cxx::helpers::Properties& properties)
+// sequence that is not UTF-8 reads as "?". `lines` gets the line each key was last set on. Answers an empty
+// text, or what is wrong with the file.
+std::string parseProperties(std::string const& bytes, log4cxx::helpers::Properties& properties,
+                            std::map<std::string, std::size_t>& lines)
 {
     std::string const text = UTFSupport::replaceEachIllegalUTF8Sequence(
         bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes, "?");
@@ -230,18 +253,13 @@ std::string parseProperties(std::string const& bytes, log4cxx::helpers::Properti
         ++lineNumber;
         return true;
     };
-    auto const endsInEscapedLineEnd = [](std::string const& line) {
-        std::size_t backslashes = 0;
-        for (auto it = line.rbegin(); it != line.rend() && *it == '\\'; ++it) ++backslashes;
-        return backslashes % 2 == 1;
-    };
     std::string natural;
     while (nextLine(natural)) {
         std::size_t const first = natural.find_first_not_of(" \t\f");
         if (first == std::string::npos || natural[first] == '#' || natural[first] == '!') continue;
         std::size_t const startLine = lineNumber;
         std::string logical = natural.substr(first);
-        while (endsInEscapedLineEnd(logical)) {
+        while (endsInLoneBackslash(logical)) {
             logical.pop_back();
             if (!nextLine(natural)) break;
             std::size_t const start = natural.find_first_not_of(" \t\f");
@@ -261,6 +279,7 @@ std::string parseProperties(std::string const& bytes, log4cxx::helpers::Properti
         if (!unescape(logical.substr(0, keyEnd), key) || !unescape(logical.substr(valueStart), value))
             return "line " + std::to_string(startLine) + ": a \\u escape without four hexadecimal digits";
         properties.setProperty(key, value);
+        lines[key] = startLine;
     }
     return {};
 }
@@ -272,21 +291,302 @@ std::string lowerASCII(std::string text)
     return text;
 }
 
-// What log4cxx is known not to survive, recognised in the properties: a syslog appender without a layout
-// dereferences the missing layout on its first message.
-std::string findKnownCrash(log4cxx::helpers::Properties& properties)
+// ---- What log4cxx is handed ----
+
+// A value as log4cxx substitutes it: each ${name} by the property of that name, else the environment variable,
+// else nothing; a value whose ${ is not closed stays as it is, as log4cxx keeps it.
+std::string substituted(std::string const& value, log4cxx::helpers::Properties& properties)
 {
-    for (std::string const& key : properties.propertyNames()) {
-        for (std::string const prefix : {"log4j.appender.", "log4cxx.appender."}) {
-            if (key.compare(0, prefix.size(), prefix) != 0) continue;
-            std::string const name = key.substr(prefix.size());
-            if (name.empty() || name.find('.') != std::string::npos) continue;
-            bool const isSyslog = lowerASCII(properties.getProperty(key)).ends_with("syslogappender");
-            if (isSyslog && properties.getProperty(key + ".layout").empty())
-                return "the syslog appender " + name + " has no layout";
+    try {
+        return log4cxx::helpers::OptionConverter::substVars(value, properties);
+    } catch (std::exception const&) {
+        return value;
+    }
+}
+
+std::string trimmed(std::string const& text)
+{
+    std::size_t const first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// log4cxx converts the escapes of a conversion pattern reading past the end of a value that ends in a backslash
+// not escaped by another one, and crashes.
+bool isConversionPatternItCannotConvert(std::string const& option, std::string const& value)
+{
+    return lowerASCII(option) == "conversionpattern" && endsInLoneBackslash(value);
+}
+
+// An appender of the class log4cxx would make for `className`, made as log4cxx makes it (and never activated),
+// to learn what kind it is; null when log4cxx has no appender of that name.
+log4cxx::AppenderPtr appenderOfClass(std::string const& className)
+{
+    try {
+        log4cxx::helpers::ObjectPtr const instance(log4cxx::helpers::Loader::loadClass(className).newInstance());
+        return std::dynamic_pointer_cast<log4cxx::Appender>(instance);
+    } catch (std::exception const&) {
+        return nullptr;
+    }
+}
+
+// An appender of a configuration as the system readies it for log4cxx, before log4cxx makes it.
+struct AppenderText {
+    std::string className;
+    bool namesEncoding = false;
+    std::string file;  // its File (or FileName) option, substituted; empty when it names none
+    std::string where; // where the configuration sets the file ("line 3: "), for the reason
+};
+
+// Why log4cxx must not open `path` as a log file, or an empty text: only a regular file, or a name that leads to
+// nothing yet, is opened (a FIFO would stall the program until a reader came, a folder or a device is no log).
+std::string unfitLogFile(std::string const& path)
+{
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return {};
+    return "the log file " + path + " is not a regular file";
+}
+
+// Checks an appender before log4cxx makes it: answers why it cannot be used, or an empty text. When it writes
+// text and names no encoding, `addEncoding` is called, so that log4cxx opens it writing UTF-8 at once (log4cxx's
+// default goes by the locale, and an appender is opened once: an HTML file opened again would hold two documents).
+std::string checkAppender(AppenderText const& appender, log4cxx::AppenderPtr const& made,
+                          std::function<void()> const& addEncoding)
+{
+    if (std::dynamic_pointer_cast<log4cxx::FileAppender>(made)) {
+        if (std::string const unfit = unfitLogFile(appender.file); !unfit.empty()) return appender.where + unfit;
+    }
+    if (std::dynamic_pointer_cast<log4cxx::WriterAppender>(made) && !appender.namesEncoding) addEncoding();
+    return {};
+}
+
+bool isFileOption(std::string const& option)
+{
+    std::string const name = lowerASCII(option);
+    return name == "file" || name == "filename";
+}
+
+// Readies a properties configuration for log4cxx, or answers why it cannot be used.
+std::string prepareProperties(log4cxx::helpers::Properties& properties,
+                              std::map<std::string, std::size_t> const& lines)
+{
+    auto const lineOf = [&](std::string const& key) { return "line " + std::to_string(lines.at(key)) + ": "; };
+    // The options of each object, by the key that names the object (an appender "log4j.appender.A", its layout
+    // "log4j.appender.A.layout"): the keys one dot-separated name longer. Appender names may hold dots.
+    std::map<std::string, std::vector<std::string>> options;
+    std::vector<std::string> const keys = properties.propertyNames();
+    for (std::string const& key : keys) {
+        std::size_t const dot = key.rfind('.');
+        if (dot == std::string::npos) continue;
+        options[key.substr(0, dot)].push_back(key);
+        if (isConversionPatternItCannotConvert(key.substr(dot + 1),
+                                               substituted(properties.getProperty(key), properties)))
+            return lineOf(key) + "the value of " + key + " ends in a lone backslash";
+    }
+    std::string const prefix = "log4j.appender.";
+    for (std::string const& key : keys) {
+        if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) continue;
+        AppenderText appender;
+        appender.className = substituted(properties.getProperty(key), properties);
+        for (std::string const& option : options[key]) {
+            std::string const name = option.substr(key.size() + 1);
+            if (lowerASCII(name) == "encoding") appender.namesEncoding = true;
+            if (isFileOption(name)) {
+                appender.file = substituted(properties.getProperty(option), properties);
+                appender.where = lineOf(option);
+            }
         }
+        log4cxx::AppenderPtr made = appenderOfClass(trimmed(appender.className));
+        // log4cxx reads a properties file's daily rolling appender, a class it does not have, as a rolling one.
+        if (!made && appender.className.ends_with("DailyRollingFileAppender"))
+            made = std::make_shared<log4cxx::rolling::RollingFileAppender>();
+        std::string const wrong =
+            checkAppender(appender, made, [&] { properties.setProperty(key + ".Encoding", "UTF-8"); });
+        if (!wrong.empty()) return wrong;
     }
     return {};
+}
+
+// Reads an XML configuration as log4cxx will, to ready it: every element named "appender" (log4cxx makes the
+// first of a name wherever it stands) and every "param", their names and values substituted.
+class XMLConfiguration {
+public:
+    explicit XMLConfiguration(std::string const& bytes) : mBytes(bytes) {}
+
+    // The configuration readied for log4cxx in `result`, or why it cannot be used.
+    std::string prepare(std::string& result)
+    {
+        std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), &XML_ParserFree);
+        if (!parser) return "no room to read it";
+        mParser = parser.get();
+        XML_SetUserData(mParser, this);
+        XML_SetElementHandler(mParser, &XMLConfiguration::start, &XMLConfiguration::end);
+        if (XML_Parse(mParser, mBytes.data(), static_cast<int>(mBytes.size()), XML_TRUE) == XML_STATUS_ERROR &&
+            mWrong.empty())
+            mWrong = "line " + std::to_string(XML_GetCurrentLineNumber(mParser)) + ": " +
+                     XML_ErrorString(XML_GetErrorCode(mParser));
+        if (!mWrong.empty()) return mWrong;
+        if (std::string const wrong = findAppenderHoldingItself(); !wrong.empty()) return wrong;
+        result = mBytes;
+        // From the last to the first, so that each place is still where it was found.
+        for (auto it = mAppenders.rbegin(); it != mAppenders.rend(); ++it) {
+            Appender const& appender = *it;
+            auto const addEncoding = [&] {
+                std::string const param = "<param name=\"Encoding\" value=\"UTF-8\"/>";
+                if (appender.emptyElement)
+                    result.replace(appender.tagEnd - 2, 2, ">" + param + "</" + appender.qualifiedName + ">");
+                else
+                    result.insert(appender.tagEnd, param);
+            };
+            std::string const wrong =
+                checkAppender(appender.text, appenderOfClass(trimmed(appender.text.className)), addEncoding);
+            if (!wrong.empty()) return wrong;
+        }
+        return {};
+    }
+
+private:
+    struct Appender {
+        std::string name;
+        std::string line; // "line 3: "
+        std::vector<std::string> held; // the names its appender-refs give
+        AppenderText text;
+        std::string qualifiedName;
+        std::size_t tagEnd = 0; // just past its start tag
+        bool emptyElement = false;
+    };
+
+    // log4cxx makes an appender's held appenders as it makes the appender: one that holds itself, also through
+    // others, would be made without end. Answers which does, or an empty text.
+    std::string findAppenderHoldingItself() const
+    {
+        std::map<std::string, std::size_t> byName; // log4cxx takes the first appender of a name
+        for (std::size_t i = 0; i < mAppenders.size(); ++i) byName.emplace(mAppenders[i].name, i);
+        enum class State { kNew, kOpen, kDone };
+        std::vector<State> states(mAppenders.size(), State::kNew);
+        for (auto const& [name, first] : byName) {
+            if (states[first] != State::kNew) continue;
+            // Depth first, without recursion: each open appender with the next of its held names to follow.
+            std::vector<std::pair<std::size_t, std::size_t>> path{{first, 0}};
+            states[first] = State::kOpen;
+            while (!path.empty()) {
+                auto& [index, next] = path.back();
+                if (next == mAppenders[index].held.size()) {
+                    states[index] = State::kDone;
+                    path.pop_back();
+                    continue;
+                }
+                auto const found = byName.find(mAppenders[index].held[next++]);
+                if (found == byName.end() || states[found->second] == State::kDone) continue;
+                if (states[found->second] == State::kOpen)
+                    return mAppenders[found->second].line + "the appender " + found->first + " holds itself";
+                states[found->second] = State::kOpen;
+                path.emplace_back(found->second, 0);
+            }
+        }
+        return {};
+    }
+
+    static std::string localName(XML_Char const* name)
+    {
+        std::string const qualified = name;
+        std::size_t const colon = qualified.rfind(':');
+        return colon == std::string::npos ? qualified : qualified.substr(colon + 1);
+    }
+
+    std::string attribute(XML_Char const** attributes, char const* name)
+    {
+        for (; attributes[0] != nullptr; attributes += 2)
+            if (std::strcmp(attributes[0], name) == 0) return substituted(attributes[1], mNoProperties);
+        return {};
+    }
+
+    static void XMLCALL start(void* data, XML_Char const* name, XML_Char const** attributes)
+    {
+        auto& self = *static_cast<XMLConfiguration*>(data);
+        std::string const local = localName(name);
+        Open const parent = self.mOpen.empty() ? Open{} : self.mOpen.back();
+        if (local == "appender") {
+            Appender appender;
+            appender.name = self.attribute(attributes, "name");
+            appender.line = "line " + std::to_string(XML_GetCurrentLineNumber(self.mParser)) + ": ";
+            appender.text.className = self.attribute(attributes, "class");
+            appender.qualifiedName = name;
+            appender.tagEnd = static_cast<std::size_t>(XML_GetCurrentByteIndex(self.mParser)) +
+                              static_cast<std::size_t>(XML_GetCurrentByteCount(self.mParser));
+            appender.emptyElement = self.mBytes.compare(appender.tagEnd - 2, 2, "/>") == 0;
+            self.mAppenders.push_back(std::move(appender));
+            self.mOpen.push_back({static_cast<int>(self.mAppenders.size()) - 1, true});
+            return;
+        }
+        self.mOpen.push_back({parent.appender, false});
+        if (local == "appender-ref" && parent.isAppender)
+            self.mAppenders[parent.appender].held.push_back(self.attribute(attributes, "ref"));
+        if (local != "param" || !self.mWrong.empty()) return;
+        std::string const line = "line " + std::to_string(XML_GetCurrentLineNumber(self.mParser)) + ": ";
+        std::string const option = self.attribute(attributes, "name");
+        std::string const value = self.attribute(attributes, "value");
+        if (isConversionPatternItCannotConvert(option, value)) {
+            self.mWrong = line + "the param " + option +
+                          (parent.appender >= 0 ? " of appender " + self.mAppenders[parent.appender].name : "") +
+                          " ends in a lone backslash";
+        }
+        if (!parent.isAppender) return; // a param of a layout, a filter or a policy
+        AppenderText& appender = self.mAppenders[parent.appender].text;
+        if (lowerASCII(option) == "encoding") appender.namesEncoding = true;
+        if (isFileOption(option)) {
+            appender.file = value;
+            appender.where = line;
+        }
+    }
+
+    static void XMLCALL end(void* data, XML_Char const*) { static_cast<XMLConfiguration*>(data)->mOpen.pop_back(); }
+
+    // An open element: the appender it is or stands in (an index of mAppenders, -1 for none).
+    struct Open {
+        int appender = -1;
+        bool isAppender = false;
+    };
+
+    std::string const& mBytes;
+    XML_Parser mParser = nullptr;
+    log4cxx::helpers::Properties mNoProperties; // log4cxx substitutes an XML file's values from the environment
+    std::vector<Appender> mAppenders;
+    std::vector<Open> mOpen;
+    std::string mWrong;
+};
+
+// Calls `visit` once for every appender of every logger, the root included, and for every appender that one of
+// them holds (an asynchronous appender's), in the order found.
+void forEachAppender(std::function<void(log4cxx::AppenderPtr const&)> const& visit)
+{
+    auto const repository = log4cxx::LogManager::getLoggerRepository();
+    log4cxx::LoggerList loggers = repository->getCurrentLoggers();
+    loggers.push_back(repository->getRootLogger());
+    std::deque<log4cxx::AppenderPtr> pending;
+    for (auto const& logger : loggers)
+        for (auto const& appender : logger->getAllAppenders()) pending.push_back(appender);
+    std::set<log4cxx::Appender const*> seen;
+    while (!pending.empty()) {
+        log4cxx::AppenderPtr const appender = pending.front();
+        pending.pop_front();
+        if (!appender || !seen.insert(appender.get()).second) continue;
+        visit(appender);
+        if (auto const holder = std::dynamic_pointer_cast<log4cxx::spi::AppenderAttachable>(appender))
+            for (auto const& held : holder->getAllAppenders()) pending.push_back(held);
+    }
+}
+
+// What log4cxx made and would not survive, looked at after it made it, whatever the configuration said: an
+// appender that needs a layout and has none (a syslog appender dereferences it on its first message).
+std::string findAppenderThatWouldCrash()
+{
+    std::string reason;
+    forEachAppender([&](log4cxx::AppenderPtr const& appender) {
+        if (reason.empty() && appender->requiresLayout() && !appender->getLayout())
+            reason = "the appender " + appender->getName() + " has no layout";
+    });
+    return reason;
 }
 
 // ---- Applying a file ----
@@ -299,20 +599,24 @@ std::string readConfiguration(std::string const& posixPath, std::string& bytes)
     if (!S_ISREG(status.st_mode)) return "not a regular file";
     std::string const tooLarge = "larger than " + std::to_string(Logging::kMaxConfigurationSize) + " bytes";
     if (static_cast<std::uintmax_t>(status.st_size) > Logging::kMaxConfigurationSize) return tooLarge;
-    // Opened again without blocking and checked on the descriptor: it may have been replaced meanwhile.
+    // Opened again without blocking and checked on the descriptor: it may have been replaced meanwhile. A file
+    // that cannot be opened says why (one that may not be read: "Permission denied").
+    errno = 0;
     switch (Posix::readRegularFile(posixPath, bytes)) {
     case Posix::FileResult::kDone: break;
-    case Posix::FileResult::kCannotOpen: return "cannot be opened as a regular file";
+    case Posix::FileResult::kCannotOpen: return errno != 0 ? std::strerror(errno) : "not a regular file";
     case Posix::FileResult::kFailed: return "cannot be read";
     }
     if (bytes.size() > Logging::kMaxConfigurationSize) return tooLarge;
     return {};
 }
 
-// Hands an XML configuration to log4cxx, whose XML reader takes only a file name: the bytes read go through an
-// anonymous file in memory, so that log4cxx reads exactly them and never waits on the named file.
-std::string applyXML(std::string const& bytes)
+// Hands an XML configuration to log4cxx, whose XML reader takes only a file name: the bytes, readied, go
+// through an anonymous file in memory, so that log4cxx reads exactly them and never waits on the named file.
+std::string applyXML(std::string const& original)
 {
+    std::string bytes;
+    if (std::string const wrong = XMLConfiguration(original).prepare(bytes); !wrong.empty()) return wrong;
     int const file = ::memfd_create("log-configuration.xml", MFD_CLOEXEC);
     if (file < 0) return std::string("no room for the configuration: ") + std::strerror(errno);
     std::size_t done = 0;
@@ -342,8 +646,9 @@ std::string applyXML(std::string const& bytes)
 std::string applyProperties(std::string const& bytes)
 {
     log4cxx::helpers::Properties properties;
-    if (std::string const wrong = parseProperties(bytes, properties); !wrong.empty()) return wrong;
-    if (std::string const crash = findKnownCrash(properties); !crash.empty()) return crash;
+    std::map<std::string, std::size_t> lines;
+    if (std::string const wrong = parseProperties(bytes, properties, lines); !wrong.empty()) return wrong;
+    if (std::string const wrong = prepareProperties(properties, lines); !wrong.empty()) return wrong;
     try {
         log4cxx::PropertyConfigurator::configure(properties);
     } catch (std::exception const& error) {
@@ -372,6 +677,7 @@ bool applyFile(std::string const& posixPath, Logging::BasicSetUp basic)
     std::string bytes;
     std::string reason = readConfiguration(posixPath, bytes);
     if (reason.empty()) reason = posixPath.ends_with(".xml") ? applyXML(bytes) : applyProperties(bytes);
+    if (reason.empty()) reason = findAppenderThatWouldCrash();
     if (reason.empty()) {
         try {
             Logging::writeUTF8();
@@ -388,8 +694,9 @@ bool applyFile(std::string const& posixPath, Logging::BasicSetUp basic)
 }
 
 // log4cxx's own default set-up, but through applyFile: the file that LOG4CXX_CONFIGURATION (else
-// log4j.configuration) names, else the first of its default names in the working folder that exists. Reloading
-// the file on a timer (LOG4CXX_CONFIGURATION_WATCH_SECONDS) is not offered.
+// log4j.configuration) names, else the first of its default names in the working folder that leads to something
+// (a link that leads nowhere is passed over, as log4cxx passes it over). Reloading the file on a timer
+// (LOG4CXX_CONFIGURATION_WATCH_SECONDS) is not offered.
 void configureFromDefaultFile()
 {
     std::string path;
@@ -403,7 +710,7 @@ void configureFromDefaultFile()
     if (path.empty()) {
         for (char const* name : {"log4cxx.xml", "log4cxx.properties", "log4j.xml", "log4j.properties"}) {
             struct stat status {};
-            if (::lstat(name, &status) == 0) {
+            if (::stat(name, &status) == 0) {
                 path = name;
                 break;
             }
@@ -461,25 +768,12 @@ void logUTF8(log4cxx::LoggerPtr const& logger, log4cxx::LevelPtr const& level, s
 void writeUTF8()
 {
     sConfigured = true;
-    auto repository = log4cxx::LogManager::getLoggerRepository();
-    log4cxx::LoggerList loggers = repository->getCurrentLoggers();
-    loggers.push_back(repository->getRootLogger());
-    log4cxx::helpers::Pool pool;
-    for (auto const& logger : loggers) {
-        for (auto const& appender : logger->getAllAppenders()) {
-            // log4cxx's casts do not make a WriterAppender of a ConsoleAppender: it is asked for by name.
-            if (auto const console = log4cxx::cast<log4cxx::ConsoleAppender>(appender)) {
-                if (console->getEncoding().empty()) console->setEncoding(LOG4CXX_STR("UTF-8"));
-                writeConsoleInItsEncoding(*console);
-                continue;
-            }
-            auto const writer = log4cxx::cast<log4cxx::WriterAppender>(appender);
-            if (!writer || !writer->getEncoding().empty()) continue;
-            writer->setEncoding(LOG4CXX_STR("UTF-8"));
-            // Opens the writer again with the encoding.
-            writer->activateOptions(pool);
+    forEachAppender([](log4cxx::AppenderPtr const& appender) {
+        if (auto const console = std::dynamic_pointer_cast<log4cxx::ConsoleAppender>(appender)) {
+            if (console->getEncoding().empty()) console->setEncoding(LOG4CXX_STR("UTF-8"));
+            writeConsoleInItsEncoding(*console);
         }
-    }
+    });
 }
 
 void configureBasic()

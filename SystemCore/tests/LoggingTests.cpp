@@ -9,6 +9,7 @@
 #include <log4cxx/logmanager.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,25 +180,95 @@ std::string consoleOnRoot(std::string const& level = "INFO")
 
 } // namespace
 
-// Logging is diagnostics: a configuration that cannot be used is told once, naming the file and the reason, and
-// logging goes on with the basic set-up (here the console) instead of stopping the program.
+// An XML configuration whose root logger writes to the appender `name`, defined by `appender` ("%s" stands for
+// the name).
+std::string xmlOnRoot(std::string const& appenders, std::string const& name)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+           "<log4j:configuration xmlns:log4j=\"http://jakarta.apache.org/log4j/\">\n" +
+           appenders + "  <root><priority value=\"info\"/><appender-ref ref=\"" + name +
+           "\"/></root>\n</log4j:configuration>\n";
+}
+
+// Logging is diagnostics: a configuration that cannot be used, or that log4cxx would hang or crash on, is told
+// once, naming the file and the reason, on the last line of standard error (log4cxx may have said what it found
+// before), and logging goes on with the basic set-up (here the console) instead of stopping the program.
 TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTakesOver)
 {
     std::filesystem::path const out = mFolder / "out.log";
+    std::filesystem::path const pipe = mFolder / "pipe.log";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(mFolder / "logs");
     std::string const fileAppender = "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" +
                                      kAppender + "F.File=" + out.string() + "\n" + kAppender +
                                      "F.layout=org.apache.log4j.SimpleLayout\n";
+    std::string const syslog = "org.apache.log4j.net.SyslogAppender";
+    std::string const syslogOnRoot = "log4j.rootLogger=INFO, S\n" + kAppender + "S";
+    std::string const pattern = kAppender + "F.layout=org.apache.log4j.PatternLayout\n" + kAppender +
+                                "F.layout.ConversionPattern=";
+    std::string const xmlFile = "  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">\n"
+                                "    <param name=\"File\" value=\"";
+    std::string const xmlLayout = "\"/>\n    <layout class=\"org.apache.log4j.PatternLayout\">\n"
+                                  "      <param name=\"ConversionPattern\" value=\"";
+    std::string const xmlEnd = "\"/>\n    </layout>\n  </appender>\n";
+    ScopedEnvironment layoutClass("NIMBREL_TEST_CLASS", syslog);
     struct Row {
         std::string name;
-        std::string content; // written to the file unless it is a FIFO, a folder or missing
+        std::string content; // written to the file unless it is a FIFO, a folder, missing or unreadable
         std::string reason;
     };
     Row const rows[] = {
         {"bogus-encoding.properties", fileAppender + kAppender + "F.Encoding=bogus\n", "log4cxx refused it: bogus"},
-        {"syslog.properties",
-         "log4j.rootLogger=INFO, S\n" + kAppender + "S=org.apache.log4j.net.SyslogAppender\n" + kAppender +
-             "S.SyslogHost=localhost\n",
-         "the syslog appender S has no layout"},
+        // Appenders that need a layout and have none, whatever way the configuration says so.
+        {"syslog.properties", syslogOnRoot + "=" + syslog + "\n" + kAppender + "S.SyslogHost=localhost\n",
+         "the appender S has no layout"},
+        {"syslog-blank.properties", syslogOnRoot + "=" + syslog + "   \n", "the appender S has no layout"},
+        {"syslog-layout-misspelled.properties",
+         syslogOnRoot + "=" + syslog + "\n" + kAppender + "S.layout=org.apache.log4j.PatternLayuot\n",
+         "the appender S has no layout"},
+        {"syslog-layout-undefined.properties",
+         syslogOnRoot + "=" + syslog + "\n" + kAppender + "S.layout=${NIMBREL_TEST_UNDEFINED}\n",
+         "the appender S has no layout"},
+        {"syslog-class-variable.properties", syslogOnRoot + "=${NIMBREL_TEST_CLASS}\n", "the appender S has no layout"},
+        {"syslog-dotted.properties", "log4j.rootLogger=INFO, my.S\n" + kAppender + "my.S=" + syslog + "\n",
+         "the appender my.S has no layout"},
+        {"syslog.xml", xmlOnRoot("  <appender name=\"S\" class=\"" + syslog + "\"/>\n", "S"),
+         "the appender S has no layout"},
+        {"syslog-async.xml",
+         xmlOnRoot("  <appender name=\"S\" class=\"" + syslog + "\"/>\n"
+                   "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\"><appender-ref ref=\"S\"/>"
+                   "</appender>\n",
+                   "A"),
+         "the appender S has no layout"},
+        // A file appender aimed at something other than a regular file: log4cxx would wait on a FIFO for ever.
+        {"fifo-target.properties", "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" +
+                                       kAppender + "F.File=" + pipe.string() + "\n" + kAppender +
+                                       "F.layout=org.apache.log4j.SimpleLayout\n",
+         "line 3: the log file " + pipe.string() + " is not a regular file"},
+        {"fifo-target-variable.properties",
+         "log4j.rootLogger=INFO, F\nfolder=" + mFolder.path().string() + "\n" + kAppender +
+             "F=org.apache.log4j.RollingFileAppender\n" + kAppender + "F.file=${folder}/pipe.log\n" + kAppender +
+             "F.layout=org.apache.log4j.SimpleLayout\n",
+         "line 4: the log file " + pipe.string() + " is not a regular file"},
+        {"fifo-target.xml", xmlOnRoot(xmlFile + pipe.string() + xmlLayout + "%m%n" + xmlEnd, "F"),
+         "line 4: the log file " + pipe.string() + " is not a regular file"},
+        {"folder-target.properties",
+         "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" + kAppender + "F.File=" +
+             (mFolder / "logs").string() + "\n" + kAppender + "F.layout=org.apache.log4j.SimpleLayout\n",
+         "line 3: the log file " + (mFolder / "logs").string() + " is not a regular file"},
+        // A conversion pattern ending in a lone backslash, which log4cxx's conversion of it would read past.
+        {"backslash.properties", fileAppender + pattern + "%m%n\\\\\n",
+         "line 6: the value of log4j.appender.F.layout.ConversionPattern ends in a lone backslash"},
+        {"backslash.xml", xmlOnRoot(xmlFile + out.string() + xmlLayout + "%m%n\\" + xmlEnd, "F"),
+         "line 6: the param ConversionPattern of appender F ends in a lone backslash"},
+        {"broken.xml", "<log4j:configuration>\n  <appender name=\"F\">\n", "line 3: no element found"},
+        // log4cxx would make appenders that hold each other without end.
+        {"cycle.xml",
+         xmlOnRoot("  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\"><appender-ref ref=\"B\"/>"
+                   "</appender>\n  <appender name=\"B\" class=\"org.apache.log4j.AsyncAppender\">"
+                   "<appender-ref ref=\"A\"/></appender>\n",
+                   "A"),
+         "line 3: the appender A holds itself"},
         {"escape.properties", "# comment\n" + kAppender + "F.File=Pr\\u00f\n",
          "line 2: a \\u escape without four hexadecimal digits"},
         {"large.properties", consoleOnRoot() + "#" + std::string(Logging::kMaxConfigurationSize, 'x') + "\n",
@@ -205,6 +276,7 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
         {"fifo.properties", "", "not a regular file"},
         {"folder.properties", "", "not a regular file"},
         {"missing.properties", "", "No such file or directory"},
+        {"unreadable.properties", consoleOnRoot(), "Permission denied"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
@@ -215,17 +287,42 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
             std::filesystem::create_directory(file);
         else if (row.name != "missing.properties")
             Nimbrel::Testing::writeFileBytes(file, row.content);
+        bool const unreadable = row.name == "unreadable.properties";
+        if (unreadable) std::filesystem::permissions(file, std::filesystem::perms::none);
         bool applied = true;
         {
             ScopedStreamToFile const outStream(STDOUT_FILENO, mFolder / "stdout");
             ScopedStreamToFile const errStream(STDERR_FILENO, mFolder / "stderr");
-            Logging::configureBasic();
-            applied = Logging::configureFromFile(file.string(), Logging::BasicSetUp::kConsole);
-            NIMBREL_LOG_WARN(getLogger(), "after it");
+            auto const configure = [&] {
+                Logging::configureBasic();
+                applied = Logging::configureFromFile(file.string(), Logging::BasicSetUp::kConsole);
+                NIMBREL_LOG_WARN(getLogger(), "after it");
+            };
+            if (unreadable && ::geteuid() == 0) {
+                // The superuser reads every file: this one is read by the user "nobody".
+                pid_t const child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    gid_t const nobody = 65534;
+                    if (::setgroups(1, &nobody) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+                    configure();
+                    std::fflush(nullptr);
+                    ::_exit(applied ? 1 : 0);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become the user nobody";
+                applied = WEXITSTATUS(status) != 0;
+            } else {
+                configure();
+            }
         }
         EXPECT_FALSE(applied);
-        EXPECT_EQ(Nimbrel::Testing::readFileBytes(mFolder / "stderr"),
-                  "Log configuration " + file.string() + " not used: " + row.reason + "; logging to the console\n");
+        std::string const told =
+            "Log configuration " + file.string() + " not used: " + row.reason + "; logging to the console\n";
+        std::string const errors = Nimbrel::Testing::readFileBytes(mFolder / "stderr");
+        EXPECT_TRUE(errors.ends_with(told)) << errors;
+        EXPECT_EQ(errors.find("not used: "), errors.rfind("not used: ")) << errors;
         // The basic console appender alone writes the message after it: once, and nothing reached the file.
         std::string const written = Nimbrel::Testing::readFileBytes(mFolder / "stdout");
         EXPECT_EQ(written.find(" - after it\n"), written.rfind(" - after it\n")) << written;
@@ -256,7 +353,7 @@ TEST_F(LoggingTest, NamesAndPatternsOfAPropertiesFileAreTakenAsWrittenInUTF8With
     EXPECT_EQ(Nimbrel::Testing::readFileBytes(escaped), "\xE2\x86\x92\xF0\x9F\x98\x80 caf\xC3\xA9\n");
 }
 
-// A name ending in ".xml" is an XML configuration, read as UTF-8 as well; one that log4cxx cannot read is told.
+// A name ending in ".xml" is an XML configuration, read as UTF-8 as well; one that is not well-formed is told.
 TEST_F(LoggingTest, AnXMLConfigurationIsReadAsUTF8AndOneThatCannotBeReadIsTold)
 {
     std::filesystem::path const written = mFolder / "Pr\xC3\xBC" "fung.log";
@@ -284,11 +381,66 @@ TEST_F(LoggingTest, AnXMLConfigurationIsReadAsUTF8AndOneThatCannotBeReadIsTold)
         applied = Logging::configureFromFile((mFolder / "broken.xml").string(), Logging::BasicSetUp::kSilent);
     }
     EXPECT_FALSE(applied);
-    std::string const told = "Log configuration " + (mFolder / "broken.xml").string() +
-                             " not used: log4cxx could not read it; logging is off\n";
-    std::string const errors = Nimbrel::Testing::readFileBytes(mFolder / "stderr");
-    EXPECT_EQ(errors.size() >= told.size() ? errors.substr(errors.size() - told.size()) : errors, told);
+    // Told once, naming the file and the place, never the memory file log4cxx was handed.
+    EXPECT_EQ(Nimbrel::Testing::readFileBytes(mFolder / "stderr"),
+              "Log configuration " + (mFolder / "broken.xml").string() +
+                  " not used: line 1: unclosed token; logging is off\n");
     EXPECT_EQ(comLevel(), log4cxx::Level::getOff());
+}
+
+// The test program runs in the C locale: every text appender, also one inside an asynchronous appender, writes
+// UTF-8 from its first line, and is opened once (an HTML file opened twice would hold two documents).
+TEST_F(LoggingTest, EveryAppenderWritesUTF8AndIsOpenedOnce)
+{
+    std::string const file = (mFolder / "nested.log").string();
+    std::string const html = (mFolder / "log.html").string();
+    std::string const xml =
+        xmlOnRoot("  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">\n"
+                  "    <param name=\"File\" value=\"" + file + "\"/>\n"
+                  "    <layout class=\"org.apache.log4j.PatternLayout\"><param name=\"ConversionPattern\" "
+                  "value=\"%m|%n\"/></layout>\n"
+                  "  </appender>\n"
+                  "  <appender name=\"C\" class=\"org.apache.log4j.ConsoleAppender\">\n"
+                  "    <layout class=\"org.apache.log4j.PatternLayout\"><param name=\"ConversionPattern\" "
+                  "value=\"%m|%n\"/></layout>\n"
+                  "  </appender>\n"
+                  "  <appender name=\"H\" class=\"org.apache.log4j.FileAppender\">\n"
+                  "    <param name=\"File\" value=\"" + html + "\"/>\n"
+                  "    <layout class=\"org.apache.log4j.HTMLLayout\"/>\n"
+                  "  </appender>\n"
+                  "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\">\n"
+                  "    <appender-ref ref=\"F\"/><appender-ref ref=\"C\"/><appender-ref ref=\"H\"/>\n"
+                  "  </appender>\n",
+                  "A");
+    std::string const properties = "log4j.rootLogger=INFO, F, H\n" + kAppender + "F=org.apache.log4j.FileAppender\n" +
+                                   kAppender + "F.File=" + file + "\n" + kAppender +
+                                   "F.layout=org.apache.log4j.PatternLayout\n" + kAppender +
+                                   "F.layout.ConversionPattern=%m|%n\n" + kAppender +
+                                   "H=org.apache.log4j.FileAppender\n" + kAppender + "H.File=" + html + "\n" +
+                                   kAppender + "H.layout=org.apache.log4j.HTMLLayout\n";
+    std::string const message = "Wei\xC3\x9F";
+    for (auto const& [name, content] : {std::pair{"async.xml", xml}, std::pair{"plain.properties", properties}}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(file);
+        std::filesystem::remove(html);
+        Nimbrel::Testing::writeFileBytes(mFolder / name, content);
+        {
+            ScopedStreamToFile const outStream(STDOUT_FILENO, mFolder / "stdout");
+            ASSERT_TRUE(Logging::configureFromFile((mFolder / name).string(), Logging::BasicSetUp::kSilent));
+            NIMBREL_LOG_WARN(getLogger(), message);
+            Logging::releaseConfiguration();
+        }
+        // Released, the system's loggers are off: the next configuration of this test starts as a program does.
+        log4cxx::Logger::getLogger("com")->setLevel(nullptr);
+        EXPECT_EQ(Nimbrel::Testing::readFileBytes(file), message + "|\n");
+        if (std::string(name).ends_with(".xml")) {
+            EXPECT_EQ(Nimbrel::Testing::readFileBytes(mFolder / "stdout"), message + "|\n");
+        }
+        std::string const document = Nimbrel::Testing::readFileBytes(html);
+        EXPECT_NE(document.find("<td title=\"Message\">" + message + "</td>"), std::string::npos) << document;
+        EXPECT_EQ(document.find("</html>"), document.rfind("</html>")) << document;
+        EXPECT_EQ(document.find("<html>"), document.rfind("<html>")) << document;
+    }
 }
 
 // The default set-up reads the file that LOG4CXX_CONFIGURATION names, else a default name in the working folder:
@@ -325,6 +477,26 @@ TEST_F(LoggingTest, AFifoAsTheDefaultConfigurationIsRefusedWithoutWaitingOnIt)
                   "Log configuration " + (named ? fifo.string() : std::string("log4cxx.properties")) +
                       " not used: not a regular file; logging is off\n");
     }
+}
+
+// Of the default names, one that leads to no file (a link to nothing) is passed over for the next, as log4cxx's
+// own look-up passes it over, instead of switching logging off.
+TEST_F(LoggingTest, ADefaultNameThatLeadsNowhereIsPassedOverForTheNext)
+{
+    std::filesystem::create_symlink(mFolder / "gone.xml", mFolder / "log4cxx.xml");
+    Nimbrel::Testing::writeFileBytes(mFolder / "log4cxx.properties",
+                                     "log4j.rootLogger=WARN, A\n" + kAppender + "A=org.apache.log4j.FileAppender\n" +
+                                         kAppender + "A.File=out.log\n" + kAppender +
+                                         "A.layout=org.apache.log4j.SimpleLayout\n");
+    ScopedEnvironment noVariable("LOG4CXX_CONFIGURATION", std::nullopt);
+    ScopedEnvironment noProperty("log4j.configuration", std::nullopt);
+    {
+        ScopedStreamToFile const errStream(STDERR_FILENO, mFolder / "stderr");
+        NIMBREL_LOG_WARN(getLogger(), "written");
+    }
+    log4cxx::LogManager::shutdown();
+    EXPECT_EQ(Nimbrel::Testing::readFileBytes(mFolder / "out.log"), "WARN - written\n");
+    EXPECT_EQ(Nimbrel::Testing::readFileBytes(mFolder / "stderr"), "");
 }
 
 // log4cxx's object macros open a namespace "log4cxx" where they stand: kept in a namespace of their own.
