@@ -1,7 +1,8 @@
 // The POSIX sub-process: started with posix_spawn (no code of ours runs in the child), in a session of its
 // own, with its standard streams on the requested pipes or on /dev/null. Every descriptor made here is
-// close-on-exec, so the child inherits only its three standard streams and the descriptor handed to it. The working folder is entered by the
-// child alone. Reading waits with poll; writing to a child that has gone fails without raising SIGPIPE.
+// close-on-exec, so the child inherits only its three standard streams and the descriptor handed to it (a
+// duplicate made for the call). The working folder is entered by the child alone. Reading waits with poll;
+// writing to a child that has gone fails without raising SIGPIPE.
 #pragma once
 
 #include "SystemCore/OSFilePath.h"
