@@ -11,21 +11,26 @@
 // as a different step) is left out, and the user is told to rename them; layers that share a name and a step are
 // listed as they are. A layer whose stored step holds a NUL character (which no PDF name can hold) is left out too,
 // with every layer of its name; one whose stored step cannot be read counts as a layer without a step. For either
-// the user is told at every save, naming the layer; the other layers are listed. Kelvorn, found among the resources
-// of the package stack ("Kelvorn.app/Contents/MacOS/Kelvorn"), is started without a shell with the arguments
-// "SorvantaToPDF", "-commands=" and the commands file's path, and the written file's POSIX path as the host gives
-// it (also one with a name that the item-name rules refuse); its standard streams go to /dev/null and the call
-// returns when it has ended. A document without step layers writes no commands file and starts nothing; neither
-// does a written path that does not lead to a regular file (Kelvorn would walk a folder as a tree), which counts
-// as steps not written (below).
+// the user is told at every save, naming the layer; the other layers are listed. The written file is opened (for
+// reference only, nothing read) as soon as the call starts, by the POSIX path the host gives (also one with a name
+// that the item-name rules refuse); that open file is checked to be a regular file and handed to Kelvorn, found
+// among the resources of the package stack ("Kelvorn.app/Contents/MacOS/Kelvorn"), as its descriptor 3. Kelvorn is
+// started without a shell with the arguments "SorvantaToPDF", "-commands=" and the commands file's path, and
+// "/dev/fd/3", so that it updates the file that was checked whatever becomes of its name meanwhile (renamed over,
+// removed, its folder swapped) and never takes the name as a pattern or a folder; its standard streams go to
+// /dev/null and the call returns when it has ended. A document without step layers writes no commands file and
+// starts nothing; neither does a written path that did not lead to a regular file when it was opened, which counts
+// as steps not written (below). Messages and the log name the file by the path the host gave.
 // Holds no state. Host main thread only (it reads the document's layers through the host).
 // Errors: when the steps were not written (the document is not the current one, whose layers alone the host reads;
 // the written name leads to no regular file; the commands file cannot be made, the tool is missing or cannot be
 // started, exits with another code than 0 or is ended by a signal) this is logged at ERROR naming the file and the
 // cause, the error "The processing steps could not be written into %0" goes to the task face, and StepsNotWritten (or
-// the foundation's exception about the commands file) is thrown. The callback form gives its messages to the
-// plug-in's task face, which shows errors as host alerts, and lets the exception reach the document tracker, which
-// keeps the document modified so that the next save tries again.
+// the foundation's exception about the commands file) is thrown. When the maker's folder in the private temporary
+// folder cannot be used (a link, no folder, another user's, open to others, no file can be made in it), the error
+// names why: "The processing steps could not be written into %0: the folder for them cannot be used (%1)". The
+// callback form gives its messages to the plug-in's task face, which shows errors as host alerts, and lets the
+// exception reach the document tracker, which keeps the document modified so that the next save tries again.
 #pragma once
 
 #include "AIPluginCore/Document.h"

@@ -6,7 +6,9 @@
 // AsOSFilePath replaces every folder by all files below it; AsOSFilePathWithFolders keeps folders.
 // Names that the item-name rules refuse (a ":", bytes that are not UTF-8) are legal on the disk: a value or an
 // entry holding one gives an invalid path, and its POSIX text (getOSPath) still names the item, so that callers
-// can take it by that text. Such a folder is listed and walked like any other.
+// can take it by that text. Such a folder is listed and walked like any other. A descriptor the process holds,
+// named "/dev/fd/N" or "/proc/self/fd/N", gives an invalid path too: it is taken by that text, which reaches the
+// open file whatever has become of its name, and it is never a folder to walk or a pattern.
 // Nothing is reported: a value that names nothing usable gives an invalid path or the path of a missing file,
 // in the position of its value; callers check existence. What a value asked for but could not give is kept
 // apart (getUnlisted): a folder that could not be listed, and a pattern that matched no entry.

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+struct stat;
+
 namespace Nimbrel::SystemCore {
 
 class PredefinedOSFilePathsImpl;
@@ -63,10 +65,12 @@ public:
     OSFilePath getFile(FileType type);
     // The POSIX text of the folder getFolder answers, without a closing "/"; "" when there is none. The private
     // temporary folders are also answered where their path holds names that the item-name rules refuse (a ":",
-    // bytes that are not UTF-8), which getFolder answers as an invalid path. When no private temporary folder can
-    // be had, `whyNone`, when given, receives why; it is "" otherwise (also when only the maker's folder in it
-    // cannot be had).
+    // bytes that are not UTF-8), which getFolder answers as an invalid path. When a private temporary folder (or
+    // the maker's folder in it) cannot be had, `whyNone`, when given, receives why; it is "" otherwise.
     std::string getFolderText(FolderType type, bool create, std::string* whyNone = nullptr);
+    // Why the item of this lstat status, named `path`, is no folder that the user alone controls (a link, no
+    // folder, another user's, or one that group or others may use at all), naming it; "" when it is one.
+    static std::string whyNotPrivate(struct ::stat const& status, std::string const& path);
 
     // Sets the override of `type` to the folder `path`; an invalid path removes it. Throws
     // Exceptions::ParameterError "override must be a folder" for a valid non-folder, "invalid override" when an

@@ -2,7 +2,8 @@
 // optional pipes to the child's standard input, output and error; waits for it, terminates it, reads its output
 // line by line and writes lines to it.
 // The child is started without running any code of ours between fork and exec and inherits no descriptor of
-// the parent but the pipes it was given; the parent's current folder and signal handling are never changed.
+// the parent but the pipes it was given and the one descriptor handed to it; the parent's current folder and
+// signal handling are never changed.
 // Failures to start are reported as status messages to the task face's collector and as a false result with
 // call result 1; nothing is thrown. Every live SubProcess is in a process-wide registry (guarded by sMutex).
 // One SubProcess is not safe for concurrent use. Destroying it sends SIGTERM to a child that still runs.
@@ -46,6 +47,12 @@ public:
     void setWorkingDirectory(OSFilePath const& folder);
     // Blocking: call waits until the child has ended. The line flags become !blocking.
     void setBlocking(bool blocking);
+    // The number at which the child finds the descriptor handed to it.
+    static constexpr int kHandedDescriptor = 3;
+    // Hands the child of the next calls a descriptor of its own (not close-on-exec) as kHandedDescriptor, open on
+    // what the open descriptor `fd` is open on; -1 hands none. `fd` stays the caller's: it must stay open until
+    // call has returned, and it is not changed.
+    void handDescriptor(int fd);
 
     // Starts the child with no, one or the given arguments. True when the child was started. A missing,
     // empty, relative or not executable command, or a failure to make pipes or the child, answers false,

@@ -25,6 +25,7 @@ public:
     virtual void setBlocking(bool blocking) = 0;
     virtual void setupPipes(bool input, bool output, bool error) = 0;
     virtual void setWorkingDirectory(OSFilePath const& folder) = 0;
+    virtual void handDescriptor(int fd) = 0;
     virtual bool call(std::vector<std::string> const& arguments, TaskFace const& taskFace) = 0;
     virtual bool isRunning() const = 0;
     virtual bool wait(bool block, boost::posix_time::time_duration timeout) = 0;

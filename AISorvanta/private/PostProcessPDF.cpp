@@ -21,13 +21,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -57,11 +55,44 @@ std::string commandsFileStem(std::string const& writtenFile)
     return stem;
 }
 
+// The folder of the commands files cannot be used; the text says why, naming it.
+class FolderNotUsable : public PostProcessPDF::StepsNotWritten {
+public:
+    using PostProcessPDF::StepsNotWritten::StepsNotWritten;
+};
+
+// The written file as the plug-in found it: opened once, without reading it (no device or FIFO acts on the
+// open), and closed on every way out.
+class WrittenFile {
+public:
+    explicit WrittenFile(std::string const& path)
+        : mFd(!path.empty() && path.front() == '/' ? ::open(path.c_str(), O_PATH | O_CLOEXEC) : -1)
+    {
+    }
+    ~WrittenFile()
+    {
+        if (mFd >= 0) ::close(mFd);
+    }
+    WrittenFile(WrittenFile const&) = delete;
+    WrittenFile& operator=(WrittenFile const&) = delete;
+
+    // Open on a regular file.
+    bool isRegularFile() const
+    {
+        struct stat info {};
+        return mFd >= 0 && ::fstat(mFd, &info) == 0 && S_ISREG(info.st_mode);
+    }
+    int fd() const { return mFd; }
+
+private:
+    int mFd;
+};
+
 // The commands file of one save, in the private folder of POSIX text `folder`: the folder is opened once, checked
 // to be the user's alone, and the file is made, written and removed through that descriptor, never through an
 // existing file or link, so that no name on the way can lead any step elsewhere. The file goes with this object,
 // whatever happened in between; a file that was made but could not be written is removed before the constructor
-// throws.
+// throws. A folder that cannot be used or in which no file can be made throws FolderNotUsable.
 class CommandsFile {
 public:
     CommandsFile(nlohmann::json const& commands, std::string const& folder, std::string const& writtenFile)
@@ -74,23 +105,33 @@ public:
             // A name that is not UTF-8 cannot be written as JSON.
             throw SystemCore::Exceptions::Exception("file could not be written");
         }
+        // Looked at again through the descriptor: the folder may have been changed since it was found.
         mFolder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat info {};
-        if (mFolder < 0 || ::fstat(mFolder, &info) != 0 || info.st_uid != ::geteuid() ||
-            (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        if (mFolder < 0 || ::fstat(mFolder, &info) != 0) {
+            int const error = errno;
             closeFolder();
-            throw SystemCore::Exceptions::Exception("file could not be created");
+            throw FolderNotUsable(error == ELOOP ? folder + " is a link"
+                                  : error == ENOTDIR ? folder + " is no folder"
+                                                     : folder + ": " + std::strerror(error));
+        }
+        if (std::string const why = SystemCore::PredefinedOSFilePaths::whyNotPrivate(info, folder); !why.empty()) {
+            closeFolder();
+            throw FolderNotUsable(why);
         }
         // A number of random start makes the name unique in the folder; the name is taken by creating the file.
         int fd = -1;
+        errno = 0;
         mName = SystemCore::makeUniqueFileName(
             mFolder, PostProcessPDF::kCommandsFilePrefix + commandsFileStem(writtenFile) + ".json",
             SystemCore::FilePath::kRandomStart, true, fd);
         if (mName.empty() || fd < 0) {
+            int const error = errno;
             if (fd >= 0) ::close(fd);
             mName.clear();
             closeFolder();
-            throw SystemCore::Exceptions::Exception("file could not be created");
+            throw FolderNotUsable(folder + ": " +
+                                  (error != 0 ? std::strerror(error) : "no free name for a commands file"));
         }
         mPath = folder + "/" + mName;
         try {
@@ -137,13 +178,16 @@ private:
     std::string mPath; // its POSIX text, for Kelvorn
 };
 
-// Runs the tool and throws StepsNotWritten when it did not end with exit code 0.
-void runTool(std::string const& toolPath, std::string const& commandsFile, std::string const& writtenFile)
+// Runs the tool on the file open as `written`, which it reaches by the descriptor it inherits, whatever has
+// become of the file's name; throws StepsNotWritten when it did not end with exit code 0.
+void runTool(std::string const& toolPath, std::string const& commandsFile, int written)
 {
     if (toolPath.empty()) throw PostProcessPDF::StepsNotWritten("Kelvorn is not among the plug-in's resources");
     // Its own messages are replaced by the one the caller gives.
     SystemCore::SubProcess process(toolPath);
-    if (!process.call(std::vector<std::string>{"SorvantaToPDF", "-commands=" + commandsFile, writtenFile},
+    process.handDescriptor(written);
+    std::string const handed = "/dev/fd/" + std::to_string(SystemCore::SubProcess::kHandedDescriptor);
+    if (!process.call(std::vector<std::string>{"SorvantaToPDF", "-commands=" + commandsFile, handed},
                       SystemCore::TaskFace()))
         throw PostProcessPDF::StepsNotWritten("Kelvorn (" + toolPath + ") could not be started");
     if (int const signal = process.getEndSignal(); signal != 0)
@@ -221,6 +265,9 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document) const
 void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string const& written,
                              SystemCore::TaskFace const& taskFace) const
 {
+    // The file the host has just written, taken at once: what is checked and handed to Kelvorn is this file,
+    // whatever becomes of its name meanwhile.
+    WrittenFile const writtenFile(written);
     // A path that is not UTF-8 is shown with its illegal bytes replaced.
     std::string const shown = SystemCore::UTFSupport::replaceIllegalUTF8Characters(written, "\xEF\xBF\xBD");
     auto const fail = [&](std::string const& why) {
@@ -266,38 +313,53 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string co
     }
     if (commands.commands.is_null()) return;
 
-    // Kelvorn takes a folder argument as a tree to walk: only a written regular file is handed over. A name
-    // that no longer leads to one (its folder renamed while the host wrote, say) is a failed hand-over too.
-    std::error_code ignored;
-    if (written.empty() || written.front() != '/' || !std::filesystem::is_regular_file(written, ignored)) {
+    // Only a written regular file is handed over. A name that no longer led to one when it was opened (its
+    // folder renamed while the host wrote, say) is a failed hand-over too.
+    if (!writtenFile.isRegularFile()) {
         std::string const why = "the written name does not lead to a regular file; it is not handed to Kelvorn";
         fail(why);
         throw StepsNotWritten(why);
     }
 
     // Only a folder that no other user can change: one that could lead the commands file elsewhere would let
-    // that user put steps of their own into the file.
-    std::string whyNoFolder;
-    std::string const folder = SystemCore::PredefinedOSFilePaths().getFolderText(
-        SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder, true, &whyNoFolder);
-    if (folder.empty() && !whyNoFolder.empty()) {
-        std::string const why = "no temporary folder is private to the user (" + whyNoFolder + ")";
+    // that user put steps of their own into the file. Why none can be had is logged and shown.
+    auto const notWritten = [&](std::string const& why) {
         NIMBREL_LOG_ERROR(getLogger(), written << ": the processing steps were not written into the file: " << why);
+        return StepsNotWritten(why);
+    };
+    SystemCore::PredefinedOSFilePaths paths;
+    std::string whyNoFolder;
+    if (paths.getFolderText(SystemCore::PredefinedOSFilePaths::kTemporaryFolder, true, &whyNoFolder).empty() &&
+        !whyNoFolder.empty()) {
+        StepsNotWritten const error = notWritten("no temporary folder is private to the user (" + whyNoFolder + ")");
         WindowSupport::addMessage(
             taskFace, SystemCore::StatusMessage::kError, "Processing steps not written",
             "The processing steps could not be written into %0: no temporary folder is private to you (%1)",
             {shown, whyNoFolder});
-        throw StepsNotWritten(why);
+        throw error;
     }
+    auto const folderNotUsable = [&](std::string const& reason) {
+        StepsNotWritten const error = notWritten("the folder of the commands files cannot be used (" + reason + ")");
+        WindowSupport::addMessage(
+            taskFace, SystemCore::StatusMessage::kError, "Processing steps not written",
+            "The processing steps could not be written into %0: the folder for them cannot be used (%1)",
+            {shown, reason});
+        throw error;
+    };
+    std::string const folder =
+        paths.getFolderText(SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder, true, &whyNoFolder);
+    if (folder.empty()) folderNotUsable(whyNoFolder.empty() ? std::string("it cannot be found") : whyNoFolder);
     std::unique_ptr<CommandsFile> file;
     try {
         file = std::make_unique<CommandsFile>(commands.commands, folder, written);
+    } catch (FolderNotUsable const& error) {
+        folderNotUsable(error.what());
     } catch (SystemCore::Exceptions::BaseException const& error) {
         fail("the commands file cannot be written (" + error.what() + ")");
         throw;
     }
     try {
-        runTool(tool, file->path(), written);
+        runTool(tool, file->path(), writtenFile.fd());
     } catch (StepsNotWritten const& error) {
         fail(error.what());
         throw;

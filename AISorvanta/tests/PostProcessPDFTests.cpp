@@ -21,6 +21,8 @@
 #include <clocale>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -202,30 +204,94 @@ TEST_F(BundleInHost, LinksPlantedAtCommandsFileNamesAreNeverFollowed)
     EXPECT_EQ(groupSteps(folder / "carton.pdf"), kTaggedCarton);
 }
 
-TEST_F(BundleInHost, AMakerFolderThatCannotBeUsedIsShownKeepsTheDocumentModifiedAndReachesNoHost)
+// The maker's folder in the private folder that cannot be used: the save fails with the alert naming why, nothing
+// is made in or through it, the document stays modified and no exception reaches the host.
+TEST_F(BundleInHost, AMakerFolderThatCannotBeUsedFailsTheSaveNamingWhy)
 {
-    // A file where the maker's folder should be.
-    writeFileBytes(commandsFolder(), "");
-    LogCapture plugin(log4cxx::Logger::getLogger("com.nimbrel.aisorvanta"));
-    LogCapture foundation(log4cxx::Logger::getLogger("com.nimbrel.aiplugincore"));
+    fs::path const elsewhere = folder / "elsewhere";
+    struct Row {
+        std::string name;
+        std::function<void()> make;
+        std::string why; // after the folder's path
+    };
+    std::vector<Row> rows = {
+        {"a link to a private folder",
+         [&] {
+             fs::create_directory(elsewhere);
+             fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace);
+             fs::create_directory_symlink(elsewhere, commandsFolder());
+         },
+         " is a link"},
+        {"a file", [&] { writeFileBytes(commandsFolder(), ""); }, " is no folder"},
+        {"open to others",
+         [&] {
+             fs::create_directory(commandsFolder());
+             fs::permissions(commandsFolder(), fs::perms(0755), fs::perm_options::replace);
+         },
+         " is open to other users"},
+    };
+    if (::geteuid() == 0) {
+        rows.push_back({"another user's", [&] {
+                            fs::create_directory(commandsFolder());
+                            fs::permissions(commandsFolder(), fs::perms(0700), fs::perm_options::replace);
+                            ASSERT_EQ(::chown(commandsFolder().c_str(), 65534, 65534), 0);
+                        },
+                        " is owned by another user"});
+    } else {
+        std::cout << "[  NOTICE  ] a folder of another user can only be made by the superuser: row not run\n";
+    }
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.service<HostSim::User>().alerts.clear();
+        row.make();
+        LogCapture plugin(log4cxx::Logger::getLogger("com.nimbrel.aisorvanta"));
+        LogCapture foundation(log4cxx::Logger::getLogger("com.nimbrel.aiplugincore"));
+        AIDocumentHandle const document = actions.open(carton());
+        fs::path const file = folder / (row.name + ".pdf");
+
+        actions.save(document, file.string());
+
+        std::string const why = commandsFolder().string() + row.why;
+        std::vector<HostSim::User::Alert> const& alerts = host.service<HostSim::User>().alerts;
+        ASSERT_EQ(alerts.size(), 1U);
+        EXPECT_EQ(alerts[0].text, "The processing steps could not be written into " + file.string() +
+                                      ": the folder for them cannot be used (" + why + ")");
+        EXPECT_EQ(plugin.lines(), std::vector<std::string>{
+                                      "ERROR " + file.string() +
+                                      ": the processing steps were not written into the file: the folder of the "
+                                      "commands files cannot be used (" + why + ")"});
+        EXPECT_EQ(foundation.lines(), std::vector<std::string>{
+                                          "WARN " + file.string() +
+                                          ": the written file was not post-processed; the document stays modified "
+                                          "(the folder of the commands files cannot be used (" + why + "))"});
+        EXPECT_TRUE(host.escapedExceptions().empty());
+        EXPECT_EQ(actions.dump(document).value("modified", false), true);
+        EXPECT_EQ(readFileBytes(file), hostBytes(document));
+        EXPECT_EQ(fileNames(elsewhere), std::vector<std::string>{});
+        actions.close(document);
+        fs::remove_all(commandsFolder());
+    }
+}
+
+// A maker's folder in which the user may not make a file: the system's reason is named.
+TEST_F(BundleInHost, AMakerFolderTheUserCannotWriteFailsTheSaveNamingWhy)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write a read-only folder";
+    fs::create_directory(commandsFolder());
+    fs::permissions(commandsFolder(), fs::perms(0500), fs::perm_options::replace);
     AIDocumentHandle const document = actions.open(carton());
     fs::path const file = folder / "carton.pdf";
 
     actions.save(document, file.string());
 
-    EXPECT_EQ(plugin.lines(), std::vector<std::string>{
-                                  "ERROR " + file.string() +
-                                  ": the processing steps were not written into the file: the commands file cannot "
-                                  "be written (file could not be created)"});
-    EXPECT_EQ(foundation.lines(), std::vector<std::string>{
-                                      "WARN " + file.string() +
-                                      ": the written file was not post-processed; the document stays modified "
-                                      "(file could not be created)"});
-    EXPECT_EQ(host.service<HostSim::User>().alerts.size(), 1U);
-    EXPECT_TRUE(host.escapedExceptions().empty());
+    std::vector<HostSim::User::Alert> const& alerts = host.service<HostSim::User>().alerts;
+    ASSERT_EQ(alerts.size(), 1U);
+    EXPECT_EQ(alerts[0].text, "The processing steps could not be written into " + file.string() +
+                                  ": the folder for them cannot be used (" + commandsFolder().string() +
+                                  ": Permission denied)");
     EXPECT_EQ(actions.dump(document).value("modified", false), true);
     EXPECT_EQ(readFileBytes(file), hostBytes(document));
-    EXPECT_TRUE(fs::is_regular_file(commandsFolder()));
+    fs::permissions(commandsFolder(), fs::perms(0700), fs::perm_options::replace);
 }
 
 std::string const kNoRegularFile =
@@ -383,6 +449,54 @@ TEST_F(BundleWithTool, AKelvornThatDidNotWriteTheStepsIsShownAndTheDocumentStays
         EXPECT_TRUE(host.escapedExceptions().empty());
         EXPECT_EQ(readFileBytes(file), hostBytes(document));
         EXPECT_EQ(fileNames(commandsFolder()), std::vector<std::string>{});
+    }
+}
+
+// A Kelvorn that starts late, after someone who may write the folder changed what the saved name leads to: it
+// updates the file the host wrote (reached here by a link the test keeps), whatever lies under the name now, and
+// never takes the name as a pattern. The save is done: its file got the steps.
+TEST_F(BundleWithTool, AKelvornThatStartsLateTagsTheFileTheHostWroteWhateverBecameOfItsName)
+{
+    std::string const kelvorn =
+        quoted(fs::path(SORVANTA_BUNDLE) / "Contents/Resources/Kelvorn.app/Contents/MacOS/Kelvorn");
+    // Untagged PDFs with the carton's layers, which Kelvorn would tag if it were given them.
+    AIDocumentHandle const untagged = actions.open(carton());
+    std::map<std::string, std::string> untaggedBytes;
+    for (char const* name : {"other.pdf", "xA.pdf", "xB.pdf"}) {
+        actions.writeCopy(untagged, (folder / name).string());
+        untaggedBytes[name] = readFileBytes(folder / name);
+    }
+    untaggedBytes["carton.pdf"] = untaggedBytes["other.pdf"];
+    actions.close(untagged);
+    struct Row {
+        std::string name;
+        std::string saved; // the name saved to
+        std::string swap;  // the shell command run before Kelvorn starts
+        std::vector<std::string> keepBytes;
+    };
+    std::vector<Row> const rows = {
+        {"another PDF renamed over the name", "carton.pdf",
+         "mv " + quoted(folder / "other.pdf") + " " + quoted(folder / "carton.pdf"), {"carton.pdf"}},
+        {"the name removed beside names it matches as a pattern", "x*.pdf", "rm " + quoted(folder / "x*.pdf"),
+         {"xA.pdf", "xB.pdf"}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::path const file = folder / row.saved;
+        fs::path const kept = folder / "kept";
+        setTool("ln " + quoted(file) + " " + quoted(kept) + " && " + row.swap + " && exec " + kelvorn + " \"$@\"");
+        AIDocumentHandle const document = actions.open(carton());
+
+        actions.save(document, file.string());
+
+        EXPECT_EQ(groupSteps(kept), kTaggedCarton);
+        for (std::string const& name : row.keepBytes)
+            EXPECT_TRUE(readFileBytes(folder / name) == untaggedBytes[name]) << name << " was changed";
+        EXPECT_TRUE(alerts().empty());
+        EXPECT_EQ(actions.dump(document).value("modified", false), false);
+        EXPECT_EQ(fileNames(commandsFolder()), std::vector<std::string>{});
+        actions.close(document);
+        fs::remove(kept);
     }
 }
 

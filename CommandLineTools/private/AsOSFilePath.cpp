@@ -41,9 +41,29 @@ void askText(Found& found)
     found.isFile = std::filesystem::exists(status) && !found.isFolder;
 }
 
-// A value: as for createOSFilePath, a folder only when written with the closing "/".
+// Whether the text names a descriptor the process holds ("/dev/fd/N", "/proc/self/fd/N"). Such a name is a link
+// to the name the file had when it was opened, which may since have gone or lead to another file; the text
+// itself, opened, reaches the file the descriptor holds.
+bool namesDescriptor(std::string const& text)
+{
+    for (std::string const folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (text.size() > folder.size() && text.compare(0, folder.size(), folder) == 0 &&
+            text.find_first_not_of("0123456789", folder.size()) == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// A value: as for createOSFilePath, a folder only when written with the closing "/". A descriptor is taken by
+// its text alone (an invalid path): never resolved to a name, listed, walked or matched as a pattern.
 Found literal(std::string const& text)
 {
+    if (namesDescriptor(text)) {
+        Found found{OSFilePath(), text};
+        askText(found);
+        found.isFolder = false;
+        return found;
+    }
     Found found{createOSFilePath(text), text};
     if (found.path.isValid()) {
         found.isFile = found.path.isFile();

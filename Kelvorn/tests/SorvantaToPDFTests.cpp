@@ -15,6 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +33,7 @@ using Nimbrel::SystemCore::StatusMessage;
 using Nimbrel::SystemCore::StatusMessageBasicCollector;
 using Nimbrel::SystemCore::TaskFace;
 using namespace Nimbrel::Testing;
+namespace fs = std::filesystem;
 
 // Counts how often the command began its progress.
 class CountingProgress : public Nimbrel::SystemCore::Progress {
@@ -138,6 +145,45 @@ TEST_F(SorvantaToPDFTest, TagsEveryFileAndAppendsNothingTheSecondTime)
     EXPECT_TRUE(second.result);
     EXPECT_EQ(readFileBytes(folder / "a.pdf"), a);
     EXPECT_EQ(readFileBytes(folder / "b.pdf"), b);
+}
+
+// A file named by a descriptor the program holds is the open file, whatever has become of its name since it was
+// opened: renamed over by another PDF, or removed beside names it would match as a pattern. That file is tagged
+// (seen through a link the test keeps); the files under the names are not.
+TEST_F(SorvantaToPDFTest, TagsTheFileADescriptorHoldsWhateverBecameOfItsName)
+{
+    struct Row {
+        std::string name;
+        std::string opened;                 // the name opened
+        std::function<void()> swap;         // what happens to it after it was opened
+        std::vector<std::string> untouched; // files whose bytes stay
+        std::string spelling;               // of the descriptor's name
+    };
+    std::vector<Row> const rows = {
+        {"renamed over", "a.pdf", [&] { fs::rename(folder / "b.pdf", folder / "a.pdf"); }, {"a.pdf"}, "/dev/fd/"},
+        {"removed beside names it matches", "x*.pdf", [&] { fs::remove(folder / "x*.pdf"); }, {"xA.pdf", "xB.pdf"},
+         "/proc/self/fd/"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (char const* name : {"a.pdf", "b.pdf", "x*.pdf", "xA.pdf", "xB.pdf"})
+            layered({groupDictionary("(Cut)")}).write(folder / name);
+        int const fd = ::open(path(row.opened.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        fs::create_hard_link(folder / row.opened, folder / "kept.pdf");
+        row.swap();
+        std::map<std::string, std::string> before;
+        for (std::string const& name : row.untouched) before[name] = readFileBytes(folder / name);
+
+        Outcome const result = run({commandsOption(), row.spelling + std::to_string(fd)});
+
+        EXPECT_TRUE(result.result);
+        EXPECT_TRUE(result.messages.empty());
+        EXPECT_EQ(qpdfProcessingStep(folder / "kept.pdf", 4), "Structural|Cutting|-");
+        for (std::string const& name : row.untouched) EXPECT_EQ(readFileBytes(folder / name), before[name]) << name;
+        ::close(fd);
+        fs::remove(folder / "kept.pdf");
+    }
 }
 
 TEST_F(SorvantaToPDFTest, CommandsWithoutWorkTouchNoFile)

@@ -4,6 +4,9 @@
 #include "SystemCore/private/Posix/FileSystem.h"
 #include "SystemCore/private/Posix/PredefinedOSFilePathsImpl.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 namespace Nimbrel::SystemCore {
@@ -40,6 +43,15 @@ std::string PredefinedOSFilePaths::getFolderText(FolderType type, bool create, s
     if (whyNone != nullptr) whyNone->clear();
     if (folderOverrides().count(type) != 0) return textOf(getFolder(type, create));
     return mImpl->getFolderText(type, create, whyNone);
+}
+
+std::string PredefinedOSFilePaths::whyNotPrivate(struct ::stat const& status, std::string const& path)
+{
+    if (S_ISLNK(status.st_mode)) return path + " is a link";
+    if (!S_ISDIR(status.st_mode)) return path + " is no folder";
+    if (status.st_uid != ::geteuid()) return path + " is owned by another user";
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) return path + " is open to other users";
+    return std::string();
 }
 
 OSFilePath PredefinedOSFilePaths::getFile(FileType type)

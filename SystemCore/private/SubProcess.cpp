@@ -48,6 +48,8 @@ void SubProcess::setupPipes(bool input, bool output, bool error) { mImpl->setupP
 
 void SubProcess::setWorkingDirectory(OSFilePath const& folder) { mImpl->setWorkingDirectory(folder); }
 
+void SubProcess::handDescriptor(int fd) { mImpl->handDescriptor(fd); }
+
 void SubProcess::setBlocking(bool blocking)
 {
     mImpl->setBlocking(blocking);

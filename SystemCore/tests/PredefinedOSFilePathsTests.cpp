@@ -102,21 +102,35 @@ TEST(PredefinedOSFilePaths, TemporaryFoldersAreAnsweredByTheirTextWhateverTheirN
         ScopedEnvironment const tmpdir("TMPDIR", parent.string());
         Paths paths;
         fs::path const base = parent / privateFolderName();
-        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, false), "");
-        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true), (base / "Nimbrel").string());
+        std::string const maker = (base / "Nimbrel").string();
+        std::string why;
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, false, &why), "");
+        EXPECT_EQ(why, maker + ": No such file or directory");
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true, &why), (base / "Nimbrel").string());
+        EXPECT_EQ(why, "");
         EXPECT_EQ(modeOf(base / "Nimbrel"), 0700u);
         EXPECT_EQ(paths.getFolderText(Paths::kTemporaryFolder, false), base.string());
         EXPECT_EQ(paths.getFolder(Paths::kTemporaryCompanyFolder, true).isValid(), name == "plain");
 
+        // The maker's folder that cannot be used is named with why.
         ::chmod((base / "Nimbrel").c_str(), 0770);
-        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true), "");
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true, &why), "");
+        EXPECT_EQ(why, maker + " is open to other users");
+        fs::remove(base / "Nimbrel");
+        writeFileBytes(base / "Nimbrel", "");
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true, &why), "");
+        EXPECT_EQ(why, maker + " is no folder");
         fs::remove(base / "Nimbrel");
         fs::create_directory(tmp / "elsewhere");
         ::chmod((tmp / "elsewhere").c_str(), 0700);
         fs::create_directory_symlink(tmp / "elsewhere", base / "Nimbrel");
-        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true), "");
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true, &why), "");
+        EXPECT_EQ(why, maker + " is a link");
+        // The private folder's own reason goes before its maker's folder.
         ::chmod(base.c_str(), 0777);
         EXPECT_EQ(paths.getFolderText(Paths::kTemporaryFolder, true), "");
+        EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true, &why), "");
+        EXPECT_EQ(why, base.string() + " is not a folder of the user's alone");
 
         // A private runtime folder of such a name is taken as it is.
         fs::path const runFolder = parent / "run";
@@ -203,6 +217,20 @@ TEST(PredefinedOSFilePaths, ATemporaryFolderAnotherUserCanChangeIsPassedOver)
     EXPECT_EQ(paths.getFolderText(Paths::kTemporaryCompanyFolder, true, &why), "");
     EXPECT_EQ(why, (taken / privateFolderName()).string() + " is not a folder of the user's alone");
     EXPECT_FALSE(fs::exists(taken / privateFolderName() / "Nimbrel"));
+}
+
+// A folder on the way to several candidates (/tmp for a $TMPDIR in it) that lets others change it is named once.
+TEST(PredefinedOSFilePaths, AReasonSharedByCandidatesIsToldOnce)
+{
+    TemporaryFolder tmp;
+    fs::path const open = Nimbrel::Testing::folderForOthers(tmp, "open", fs::perms(0777));
+    fs::create_directory(open / "inner");
+    std::string alone;
+    EXPECT_EQ(Posix::privateTemporaryIn({open.string()}, alone), "");
+    EXPECT_NE(alone.find(open.string() + " may be written by other users"), std::string::npos) << alone;
+    std::string why;
+    EXPECT_EQ(Posix::privateTemporaryIn({(open / "inner").string(), open.string()}, why), "");
+    EXPECT_EQ(why, alone);
 }
 
 TEST(PredefinedOSFilePaths, RuntimeFolderIsTheTemporaryFolderWhenPrivate)

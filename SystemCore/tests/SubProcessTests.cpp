@@ -10,9 +10,11 @@
 
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Nimbrel::SystemCore;
@@ -20,6 +22,7 @@ using Nimbrel::Testing::kChildPatience;
 using Nimbrel::Testing::kProcessTestChild;
 using Nimbrel::Testing::TemporaryFolder;
 namespace pt = boost::posix_time;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -215,6 +218,59 @@ TEST(SubProcess, ChildInheritsOnlyItsStandardStreams)
         EXPECT_TRUE(process->canWriteLine());
         EXPECT_TRUE(process->wait());
         EXPECT_EQ(process->getCallResult(), 0);
+    }
+}
+
+// A descriptor handed to the child is there as descriptor 3, open on the same file even after its name has gone,
+// beside the standard streams only; the caller's descriptor is left as it was. A descriptor that is itself
+// numbered 3 is handed without close-on-exec too.
+TEST(SubProcess, HandsOneDescriptorToTheChildAsDescriptor3)
+{
+    TemporaryFolder folder;
+    struct Row {
+        std::string name;
+        int number; // the caller's descriptor: 3, or above the standard streams and 3 (-1)
+    };
+    for (Row const& row : {Row{"any number", -1}, Row{"numbered 3", 3}}) {
+        SCOPED_TRACE(row.name);
+        fs::path const file = folder.path() / (row.name + ".pdf");
+        std::ofstream(file) << "handed";
+        int fd = ::open(file.c_str(), O_PATH | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        // What this process holds as descriptor 3 is put aside for the row and given back after it.
+        int const heldFlags = ::fcntl(3, F_GETFD);
+        int const held = row.number == 3 && heldFlags >= 0 ? ::fcntl(3, F_DUPFD_CLOEXEC, 10) : -1;
+        if (row.number == 3 && fd != 3) {
+            ASSERT_EQ(::dup3(fd, 3, O_CLOEXEC), 3);
+            ::close(fd);
+            fd = 3;
+        }
+        fs::remove(file);
+        struct stat handed {};
+        ASSERT_EQ(::fstat(fd, &handed), 0);
+        int const flags = ::fcntl(fd, F_GETFD);
+        std::set<std::string> const before = openDescriptors(::getpid());
+
+        SubProcess process(kProcessTestChild);
+        process.handDescriptor(fd);
+        ASSERT_EQ(Nimbrel::Testing::startChildAndReadFirstLine(process, {"hold"}, true), "ready");
+        int const pid = process.getProcess()->getProcessID();
+        EXPECT_EQ(openDescriptors(pid), (std::set<std::string>{"0", "1", "2", "3"}));
+        struct stat seen {};
+        EXPECT_EQ(::stat(("/proc/" + std::to_string(pid) + "/fd/3").c_str(), &seen), 0);
+        EXPECT_EQ(seen.st_dev, handed.st_dev);
+        EXPECT_EQ(seen.st_ino, handed.st_ino);
+        process.writeLine("go");
+        EXPECT_TRUE(process.wait());
+        EXPECT_EQ(process.getCallResult(), 0);
+
+        EXPECT_EQ(openDescriptors(::getpid()), before);
+        EXPECT_EQ(::fcntl(fd, F_GETFD), flags);
+        ::close(fd);
+        if (held >= 0) {
+            ::dup3(held, 3, (heldFlags & FD_CLOEXEC) != 0 ? O_CLOEXEC : 0);
+            ::close(held);
+        }
     }
 }
 

@@ -72,14 +72,16 @@ std::string localDataText()
     return "/usr/local/share";
 }
 
-// A folder this user alone controls: an existing folder (not a link) owned by the user that neither group nor
-// others may read, write or enter.
-bool isPrivateFolder(std::string const& path)
+// Why the item of POSIX text `path` is no folder this user alone controls (PredefinedOSFilePaths::whyNotPrivate);
+// "" when it is one.
+std::string whyNotPrivateFolder(std::string const& path)
 {
     struct stat status {};
-    return FileSystem::lstatItem(path, status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
-           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    if (int const error = FileSystem::lstatItem(path, status); error != 0) return path + ": " + std::strerror(error);
+    return PredefinedOSFilePaths::whyNotPrivate(status, path);
 }
+
+bool isPrivateFolder(std::string const& path) { return whyNotPrivateFolder(path).empty(); }
 
 // Why a folder of this status, named `path`, could let another user change what lies in it; "" when it cannot.
 std::string whyNotTrusted(struct stat const& status, std::string const& path)
@@ -167,13 +169,19 @@ OSFilePath appendFolder(OSFilePath const& path, std::string const& name, bool cr
 }
 
 // A sub-folder of the private temporary folder `parent`: made 0700 and checked like its parent. "" when it
-// cannot be had.
-std::string privateSubFolderText(std::string const& parent, std::string const& name, bool create)
+// cannot be had, with why in `whyNone` when given (the caller's reason is kept when there is no parent).
+std::string privateSubFolderText(std::string const& parent, std::string const& name, bool create,
+                                 std::string* whyNone)
 {
     if (parent.empty()) return std::string();
     std::string const text = (parent == "/" ? std::string() : parent) + "/" + name;
-    if (create && ::mkdir(text.c_str(), kPrivateMode) != 0 && errno != EEXIST) return std::string();
-    return isPrivateFolder(text) ? text : std::string();
+    std::string why;
+    if (create && ::mkdir(text.c_str(), kPrivateMode) != 0 && errno != EEXIST)
+        why = text + ": " + std::strerror(errno);
+    else
+        why = whyNotPrivateFolder(text);
+    if (whyNone != nullptr) *whyNone = why;
+    return why.empty() ? text : std::string();
 }
 
 std::string programName()
@@ -186,10 +194,17 @@ std::string programName()
 std::string privateTemporaryIn(std::vector<std::string> const& candidates, std::string& whyNone)
 {
     whyNone.clear();
+    std::vector<std::string> told;
+    // A folder on the way to several candidates (/tmp for a $TMPDIR in it) is named once.
+    auto const tell = [&](std::string const& why) {
+        if (std::find(told.begin(), told.end(), why) != told.end()) return;
+        told.push_back(why);
+        whyNone += (whyNone.empty() ? "" : "; ") + why;
+    };
     std::string const name = "nimbrel-" + std::to_string(::geteuid());
     for (std::string const& base : candidates) {
         if (std::string const why = whyNotTrustedWay(base); !why.empty()) {
-            whyNone += (whyNone.empty() ? "" : "; ") + why;
+            tell(why);
             continue;
         }
         // A trusted folder whose private folder cannot be had is not passed over: what is there stays as it is.
@@ -201,7 +216,7 @@ std::string privateTemporaryIn(std::vector<std::string> const& candidates, std::
             whyNone.clear();
             return folder;
         }
-        whyNone += (whyNone.empty() ? "" : "; ") + why;
+        tell(why);
         return std::string();
     }
     return std::string();
@@ -282,7 +297,8 @@ std::string PredefinedOSFilePathsImpl::getFolderText(PredefinedOSFilePaths::Fold
     switch (type) {
     case PredefinedOSFilePaths::kTemporaryFolder: return privateTemporaryText(whyNone);
     case PredefinedOSFilePaths::kTemporaryCompanyFolder:
-        return privateSubFolderText(privateTemporaryText(whyNone), PredefinedOSFilePaths::kCompanyName, create);
+        return privateSubFolderText(privateTemporaryText(whyNone), PredefinedOSFilePaths::kCompanyName, create,
+                                    whyNone);
     default: return SystemCore::PredefinedOSFilePathsImpl::getFolderText(type, create, whyNone);
     }
 }

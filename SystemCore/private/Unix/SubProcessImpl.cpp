@@ -4,6 +4,7 @@
 #include "SystemCore/Exceptions.h"
 #include "SystemCore/Logging.h"
 #include "SystemCore/StatusMessage.h"
+#include "SystemCore/SubProcess.h"
 #include "SystemCore/TaskFace.h"
 #include "SystemCore/UTFSupport.h"
 #include "SystemCore/private/Unix/ProcessImpl.h"
@@ -140,6 +141,8 @@ void SubProcessImpl::setupPipes(bool input, bool output, bool error)
 
 void SubProcessImpl::setWorkingDirectory(OSFilePath const& folder) { mWorkingDirectory = folder; }
 
+void SubProcessImpl::handDescriptor(int fd) { mHandedFd = fd; }
+
 bool SubProcessImpl::makePipe(int fds[2])
 {
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -228,6 +231,22 @@ bool SubProcessImpl::call(std::vector<std::string> const& arguments, TaskFace co
         }
     }
 
+    // The handed descriptor reaches the child through a duplicate above the number it gets there: duplicated
+    // onto another number it is always a new descriptor without close-on-exec, which onto its own number it
+    // would not be.
+    int handed = -1;
+    if (mHandedFd >= 0) {
+        handed = ::fcntl(mHandedFd, F_DUPFD_CLOEXEC, SubProcess::kHandedDescriptor + 1);
+        if (handed < 0) {
+            mLastError = errno;
+            addError(taskFace, "SubProcess could not be created", "SubProcess could not be created. %0",
+                     std::make_shared<ErrnoFormattable>(mLastError));
+            closePipes();
+            mCallResult = 1;
+            return false;
+        }
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
@@ -250,8 +269,10 @@ bool SubProcessImpl::call(std::vector<std::string> const& arguments, TaskFace co
         posix_spawn_file_actions_adddup2(&actions, mError.fds[1], STDERR_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (handed >= 0) posix_spawn_file_actions_adddup2(&actions, handed, SubProcess::kHandedDescriptor);
     // Descriptors that the host process opened without close-on-exec stay out of the child as well.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawn_file_actions_addclosefrom_np(&actions, handed >= 0 ? SubProcess::kHandedDescriptor + 1
+                                                                   : STDERR_FILENO + 1);
     std::string const folder = mWorkingDirectory.getOSPath(OSFilePath::kPOSIXPath);
     if (!folder.empty()) {
         NIMBREL_LOG_DEBUG(logger(), "Using working directory : " << folder);
@@ -271,6 +292,7 @@ bool SubProcessImpl::call(std::vector<std::string> const& arguments, TaskFace co
     closeChildEnd(mInputFds[0]);
     closeChildEnd(mOutput.fds[1]);
     closeChildEnd(mError.fds[1]);
+    closeChildEnd(handed);
 
     if (spawnError != 0) {
         mLastError = spawnError;

@@ -1,7 +1,8 @@
 // The POSIX sub-process: started with posix_spawn (no code of ours runs in the child), in a session of its
 // own, with its standard streams on the requested pipes or on /dev/null. Every descriptor made here is
-// close-on-exec, so the child inherits only its three standard streams. The working folder is entered by the
-// child alone. Reading waits with poll; writing to a child that has gone fails without raising SIGPIPE.
+// close-on-exec, so the child inherits only its three standard streams and the descriptor handed to it (a
+// duplicate made for the call). The working folder is entered by the child alone. Reading waits with poll;
+// writing to a child that has gone fails without raising SIGPIPE.
 #pragma once
 
 #include "SystemCore/OSFilePath.h"
@@ -25,6 +26,7 @@ public:
     void setBlocking(bool blocking) override;
     void setupPipes(bool input, bool output, bool error) override;
     void setWorkingDirectory(OSFilePath const& folder) override;
+    void handDescriptor(int fd) override;
     bool call(std::vector<std::string> const& arguments, TaskFace const& taskFace) override;
     bool isRunning() const override;
     bool wait(bool block, boost::posix_time::time_duration timeout) override;
@@ -68,6 +70,7 @@ private:
     bool mOutputRequested = false;
     bool mErrorRequested = false;
     OSFilePath mWorkingDirectory;
+    int mHandedFd = -1; // the caller's
     mutable int mPid = -1;
     mutable int mCallResult = 0;
     mutable int mEndSignal = 0;
