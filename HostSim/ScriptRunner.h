@@ -82,7 +82,8 @@ public:
     static constexpr char kObjectsPanel[] = "com.nimbrel.illustrator.sorvanta.processingstepsforobjects";
 
     // Loads the bundle into a new simulated host, starts the plug-in and opens its two panels. Throws
-    // std::runtime_error naming the bundle when it cannot be loaded or its start-up fails.
+    // std::runtime_error naming the bundle when it cannot be loaded or its start-up fails, and naming the folder
+    // and the reason when its resources or panel manifests cannot be read.
     explicit ScriptRunner(std::filesystem::path const& bundle);
     // Shuts the plug-in down.
     ~ScriptRunner();

@@ -62,9 +62,10 @@ void configureBasic();
 // most kMaxConfigurationSize bytes is read, without waiting on a FIFO; it is read here, as bytes, because log4cxx
 // would convert its path by the locale. A name ending in ".xml" is an XML configuration; any other file is a
 // properties file, whose names and values are taken as UTF-8 with their \uXXXX escapes decoded. A syslog appender
-// without a layout is refused (log4cxx would crash on the first message). When the file cannot be read or
-// log4cxx refuses it, one line on standard error names the file and the reason, the configuration is reset and
-// `basic` is set up instead. Answers whether the file was applied.
+// without a layout is refused (log4cxx would crash on the first message), as is a name or value holding a
+// NUL character (log4cxx would cut it short there, and so write a log file of another name). When the file
+// cannot be read or log4cxx refuses it, one line on standard error names the file and the reason, the
+// configuration is reset and `basic` is set up instead. Answers whether the file was applied.
 bool configureFromFile(std::string const& posixPath, BasicSetUp basic);
 
 // Takes back everything the configurations of this module handed to log4cxx (its appenders, their layouts and
