@@ -140,9 +140,9 @@ TEST(ScriptRunner, ANameHoldingANulByteFailsItsStepAndReachesNoOtherFile)
     std::string const there = folder.path().string() + "/";
     std::string const refused = ": a file name cannot hold a NUL byte";
     Row const rows[] = {
-        {"save", std::string("notes\0.pdf", 10), there + "notes\\0.pdf: cannot be written" + refused},
-        {"dump", std::string("notes2\0.json", 12), there + "notes2\\0.json: cannot be written" + refused},
-        {"open", std::string("notes\0.json", 11), there + "notes\\0.json: cannot be read" + refused},
+        {"save", std::string("notes\0.pdf", 10), there + "notes\\x00.pdf: cannot be written" + refused},
+        {"dump", std::string("notes2\0.json", 12), there + "notes2\\x00.json: cannot be written" + refused},
+        {"open", std::string("notes\0.json", 11), there + "notes\\x00.json: cannot be read" + refused},
     };
     json steps = {{{"open", kCarton}}};
     for (Row const& row : rows) steps.push_back({{row.step, row.name}});

@@ -1,5 +1,7 @@
 #include "HostSim/private/FileWriting.h"
 
+#include "SystemCore/UTFSupport.h"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -388,12 +390,7 @@ int renameOverTarget(Target const& target, std::string const& name, bool& replac
 
 std::string shownName(std::filesystem::path const& file)
 {
-    std::string shown;
-    for (char const c : file.native()) {
-        if (c == '\0') shown += "\\0";
-        else shown += c;
-    }
-    return shown;
+    return SystemCore::UTFSupport::escapeControlCharacters(file.native());
 }
 
 void replaceFile(std::filesystem::path const& file, std::string const& bytes)

@@ -37,7 +37,8 @@ namespace Nimbrel::HostSim {
 // the whole name. A text from a script, a document or a page that becomes a path is checked with holdsNUL.
 inline constexpr char kNULInName[] = "a file name cannot hold a NUL byte";
 inline bool holdsNUL(std::string_view text) { return text.find('\0') != std::string_view::npos; }
-// The file's name as messages show it: each NUL byte as "\0", so that no message is cut short there.
+// The file's name as messages show it: control characters escaped (UTFSupport::escapeControlCharacters), so that
+// no message is cut short at a NUL byte.
 std::string shownName(std::filesystem::path const& file);
 
 // Writes `bytes` to `file` as above. Throws std::runtime_error with the reason ("the file is locked", "it is not

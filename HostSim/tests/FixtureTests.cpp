@@ -373,7 +373,7 @@ TEST(Fixture, ANameHoldingANulByteReachesNoFile)
     std::string const untitled = R"({"layers": []})";
     Testing::writeFileBytes(folder / "notes", untitled);
     std::filesystem::path const nul = folder.path().string() + std::string("/notes\0.json", 12);
-    std::string const shown = folder.path().string() + "/notes\\0.json";
+    std::string const shown = folder.path().string() + "/notes\\x00.json";
     Documents documents;
     Handle const document = Fixture::load(documents, json::parse(untitled));
     EXPECT_THROW_WITH_TEXT(Fixture::loadFile(documents, nul), FixtureError,
