@@ -350,8 +350,9 @@ TEST(HostProgram, AResourcesFolderTheUserCannotEnterIsNamedWithTheReason)
     if (!run(program + " > /dev/null 2>&1; test $? -eq 2"))
         GTEST_SKIP() << "the program in the build folder cannot be run by user 65534";
     fs::permissions(resources, fs::perms::none);
-    bool const ran = run(program + " --plugin " + quoted(place / "Sorvanta.aip") + " " + quoted(place / "script.json") +
-                         " > " + quoted(place / "out.txt") + " 2>&1; echo $? > " + quoted(place / "status"));
+    bool const ran = run(program + " --plugin " + quoted(place / "Sorvanta.aip") + " " +
+                         quoted(place / "script.json") + " > " + quoted(place / "out.txt") + " 2>&1; echo $? > " +
+                         quoted(place / "status"));
     fs::permissions(resources, fs::perms(0755));
     ASSERT_TRUE(ran);
     EXPECT_EQ(readFileBytes(place / "status"), "2\n");

@@ -473,7 +473,8 @@ BrowserBridge::Options BrowserBridge::optionsForPanels(std::filesystem::path con
     Options options;
     options.pagesFolder = pagesFolder;
     std::error_code unknown; // then the system's jQuery is served; a page of the folder would win in any case
-    if (!std::filesystem::exists(pagesFolder / kJQueryInPanels, unknown)) options.extraFiles[kJQueryInPanels] = kJQuery;
+    if (!std::filesystem::exists(pagesFolder / kJQueryInPanels, unknown))
+        options.extraFiles[kJQueryInPanels] = kJQuery;
     return options;
 }
 

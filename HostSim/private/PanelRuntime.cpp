@@ -110,7 +110,8 @@ std::size_t PanelRuntime::readManifests(std::filesystem::path const& folder)
     std::filesystem::directory_iterator entries(folder, error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         std::error_code ignored; // a link that leads nowhere is no manifest
-        if (entries->is_regular_file(ignored) && entries->path().extension() == ".json") files.insert(entries->path());
+        if (entries->is_regular_file(ignored) && entries->path().extension() == ".json")
+            files.insert(entries->path());
     }
     if (error) throw std::runtime_error(folder.string() + ": cannot be read: " + error.message());
     for (auto const& file : files) readManifest(file);

@@ -383,8 +383,8 @@ TEST(Fixture, ANameHoldingANulByteReachesNoFile)
     EXPECT_EQ(Testing::readFileBytes(folder / "notes"), untitled);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no new file is left";
 
-    EXPECT_THROW_WITH_TEXT(Fixture::load(documents, json{{"path", std::string("/tmp/notes\0.pdf", 15)}}), FixtureError,
-                           "path: a file name cannot hold a NUL byte");
+    json const form = {{"path", std::string("/tmp/notes\0.pdf", 15)}};
+    EXPECT_THROW_WITH_TEXT(Fixture::load(documents, form), FixtureError, "path: a file name cannot hold a NUL byte");
     EXPECT_EQ(documents.order().size(), 1u);
 }
 

@@ -171,7 +171,8 @@ TEST(Host, OnlyOneHostAtATimeAndBundlesMustHaveTheirLibrary)
     EXPECT_THROW(Host(), std::logic_error);
     // The bundle's name is its last step, whatever slashes and "." steps follow it.
     std::string const library = "cannot open plug-in /nonexistent/Missing.aip/Contents/MacOS/Missing: ";
-    for (char const* bundle : {"/nonexistent/Missing.aip", "/nonexistent/Missing.aip/", "//nonexistent//Missing.aip//."}) {
+    for (char const* bundle :
+         {"/nonexistent/Missing.aip", "/nonexistent/Missing.aip/", "//nonexistent//Missing.aip//."}) {
         SCOPED_TRACE(bundle);
         try {
             host.loadBundle(bundle);
