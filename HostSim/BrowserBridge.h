@@ -13,7 +13,7 @@
 // already loaded without a page here is closed first, so the page opens its panel afresh) and closed (as the
 // user closes a panel) when its last socket goes, but not when the bridge itself goes.
 // The extensions are those the runtime has installed (PanelRuntime::readManifests) from the manifests in the
-// pages folder; their pages are served from that folder.
+// pages folder; their pages are served from that folder. A path whose decoded name holds a NUL byte finds nothing.
 // Everything runs on the thread that calls run(), runFor() or poll(): the network, the runtime listeners and the
 // work handed over with post(); it must be the thread that uses the panel runtime. Only post(), stop(),
 // getSocketCount() and getConnectionCount() may be called from other threads. The constructor throws std::runtime_error when the folder

@@ -12,8 +12,9 @@
 // Limits: lengths and coordinates (page size, bounds, artboards, origins, widths, Lab values) are finite and at
 // most kLargestLength points either way; art, dictionary containers and gradients nest at most kDeepestNesting
 // levels deep, so nothing that walks a loaded document runs out of stack.
-// Errors: a malformed form throws FixtureError naming the place ("layers[2].art[0].fill: unknown colour");
-// nothing of the refused document stays behind.
+// Errors: a malformed form throws FixtureError naming the place ("layers[2].art[0].fill: unknown colour"), as does
+// a "path" holding a NUL byte ("path: a file name cannot hold a NUL byte"), at which the system would cut the
+// name short; nothing of the refused document stays behind.
 #pragma once
 
 #include "HostSim/Documents.h"

@@ -111,8 +111,9 @@ public:
     }
 
     // ---- Plug-ins ----
-    // Opens the bundle `<Name>.aip` (its library Contents/MacOS/<Name>, which must export PluginMain). Throws
-    // std::runtime_error naming the library when it cannot be opened or has no entry point.
+    // Opens the bundle `<Name>.aip` (its library Contents/MacOS/<Name>, which must export PluginMain), taken
+    // without closing or repeated slashes and "." steps ("Dir//Name.aip/" is "Dir/Name.aip"): the plug-in's
+    // getBundle(). Throws std::runtime_error naming the library when it cannot be opened or has no entry point.
     LoadedPlugin& loadBundle(std::filesystem::path const& bundle);
     // A plug-in linked into the test program; `bundle` is the folder it reports as its own (may be empty).
     LoadedPlugin& loadPlugin(std::string const& name, PluginMainFunction entry, std::filesystem::path const& bundle);

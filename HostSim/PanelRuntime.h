@@ -59,7 +59,8 @@ public:
     // defaults to "panel", "page" to empty), and installs its extension. A file that cannot be read or does
     // not have that form throws std::runtime_error naming the file; nothing is installed then.
     void readManifest(std::filesystem::path const& file);
-    // Reads every "*.json" file of the folder in name order; answers how many were installed.
+    // Reads every "*.json" file of the folder in name order; answers how many were installed. A folder that
+    // cannot be read throws std::runtime_error naming it and the reason; nothing is installed then.
     std::size_t readManifests(std::filesystem::path const& folder);
     // The installed extensions, by ID.
     std::vector<Extension> getExtensions() const

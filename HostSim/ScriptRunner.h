@@ -45,8 +45,9 @@
 // (for a failed panel call, with what the panel shows of it: the messages the call carries, else its own text),
 // and "hostAlerts": [{"severity": "error" | "warning", "text"}] when the plug-in showed host alerts during the
 // step. A save during which the plug-in showed an error (the processing steps were not written into the file)
-// fails. A failed step makes the exit code 1; a failed "open" also ends the script, as the steps after it
-// would act on another document. A script that is not a JSON array of objects is one error line and exit code 2.
+// fails, as does a step naming a file with a NUL byte, before anything is opened or written. A failed step makes
+// the exit code 1; a failed "open" also ends the script, as the steps after it would act on another document. A
+// script that is not a JSON array of objects is one error line and exit code 2.
 // Arrays and objects nest at most 100 levels deep: a script file nested deeper is such an error line ("<file>:
 // nested deeper than 100 levels"), and a step or prompt line nested deeper fails ("a step is nested deeper than
 // 100 levels") without being printed or run.
@@ -82,7 +83,8 @@ public:
     static constexpr char kObjectsPanel[] = "com.nimbrel.illustrator.sorvanta.processingstepsforobjects";
 
     // Loads the bundle into a new simulated host, starts the plug-in and opens its two panels. Throws
-    // std::runtime_error naming the bundle when it cannot be loaded or its start-up fails.
+    // std::runtime_error naming the bundle when it cannot be loaded or its start-up fails, and naming the folder
+    // and the reason when its resources or panel manifests cannot be read.
     explicit ScriptRunner(std::filesystem::path const& bundle);
     // Shuts the plug-in down.
     ~ScriptRunner();

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -120,6 +122,39 @@ TEST(ScriptRunner, ReportsEachFailedStepAndStopsOnlyAfterAFailedOpen)
     EXPECT_NE(errors[9].find("missing.json"), std::string::npos) << errors[9];
     EXPECT_FALSE(fs::exists(folder / "never.pdf"));
     EXPECT_FALSE(fs::exists(folder / "early.pdf"));
+}
+
+// A NUL byte ends a name for the system: a step naming a file with one would reach the file of the bytes before it.
+// Saving, dumping and opening fail with the reason, and "notes" and "notes2" keep their bytes.
+TEST(ScriptRunner, ANameHoldingANulByteFailsItsStepAndReachesNoOtherFile)
+{
+    TemporaryFolder folder;
+    std::string const document = readFileBytes(kCarton); // what "notes" would open as
+    writeFileBytes(folder / "notes", document);
+    writeFileBytes(folder / "notes2", "kept");
+    struct Row {
+        std::string step;
+        std::string name;
+        std::string error;
+    };
+    std::string const there = folder.path().string() + "/";
+    std::string const refused = ": a file name cannot hold a NUL byte";
+    Row const rows[] = {
+        {"save", std::string("notes\0.pdf", 10), there + "notes\\x00.pdf: cannot be written" + refused},
+        {"dump", std::string("notes2\0.json", 12), there + "notes2\\x00.json: cannot be written" + refused},
+        {"open", std::string("notes\0.json", 11), there + "notes\\x00.json: cannot be read" + refused},
+    };
+    json steps = {{{"open", kCarton}}};
+    for (Row const& row : rows) steps.push_back({{row.step, row.name}});
+    ScriptOutput const run = runScript(steps, folder.path());
+
+    EXPECT_EQ(run.exitCode, HostSim::ScriptRunner::kStepFailed);
+    ASSERT_EQ(run.lines.size(), 4u);
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(run.lines[i + 1].value("error", "(none)"), rows[i].error) << rows[i].step;
+    EXPECT_EQ(readFileBytes(folder / "notes"), document);
+    EXPECT_EQ(readFileBytes(folder / "notes2"), "kept");
+    EXPECT_EQ(fileNames(folder.path()), (std::vector<std::string>{"notes", "notes2"}));
 }
 
 // The user's own renaming and deleting of layers in the host; a step that names no layer of the document or no
@@ -268,6 +303,62 @@ TEST(HostProgram, TheBundleWorksFromAFolderOfAnyName)
             EXPECT_EQ(fileNames(runtime / "Nimbrel"), std::vector<std::string>{});
         }
     }
+}
+
+// A bundle named as shell completion writes it, with a closing slash, or with repeated slashes and "." steps, is
+// the same bundle: it loads, finds its resources and its Kelvorn tags the saved file.
+TEST(HostProgram, ABundleNamedWithClosingOrRepeatedSlashesLoads)
+{
+    TemporaryFolder folder;
+    TemporaryFolder runtime;
+    writeFileBytes(folder / "script.json", json{{{"open", kCarton}}, {{"save", "out.pdf"}}}.dump());
+    fs::path const bundle = SORVANTA_BUNDLE;
+    std::string const program = "XDG_RUNTIME_DIR=" + quoted(runtime.path()) + " " + HOSTSIM_PROGRAM + " --plugin ";
+    std::string const inBuildFolder = "cd " + quoted(bundle.parent_path()) + " && " + program;
+    std::string const aboveIt = "cd " + quoted(bundle.parent_path().parent_path()) + " && " + program;
+    fs::path const fromAbove = bundle.parent_path().filename().string() + "//./Sorvanta.aip/.";
+    for (std::string const& command : {program + quoted(fs::path(bundle.string() + "/")),
+                                       inBuildFolder + quoted(fs::path(".//Sorvanta.aip//")),
+                                       aboveIt + quoted(fromAbove)}) {
+        SCOPED_TRACE(command);
+        fs::remove(folder / "out.pdf");
+        CommandOutput const run = runCommand(command + " " + quoted(folder / "script.json"));
+        EXPECT_EQ(run.status, 0) << run.text;
+        EXPECT_EQ(run.text.find("hostAlerts"), std::string::npos) << run.text;
+        ASSERT_TRUE(fs::exists(folder / "out.pdf")) << run.text;
+        EXPECT_EQ(groupSteps(folder / "out.pdf").at(0), "Die cut: Structural|Cutting|-");
+    }
+}
+
+// A bundle whose resources folder the user may not enter cannot be used: the program names that folder and why,
+// not a library's raw error. The superuser enters any folder, so it runs the program as another user, who must
+// then be able to run it from the build folder.
+TEST(HostProgram, AResourcesFolderTheUserCannotEnterIsNamedWithTheReason)
+{
+    TemporaryFolder folder;
+    fs::path const place = folderForOthers(folder, "place", fs::perms::all);
+    fs::copy(SORVANTA_BUNDLE, place / "Sorvanta.aip", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::path const resources = place / "Sorvanta.aip" / "Contents" / "Resources";
+    writeFileBytes(place / "script.json", "[]");
+    // Runs `shell` as the test's user, or as another one for the superuser; answers whether it ended with 0.
+    auto const run = [&place](std::string const& shell) {
+        if (::geteuid() != 0) return std::system(shell.c_str()) == 0;
+        return asUser(65534, 65534, {65534}, place, [&] { return std::system(shell.c_str()) == 0; });
+    };
+    std::string const program = HOSTSIM_PROGRAM;
+    // Without arguments the program answers its usage with exit code 2: then it and its libraries can be reached.
+    if (!run(program + " > /dev/null 2>&1; test $? -eq 2"))
+        GTEST_SKIP() << "the program in the build folder cannot be run by user 65534";
+    fs::permissions(resources, fs::perms::none);
+    bool const ran = run(program + " --plugin " + quoted(place / "Sorvanta.aip") + " " +
+                         quoted(place / "script.json") + " > " + quoted(place / "out.txt") + " 2>&1; echo $? > " +
+                         quoted(place / "status"));
+    fs::permissions(resources, fs::perms(0755));
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(readFileBytes(place / "status"), "2\n");
+    json const refusal = {{"error", "the plug-in's resources folder " + resources.string() +
+                                        " cannot be entered: Permission denied"}};
+    EXPECT_EQ(readFileBytes(place / "out.txt"), refusal.dump() + "\n");
 }
 
 // The lines of one step kind, in order.

@@ -1,6 +1,7 @@
 #include "HostSim/BrowserBridge.h"
 
 #include "HostSim/private/BrowserBridgePrivate.h"
+#include "HostSim/private/FileWriting.h"
 #include "SystemCore/Exceptions.h"
 #include "SystemCore/URLDecoder.h"
 #include "SystemCore/URLEncoder.h"
@@ -358,7 +359,8 @@ std::optional<std::string> BrowserBridge::Impl::refusal(HttpRequest const& reque
 
 std::optional<std::filesystem::path> BrowserBridge::Impl::findFile(std::string const& path) const
 {
-    if (path.size() < 2 || path.front() != '/') return std::nullopt;
+    // A decoded NUL would end the name for the system, which would serve another file.
+    if (path.size() < 2 || path.front() != '/' || holdsNUL(path)) return std::nullopt;
     auto const relative = path.substr(1);
     for (auto const& part : std::filesystem::path(relative))
         if (part.empty() || part.string().front() == '.' || part.string().find('\\') != std::string::npos)
@@ -470,7 +472,9 @@ BrowserBridge::Options BrowserBridge::optionsForPanels(std::filesystem::path con
 {
     Options options;
     options.pagesFolder = pagesFolder;
-    if (!std::filesystem::exists(pagesFolder / kJQueryInPanels)) options.extraFiles[kJQueryInPanels] = kJQuery;
+    std::error_code unknown; // then the system's jQuery is served; a page of the folder would win in any case
+    if (!std::filesystem::exists(pagesFolder / kJQueryInPanels, unknown))
+        options.extraFiles[kJQueryInPanels] = kJQuery;
     return options;
 }
 

@@ -1,5 +1,7 @@
 #include "HostSim/private/FileWriting.h"
 
+#include "SystemCore/UTFSupport.h"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -29,6 +31,11 @@ namespace {
 [[noreturn]] void failRemoved()
 {
     throw std::runtime_error("the file was removed or replaced");
+}
+
+void refuseNUL(std::filesystem::path const& file)
+{
+    if (holdsNUL(file.native())) throw std::runtime_error(kNULInName);
 }
 
 std::function<void(WriteStep)>& writeStepHook()
@@ -381,8 +388,14 @@ int renameOverTarget(Target const& target, std::string const& name, bool& replac
 
 } // namespace
 
+std::string shownName(std::filesystem::path const& file)
+{
+    return SystemCore::UTFSupport::escapeControlCharacters(file.native());
+}
+
 void replaceFile(std::filesystem::path const& file, std::string const& bytes)
 {
+    refuseNUL(file);
     Target const target = findTarget(file);
     std::optional<struct stat> const& existing = target.status;
     if (existing && !writableByUser(target.file)) throw std::runtime_error("the file is locked");
@@ -418,6 +431,7 @@ void replaceFile(std::filesystem::path const& file, std::string const& bytes)
 
 std::string readRegularFile(std::filesystem::path const& file)
 {
+    refuseNUL(file);
     // Looked at before it is opened: a FIFO is never opened, which would release a writer waiting on it.
     Descriptor found(::open(file.c_str(), O_PATH | O_CLOEXEC));
     if (found.get() < 0) failWith(errno);

@@ -22,21 +22,32 @@
 // where that signal would end it (its default action); a program that handles them itself keeps them.
 // Reading a document the user opens takes regular files only, looked at before they are opened, so that a FIFO
 // is never opened (which would keep the host waiting, or release a writer waiting on it).
+// A name holding a NUL byte is refused by both before anything is opened ("a file name cannot hold a NUL byte"):
+// the system would end the name there and so reach another file.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace Nimbrel::HostSim {
 
+// Why a text cannot name a file: a NUL byte ends a name for the system, which would take the bytes before it for
+// the whole name. A text from a script, a document or a page that becomes a path is checked with holdsNUL.
+inline constexpr char kNULInName[] = "a file name cannot hold a NUL byte";
+inline bool holdsNUL(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+// The file's name as messages show it: control characters escaped (UTFSupport::escapeControlCharacters), so that
+// no message is cut short at a NUL byte.
+std::string shownName(std::filesystem::path const& file);
+
 // Writes `bytes` to `file` as above. Throws std::runtime_error with the reason ("the file is locked", "it is not
-// a regular file", "the file was removed or replaced", or the system's text); nothing is left behind but what
-// was there.
+// a regular file", "the file was removed or replaced", kNULInName, or the system's text); nothing is left behind
+// but what was there.
 void replaceFile(std::filesystem::path const& file, std::string const& bytes);
 
 // The whole content of the regular file `file` (links followed). Throws std::runtime_error with the reason ("it is
-// not a regular file", or the system's text).
+// not a regular file", kNULInName, or the system's text).
 std::string readRegularFile(std::filesystem::path const& file);
 
 // ---- For tests

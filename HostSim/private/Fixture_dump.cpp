@@ -304,13 +304,14 @@ void Fixture::dumpFile(Documents const& documents, Handle document, std::filesys
     if (std::optional<std::string> place = placeOfNonUTF8(form)) {
         // Said to be the document's own, so that it is not taken for the path being written.
         if (*place == "path") *place += " (the document's own)";
-        throw FixtureError(file.string() + ": cannot be written: " + *place + ": not UTF-8 text, which JSON cannot hold");
+        throw FixtureError(shownName(file) + ": cannot be written: " + *place +
+                           ": not UTF-8 text, which JSON cannot hold");
     }
     std::string const text = form.dump(2) + "\n";
     try {
         replaceFile(file, text);
     } catch (std::exception const& error) {
-        throw FixtureError(file.string() + ": cannot be written: " + error.what());
+        throw FixtureError(shownName(file) + ": cannot be written: " + error.what());
     }
 }
 

@@ -195,7 +195,11 @@ public:
                    {"path", "modified", "page", "dictionary", "nonRecordedDictionary", "artboards",
                     "activeArtboard", "customColors", "swatches", "layers"});
         DocumentRecord& record = *mDocuments.document(mDocument);
-        if (form.contains("path")) record.path = string(form["path"], root.field("path"));
+        if (form.contains("path")) {
+            // Saved to later, and handed to the plug-ins, as the document's own file.
+            record.path = string(form["path"], root.field("path"));
+            if (holdsNUL(record.path)) fail(root.field("path"), kNULInName);
+        }
         if (form.contains("modified")) record.modified = boolean(form["modified"], root.field("modified"));
         if (form.contains("page")) {
             auto const page = numbers<2>(form["page"], root.field("page"), false);
@@ -672,19 +676,19 @@ Handle Fixture::loadFile(Documents& documents, std::filesystem::path const& file
     try {
         text = readRegularFile(file);
     } catch (std::runtime_error const& error) {
-        throw FixtureError(file.string() + ": cannot be read: " + error.what());
+        throw FixtureError(shownName(file) + ": cannot be read: " + error.what());
     }
     json form;
     try {
         form = json::parse(text);
     } catch (json::exception const& error) {
-        throw FixtureError(file.string() + ": not JSON: " + error.what());
+        throw FixtureError(shownName(file) + ": not JSON: " + error.what());
     }
     Handle document = 0;
     try {
         document = load(documents, form);
     } catch (FixtureError const& error) {
-        throw FixtureError(file.string() + ": " + error.what());
+        throw FixtureError(shownName(file) + ": " + error.what());
     }
     DocumentRecord& record = *documents.document(document);
     if (record.path.empty()) record.path = file.string();

@@ -60,8 +60,24 @@ Host* Host::current() { return sCurrent; }
 
 SPBasicSuite const* Host::basicSuite() const { return &kBasicSuite; }
 
-LoadedPlugin& Host::loadBundle(std::filesystem::path const& bundle)
+namespace {
+
+// The same folder without the slashes that name no further folder: a closing one, as shell completion writes it,
+// repeated ones and "." steps. ".." stays: through a link it need not lead back where it came from.
+std::filesystem::path withoutEmptySteps(std::filesystem::path const& folder)
 {
+    std::filesystem::path clean;
+    for (std::filesystem::path const& step : folder)
+        if (!step.empty() && step != ".") clean /= step;
+    return clean.empty() && !folder.empty() ? std::filesystem::path(".") : clean;
+}
+
+} // namespace
+
+LoadedPlugin& Host::loadBundle(std::filesystem::path const& given)
+{
+    // The plug-in's name, and the folder it is told is its own, are taken from the bundle's last step.
+    std::filesystem::path const bundle = withoutEmptySteps(given);
     std::string const name = bundle.stem().string();
     std::filesystem::path const library = bundle / "Contents" / "MacOS" / name;
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -105,8 +106,14 @@ void PanelRuntime::readManifest(std::filesystem::path const& file)
 std::size_t PanelRuntime::readManifests(std::filesystem::path const& folder)
 {
     std::set<std::filesystem::path> files;
-    for (auto const& entry : std::filesystem::directory_iterator(folder))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.insert(entry.path());
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        std::error_code ignored; // a link that leads nowhere is no manifest
+        if (entries->is_regular_file(ignored) && entries->path().extension() == ".json")
+            files.insert(entries->path());
+    }
+    if (error) throw std::runtime_error(folder.string() + ": cannot be read: " + error.message());
     for (auto const& file : files) readManifest(file);
     return files.size();
 }

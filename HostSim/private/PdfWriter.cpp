@@ -334,13 +334,13 @@ std::string PdfWriter::render(Documents const& documents, Handle document)
 
 void PdfWriter::write(Documents const& documents, Handle document, std::filesystem::path const& file)
 {
-    if (documents.document(document) == nullptr) throw PdfWriteError(file.string() + ": not an open document");
+    if (documents.document(document) == nullptr) throw PdfWriteError(shownName(file) + ": not an open document");
     std::string bytes;
     try {
         bytes = render(documents, document);
         replaceFile(file, bytes);
     } catch (std::exception const& error) {
-        throw PdfWriteError(file.string() + ": cannot be written: " + error.what());
+        throw PdfWriteError(shownName(file) + ": cannot be written: " + error.what());
     }
 }
 

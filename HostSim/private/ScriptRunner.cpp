@@ -9,7 +9,11 @@
 #include "HostSim/private/LimitedJSON.h"
 #include "HostSim/private/ScriptRunnerPrivate.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -62,6 +66,28 @@ std::string requireText(json const& value, std::string const& step)
     return value.get<std::string>();
 }
 
+// Installs the panel extensions of the bundle's Resources/Panels manifests; a bundle without that folder has
+// none. A folder on the way that the user may not enter makes the bundle unusable: std::runtime_error names it
+// and the system's reason.
+void readPanelManifests(std::filesystem::path const& bundle, PanelRuntime& runtime)
+{
+    std::filesystem::path const resources = bundle / "Contents" / "Resources";
+    std::filesystem::path const panels = resources / "Panels";
+    struct stat status {};
+    if (::stat(panels.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) runtime.readManifests(panels);
+        return;
+    }
+    int const error = errno;
+    if (error == ENOENT || error == ENOTDIR) return;
+    // The plug-in's library was opened from Contents/MacOS: Contents can be entered, its resources folder not.
+    if (error == EACCES)
+        throw std::runtime_error("the plug-in's resources folder " + resources.string() +
+                                 " cannot be entered: " + std::strerror(error));
+    throw std::runtime_error("the plug-in's panels folder " + panels.string() + " cannot be reached: " +
+                             std::strerror(error));
+}
+
 } // namespace
 
 ScriptRunner::Impl::Impl(std::filesystem::path const& bundle)
@@ -70,11 +96,9 @@ ScriptRunner::Impl::Impl(std::filesystem::path const& bundle)
     host.setRecordingCalls(false);
     PanelRuntime& runtime = PanelRuntime::get();
     runtime.reset();
-    // The panel extensions that the bundle installs.
-    std::filesystem::path const panels = bundle / "Contents" / "Resources" / "Panels";
-    if (std::filesystem::is_directory(panels)) runtime.readManifests(panels);
     host.service<Saving>().setFormat(Saving::Format::kPdf);
     plugin = &host.loadBundle(bundle);
+    readPanelManifests(plugin->getBundle(), runtime);
     if (ASErr const error = plugin->startup(); error != kNoErr)
         throw std::runtime_error(bundle.string() + ": the plug-in's start-up answered " + codeText(error));
     // The user opens both panels; their pages report their windows ready.

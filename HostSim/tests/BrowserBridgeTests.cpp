@@ -212,6 +212,8 @@ TEST_F(BrowserBridgeTest, ServesOnlyRequestsWithTheTokenForItsOwnHostAndOrigin)
         {"extra file", http::verb::get, at("/Shared/extra.js"), {{"Host", host()}}, 200},
         {"parent folder", http::verb::get, at("/Panel/../../secret.txt"), {{"Host", host()}}, 404},
         {"encoded parent folder", http::verb::get, at("/%2e%2e/secret.txt"), {{"Host", host()}}, 404},
+        {"a page cut short by an encoded NUL", http::verb::get, at("/Panel/index.html%00.txt"), {{"Host", host()}},
+         404},
         {"link out of the folder", http::verb::get, at("/Panel/leak.txt"), {{"Host", host()}}, 404},
         {"manifest folder itself", http::verb::get, at("/"), {{"Host", host()}}, 404},
         {"the token alone", http::verb::get, at(""), {{"Host", host()}}, 404},

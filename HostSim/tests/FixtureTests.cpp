@@ -364,5 +364,29 @@ TEST(Fixture, AFileGivesItsPathToAnUntitledFormAndNamesItselfInMessages)
     EXPECT_EQ(documents.order().size(), 2u);
 }
 
+// A NUL byte ends a name for the system, which would take the bytes before it for the whole name: reading and
+// dumping refuse such a name before anything is opened, and a form cannot give the document such a path to be
+// saved to later.
+TEST(Fixture, ANameHoldingANulByteReachesNoFile)
+{
+    Testing::TemporaryFolder folder;
+    std::string const untitled = R"({"layers": []})";
+    Testing::writeFileBytes(folder / "notes", untitled);
+    std::filesystem::path const nul = folder.path().string() + std::string("/notes\0.json", 12);
+    std::string const shown = folder.path().string() + "/notes\\x00.json";
+    Documents documents;
+    Handle const document = Fixture::load(documents, json::parse(untitled));
+    EXPECT_THROW_WITH_TEXT(Fixture::loadFile(documents, nul), FixtureError,
+                           shown + ": cannot be read: a file name cannot hold a NUL byte");
+    EXPECT_THROW_WITH_TEXT(Fixture::dumpFile(documents, document, nul), FixtureError,
+                           shown + ": cannot be written: a file name cannot hold a NUL byte");
+    EXPECT_EQ(Testing::readFileBytes(folder / "notes"), untitled);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no new file is left";
+
+    json const form = {{"path", std::string("/tmp/notes\0.pdf", 15)}};
+    EXPECT_THROW_WITH_TEXT(Fixture::load(documents, form), FixtureError, "path: a file name cannot hold a NUL byte");
+    EXPECT_EQ(documents.order().size(), 1u);
+}
+
 } // namespace
 } // namespace Nimbrel::HostSim

@@ -169,6 +169,17 @@ TEST(Host, OnlyOneHostAtATimeAndBundlesMustHaveTheirLibrary)
 {
     Host host;
     EXPECT_THROW(Host(), std::logic_error);
-    EXPECT_THROW(host.loadBundle("/nonexistent/Missing.aip"), std::runtime_error);
+    // The bundle's name is its last step, whatever slashes and "." steps follow it.
+    std::string const library = "cannot open plug-in /nonexistent/Missing.aip/Contents/MacOS/Missing: ";
+    for (char const* bundle :
+         {"/nonexistent/Missing.aip", "/nonexistent/Missing.aip/", "//nonexistent//Missing.aip//."}) {
+        SCOPED_TRACE(bundle);
+        try {
+            host.loadBundle(bundle);
+            ADD_FAILURE() << "loaded";
+        } catch (std::runtime_error const& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(library, 0), 0u) << error.what();
+        }
+    }
     EXPECT_EQ(Host::current(), &host);
 }

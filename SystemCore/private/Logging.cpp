@@ -278,6 +278,9 @@ std::string parseProperties(std::string const& bytes, log4cxx::helpers::Properti
         std::string value;
         if (!unescape(logical.substr(0, keyEnd), key) || !unescape(logical.substr(valueStart), value))
             return "line " + std::to_string(startLine) + ": a \\u escape without four hexadecimal digits";
+        // log4cxx ends a text at a NUL: a file name so cut short would name another file.
+        if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos)
+            return "line " + std::to_string(startLine) + ": a NUL character, where log4cxx would cut the text short";
         properties.setProperty(key, value);
         lines[key] = startLine;
     }

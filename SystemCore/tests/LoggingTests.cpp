@@ -271,6 +271,13 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
          "line 3: the appender A holds itself"},
         {"escape.properties", "# comment\n" + kAppender + "F.File=Pr\\u00f\n",
          "line 2: a \\u escape without four hexadecimal digits"},
+        // The file's name cut short at the NUL would be out.log, which must stay unwritten.
+        {"nul-escape.properties", "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" +
+                                      kAppender + "F.File=" + out.string() + "\\u0000.txt\n" + kAppender +
+                                      "F.layout=org.apache.log4j.SimpleLayout\n",
+         "line 3: a NUL character, where log4cxx would cut the text short"},
+        {"nul-byte.properties", fileAppender + kAppender + "F.Threshold=INFO" + std::string(1, '\0') + "x\n",
+         "line 5: a NUL character, where log4cxx would cut the text short"},
         {"large.properties", consoleOnRoot() + "#" + std::string(Logging::kMaxConfigurationSize, 'x') + "\n",
          "larger than 1048576 bytes"},
         {"fifo.properties", "", "not a regular file"},
