@@ -327,17 +327,6 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string co
         NIMBREL_LOG_ERROR(getLogger(), written << ": the processing steps were not written into the file: " << why);
         return StepsNotWritten(why);
     };
-    SystemCore::PredefinedOSFilePaths paths;
-    std::string whyNoFolder;
-    if (paths.getFolderText(SystemCore::PredefinedOSFilePaths::kTemporaryFolder, true, &whyNoFolder).empty() &&
-        !whyNoFolder.empty()) {
-        StepsNotWritten const error = notWritten("no temporary folder is private to the user (" + whyNoFolder + ")");
-        WindowSupport::addMessage(
-            taskFace, SystemCore::StatusMessage::kError, "Processing steps not written",
-            "The processing steps could not be written into %0: no temporary folder is private to you (%1)",
-            {shown, whyNoFolder});
-        throw error;
-    }
     auto const folderNotUsable = [&](std::string const& reason) {
         StepsNotWritten const error = notWritten("the folder of the commands files cannot be used (" + reason + ")");
         WindowSupport::addMessage(
@@ -346,9 +335,25 @@ void PostProcessPDF::execute(AIPluginCore::DocumentPtr& document, std::string co
             {shown, reason});
         throw error;
     };
+    SystemCore::PredefinedOSFilePaths paths;
+    std::string whyNoFolder;
     std::string const folder =
         paths.getFolderText(SystemCore::PredefinedOSFilePaths::kTemporaryCompanyFolder, true, &whyNoFolder);
-    if (folder.empty()) folderNotUsable(whyNoFolder.empty() ? std::string("it cannot be found") : whyNoFolder);
+    if (folder.empty()) {
+        // Told apart only when it failed: no private temporary folder at all, or only the maker's folder in it.
+        std::string whyNoPrivate;
+        if (paths.getFolderText(SystemCore::PredefinedOSFilePaths::kTemporaryFolder, false, &whyNoPrivate).empty() &&
+            !whyNoPrivate.empty()) {
+            StepsNotWritten const error =
+                notWritten("no temporary folder is private to the user (" + whyNoPrivate + ")");
+            WindowSupport::addMessage(
+                taskFace, SystemCore::StatusMessage::kError, "Processing steps not written",
+                "The processing steps could not be written into %0: no temporary folder is private to you (%1)",
+                {shown, whyNoPrivate});
+            throw error;
+        }
+        folderNotUsable(whyNoFolder.empty() ? std::string("it cannot be found") : whyNoFolder);
+    }
     std::unique_ptr<CommandsFile> file;
     try {
         file = std::make_unique<CommandsFile>(commands.commands, folder, written);

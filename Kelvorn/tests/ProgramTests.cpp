@@ -171,7 +171,9 @@ protected:
 
     ProgramRun run(Strings const& arguments, std::optional<rlim_t> fileSizeLimit = {}) const
     {
-        return runKelvorn(mFolder.path(), arguments, {fileSizeLimit});
+        RunSettings settings;
+        settings.fileSizeLimit = fileSizeLimit;
+        return runKelvorn(mFolder.path(), arguments, settings);
     }
 
     Testing::TemporaryFolder mFolder;
@@ -404,8 +406,8 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
     struct Row {
         std::string name;   // the configuration's file
         std::string content; // written unless empty
-        std::string told;   // standard error's last line after "Log configuration <name> not used: "; empty: used
-        std::string inFile; // a line kelvorn.log holds afterwards; empty: it stays empty
+        std::string told;        // standard error's last line after "Log configuration <name> not used: "; empty: used
+        std::string inFile = {}; // a line kelvorn.log holds afterwards; empty: it stays empty
         bool onConsole = false; // "Weiß" logged on the console
     };
     std::string const logged = "Updating OCG Wei\xC3\x9F\n";

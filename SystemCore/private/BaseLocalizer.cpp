@@ -32,7 +32,6 @@ std::vector<std::string> findResources(std::string const& relativePath)
     return PackageManager::getInstance()->getResourceTexts(relativePath, PackageManager::kWhileGoToNext);
 }
 
-
 // The language folders ("<code>.lproj") in `resources`, in listing order, added to `folders`; false when the
 // folder cannot be listed or holds nothing, so that it is listed again.
 bool listLanguageFolders(std::string const& resources, std::vector<std::string>& folders)

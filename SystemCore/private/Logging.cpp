@@ -15,6 +15,7 @@
 #include <log4cxx/helpers/outputstreamwriter.h>
 #include <log4cxx/helpers/pool.h>
 #include <log4cxx/helpers/properties.h>
+#include <log4cxx/helpers/stringhelper.h>
 #include <log4cxx/level.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/propertyconfigurator.h>
@@ -307,13 +308,6 @@ std::string substituted(std::string const& value, log4cxx::helpers::Properties& 
     }
 }
 
-std::string trimmed(std::string const& text)
-{
-    std::size_t const first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // log4cxx converts the escapes of a conversion pattern reading past the end of a value that ends in a backslash
 // not escaped by another one, and crashes.
 bool isConversionPatternItCannotConvert(std::string const& option, std::string const& value)
@@ -326,7 +320,9 @@ bool isConversionPatternItCannotConvert(std::string const& option, std::string c
 log4cxx::AppenderPtr appenderOfClass(std::string const& className)
 {
     try {
-        log4cxx::helpers::ObjectPtr const instance(log4cxx::helpers::Loader::loadClass(className).newInstance());
+        // Trimmed as log4cxx trims a class name before it looks it up.
+        log4cxx::helpers::ObjectPtr const instance(
+            log4cxx::helpers::Loader::loadClass(log4cxx::helpers::StringHelper::trim(className)).newInstance());
         return std::dynamic_pointer_cast<log4cxx::Appender>(instance);
     } catch (std::exception const&) {
         return nullptr;
@@ -399,7 +395,7 @@ std::string prepareProperties(log4cxx::helpers::Properties& properties,
                 appender.where = lineOf(option);
             }
         }
-        log4cxx::AppenderPtr made = appenderOfClass(trimmed(appender.className));
+        log4cxx::AppenderPtr made = appenderOfClass(appender.className);
         // log4cxx reads a properties file's daily rolling appender, a class it does not have, as a rolling one.
         if (!made && appender.className.ends_with("DailyRollingFileAppender"))
             made = std::make_shared<log4cxx::rolling::RollingFileAppender>();
@@ -442,7 +438,7 @@ public:
                     result.insert(appender.tagEnd, param);
             };
             std::string const wrong =
-                checkAppender(appender.text, appenderOfClass(trimmed(appender.text.className)), addEncoding);
+                checkAppender(appender.text, appenderOfClass(appender.text.className), addEncoding);
             if (!wrong.empty()) return wrong;
         }
         return {};
