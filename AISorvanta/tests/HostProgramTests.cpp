@@ -332,7 +332,7 @@ TEST(HostProgram, ABundleNamedWithClosingOrRepeatedSlashesLoads)
 
 // A bundle whose resources folder the user may not enter cannot be used: the program names that folder and why,
 // not a library's raw error. The superuser enters any folder, so it runs the program as another user, who must
-// then be able to run it from the build folder.
+// then be able to run it from the build folder and to work in the test's folder.
 TEST(HostProgram, AResourcesFolderTheUserCannotEnterIsNamedWithTheReason)
 {
     TemporaryFolder folder;
@@ -346,6 +346,8 @@ TEST(HostProgram, AResourcesFolderTheUserCannotEnterIsNamedWithTheReason)
         return asUser(65534, 65534, {65534}, place, [&] { return std::system(shell.c_str()) == 0; });
     };
     std::string const program = HOSTSIM_PROGRAM;
+    if (::geteuid() == 0)
+        NIMBREL_REQUIRE_USER_REACHES(65534, 65534, {65534}, {{place, R_OK | W_OK | X_OK}, {program, X_OK}});
     // Without arguments the program answers its usage with exit code 2: then it and its libraries can be reached.
     if (!run(program + " > /dev/null 2>&1; test $? -eq 2"))
         GTEST_SKIP() << "the program in the build folder cannot be run by user 65534";

@@ -388,8 +388,7 @@ TEST(PdfWriter, ASaveKeepsTheOwnerAndGroupAsFarAsTheSavingUserMay)
                                1234, 1235},
                            Row{"a user outside the group keeps neither", 1234, {1234}, 1233, 1236, 0666, 1234, 1234}}) {
         SCOPED_TRACE(row.what);
-        if (!Testing::userCanReach(row.user, row.groups.front(), shared, W_OK | X_OK))
-            GTEST_SKIP() << "user " << row.user << " cannot reach " << shared << ": a folder above it is closed to others";
+        NIMBREL_REQUIRE_USER_REACHES(row.user, row.groups.front(), row.groups, {{shared, W_OK | X_OK}});
         fs::path const target = shared / "carton.pdf";
         Testing::writeFileBytes(target, "old");
         ASSERT_EQ(::chown(target.c_str(), row.owner, row.group), 0);
@@ -420,8 +419,7 @@ TEST(PdfWriter, ALinkThatTheSystemWillNotFollowIsRefused)
     fs::path const sticky = Testing::folderForOthers(folder, "sticky", fs::perms(01777));
     fs::path const mine = folder / "mine.pdf";
     Testing::writeFileBytes(mine, "old");
-    if (!Testing::userCanReach(65534, 65534, sticky, W_OK | X_OK))
-        GTEST_SKIP() << "user 65534 cannot reach " << sticky << ": a folder above it is closed to others";
+    NIMBREL_REQUIRE_USER_REACHES(65534, 65534, {65534}, {{sticky, W_OK | X_OK}});
     ASSERT_TRUE(Testing::asUser(65534, 65534, {65534}, sticky, [&] { return ::symlink(mine.c_str(), "planted.pdf") == 0; }));
     Documents documents;
     Handle const document = Fixture::load(documents, oneObject(json::object()));
@@ -743,6 +741,7 @@ TEST(PdfWriter, TheSystemsAccessRulesSayWhetherTheFileIsLocked)
                            Row{"a user whom the ACL lets write a file others may only read", 1234, 1233, 0644,
                                writableFor1234, false, true}}) {
         SCOPED_TRACE(row.what);
+        NIMBREL_REQUIRE_USER_REACHES(row.user, row.user, {row.user}, {{shared, W_OK | X_OK}});
         for (auto const& entry : fs::directory_iterator(shared)) fs::remove_all(entry.path());
         fs::path const file = shared / "carton.pdf";
         Testing::writeFileBytes(file, "old");

@@ -113,7 +113,6 @@ StartedRun startKelvorn(fs::path const& folder, Strings const& arguments, RunSet
         close(pipeEnds[1]);
         int const nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
-        if (chdir(folder.c_str()) != 0) _exit(127);
         if (settings.fileSizeLimit) {
             std::signal(SIGXFSZ, SIG_DFL);
             rlimit const limit{*settings.fileSizeLimit, *settings.fileSizeLimit};
@@ -121,6 +120,8 @@ StartedRun startKelvorn(fs::path const& folder, Strings const& arguments, RunSet
         }
         gid_t const nobody = 65534;
         if (otherUser && (setgroups(1, &nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(127);
+        // Entered as the user who runs the program: the superuser would enter a folder closed to that user.
+        if (chdir(folder.c_str()) != 0) _exit(127);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -831,9 +832,11 @@ TEST_F(KelvornProgram, FoldersThatCannotBeListedAndPatternsWithoutMatchAreNamed)
     RunSettings settings{{}, true, mFolder / "program" / "Kelvorn"};
     fs::create_directory(mFolder / "program");
     fs::copy_file(KELVORN_BINARY, settings.program);
-    if (geteuid() == 0 && !(Testing::userCanReach(65534, 65534, settings.program, X_OK) &&
-                            Testing::userCanReach(65534, 65534, shared, R_OK | W_OK | X_OK)))
-        GTEST_SKIP() << "user 65534 cannot reach " << mFolder.path() << ": a folder above it is closed to others";
+    if (geteuid() == 0)
+        NIMBREL_REQUIRE_USER_REACHES(65534, 65534, {65534},
+                                     {{settings.program, X_OK},
+                                      {shared, R_OK | W_OK | X_OK},
+                                      {mFolder / "quiet.properties", R_OK}});
 
     struct Row {
         Strings inputs;

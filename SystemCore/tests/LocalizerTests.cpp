@@ -303,8 +303,7 @@ TEST(BaseLocalizer, WhatCouldNotBeReadIsReadOnTheNextMiss)
         return true;
     };
     if (::geteuid() == 0) {
-        if (!Nimbrel::Testing::userCanReach(65534, 65534, shared, R_OK | W_OK | X_OK))
-            GTEST_SKIP() << "user 65534 cannot reach " << shared << ": a folder above it is closed to others";
+        NIMBREL_REQUIRE_USER_REACHES(65534, 65534, {65534}, {{shared, R_OK | W_OK | X_OK}});
         ASSERT_TRUE(Nimbrel::Testing::asUser(65534, 65534, {65534}, shared, work));
     } else
         ASSERT_TRUE(work());

@@ -1,11 +1,14 @@
 #include "SystemCore/tests/Support/TestSupport.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -104,8 +107,9 @@ bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesys
     if (child == 0) {
         bool done = false;
         try {
-            done = ::chdir(folder.c_str()) == 0 && ::setgroups(groups.size(), groups.data()) == 0 &&
-                   ::setgid(gid) == 0 && ::setuid(uid) == 0 && work();
+            // The folder is entered as the user: the superuser would enter it where the user could not.
+            done = ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 &&
+                   ::chdir(folder.c_str()) == 0 && work();
         } catch (std::exception const&) {
         }
         ::_exit(done ? 0 : 1);
@@ -114,9 +118,54 @@ bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesys
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool userCanReach(uid_t uid, gid_t gid, std::filesystem::path const& path, int mode)
+namespace {
+
+// Why the calling user cannot use `path` as the access(2) `mode` asks: the first folder on the way that it may not
+// search, else the system's reason; "" when it can.
+std::string whyCannotUse(std::filesystem::path const& path, int mode)
 {
-    return asUser(uid, gid, {gid}, "/", [&] { return ::access(path.c_str(), mode) == 0; });
+    if (::access(path.c_str(), mode) == 0) return std::string();
+    int const error = errno;
+    std::filesystem::path above;
+    for (auto const& part : path.parent_path()) {
+        above /= part;
+        if (::access(above.c_str(), X_OK) != 0)
+            return "a folder above it, " + above.string() + ", is closed to others";
+    }
+    return std::strerror(error);
+}
+
+} // namespace
+
+std::optional<std::string> whyUserCannotReach(uid_t uid, gid_t gid, std::vector<gid_t> const& groups,
+                                              std::vector<UserNeed> const& needs)
+{
+    // The user asks from the root folder, so a relative path is made absolute here first.
+    std::vector<std::filesystem::path> paths;
+    for (UserNeed const& need : needs) paths.push_back(std::filesystem::absolute(need.path));
+    // The user's answer comes back through a pipe; it is short enough never to fill it.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe to ask user " + std::to_string(uid));
+    bool const asked = asUser(uid, gid, groups, "/", [&] {
+        for (std::size_t i = 0; i < needs.size(); ++i) {
+            std::string const why = whyCannotUse(paths[i], needs[i].mode);
+            if (why.empty()) continue;
+            std::string const notice =
+                "user " + std::to_string(uid) + " cannot reach " + needs[i].path.string() + ": " + why;
+            return ::write(ends[1], notice.data(), notice.size()) == static_cast<ssize_t>(notice.size());
+        }
+        return true;
+    });
+    ::close(ends[1]);
+    std::string notice;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        notice.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    if (!asked) return "the test cannot become user " + std::to_string(uid) + " here";
+    if (notice.empty()) return std::nullopt;
+    return notice;
 }
 
 std::filesystem::path folderForOthers(TemporaryFolder const& folder, std::string const& name,

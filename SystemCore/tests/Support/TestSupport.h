@@ -72,18 +72,27 @@ std::string readFileBytes(std::filesystem::path const& path);
 // Writes bytes to a file, replacing it; throws std::runtime_error on failure.
 void writeFileBytes(std::filesystem::path const& path, std::string const& bytes);
 
-// Runs `work` in a child process as the user `uid` of the group `gid` and the `groups` besides, in `folder`;
-// answers whether it could and `work` answered true without throwing. Only the superuser may.
+// Runs `work` in a child process as the user `uid` of the group `gid` and the `groups` besides, in `folder`, which
+// the child enters only as that user; answers whether it could and `work` answered true without throwing. Only the
+// superuser may. A test first requires the user to reach what it hands over (NIMBREL_REQUIRE_USER_REACHES).
 bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesystem::path const& folder,
             std::function<bool()> const& work);
 
-// Whether the user `uid` of the group `gid` can reach `path` through every folder on the way and use it as the
-// access(2) `mode` asks. A test that works as another user asks first: the folders above the build tree or the
-// temporary folder may be closed to others. Only the superuser may ask.
-bool userCanReach(uid_t uid, gid_t gid, std::filesystem::path const& path, int mode);
+// A path that a test hands to another user, and how the user must be able to use it, as the access(2) `mode`.
+struct UserNeed {
+    std::filesystem::path path;
+    int mode;
+};
+
+// Why the user `uid` of the group `gid` and the `groups` besides cannot use every path of `needs` as it asks, found
+// as that user in a child process: "user U cannot reach P: a folder above it, F, is closed to others" when a folder
+// on the way keeps the user out, else "user U cannot reach P: " and the system's reason. Nothing when the user can.
+// The folders above the build tree or the temporary folder may be closed to others. Only the superuser may ask.
+std::optional<std::string> whyUserCannotReach(uid_t uid, gid_t gid, std::vector<gid_t> const& groups,
+                                              std::vector<UserNeed> const& needs);
 
 // A folder named `name` in `folder`, with `mode`, open to other users as far as `folder` is: the folders above
-// it may still keep them out (userCanReach tells).
+// it may still keep them out (whyUserCannotReach tells).
 std::filesystem::path folderForOthers(TemporaryFolder const& folder, std::string const& name,
                                       std::filesystem::perms mode);
 
@@ -94,6 +103,13 @@ std::filesystem::path folderForOthers(TemporaryFolder const& folder, std::string
     auto var##_opt = ::Nimbrel::Testing::corpusFolder();                                     \
     if (!var##_opt) GTEST_SKIP() << "shared PDF corpus not found beside the checkout";       \
     std::filesystem::path const var = *var##_opt
+
+// Skips the current test with the notice of whyUserCannotReach(arguments) when the user cannot reach all it needs.
+// A loop whose body leaves the test rather than an if, so that it takes no else that follows it.
+#define NIMBREL_REQUIRE_USER_REACHES(...)                                                    \
+    for (auto const nimbrelWhyNot = ::Nimbrel::Testing::whyUserCannotReach(__VA_ARGS__);     \
+         nimbrelWhyNot;)                                                                     \
+        GTEST_SKIP() << *nimbrelWhyNot
 
 // Expects `statement` to throw `type` whose what() equals `text` (works for std and system exceptions).
 #define EXPECT_THROW_WITH_TEXT(statement, type, text)                                        \
