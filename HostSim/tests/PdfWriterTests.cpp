@@ -789,7 +789,8 @@ TEST(PdfWriter, ASignalThatEndsTheProgramDuringASaveRemovesTheNewFileFirst)
         Testing::writeFileBytes(target, "old");
         pid_t const child = ::fork();
         if (child == 0) {
-            if (row.ignored) std::signal(row.signal, SIG_IGN);
+            // Whatever the test program was started with (a program started in the background ignores SIGINT).
+            std::signal(row.signal, row.ignored ? SIG_IGN : SIG_DFL);
             setWriteStepHook([&](WriteStep step) {
                 if (step == row.step) std::raise(row.signal);
             });

@@ -1,6 +1,6 @@
-// ctest runs every case in a process of its own: the configuration check runs once per process.
 #include "SystemCore/Logging.h"
 
+#include "SystemCore/tests/Support/FreshProcess.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <log4cxx/appenderskeleton.h>
@@ -20,20 +20,37 @@
 
 using Nimbrel::SystemCore::getLogger;
 namespace Logging = Nimbrel::SystemCore::Logging;
+using Nimbrel::Testing::inAFreshProcess;
 using Nimbrel::Testing::ScopedEnvironment;
 using Nimbrel::Testing::TemporaryFolder;
 
 namespace {
 
-// Runs the test from an empty folder so that no default configuration file is picked up.
+// Every case starts with log4cxx as a program finds it, nothing configured and every logger at its default, and
+// leaves it so whatever it configured, however it ended; it runs from an empty folder so that no default
+// configuration file is picked up. What a process does only once, its configuration check and its report of a
+// failing appender, a case sees in a fresh process (inAFreshProcess).
 class LoggingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        forgetConfiguration();
         mOldFolder = std::filesystem::current_path();
         std::filesystem::current_path(mFolder.path());
     }
-    void TearDown() override { std::filesystem::current_path(mOldFolder); }
+    void TearDown() override
+    {
+        forgetConfiguration();
+        std::filesystem::current_path(mOldFolder);
+    }
+
+    // Takes back what this module configured, then resets log4cxx to unconfigured: no appender, every level
+    // unset but the root's.
+    static void forgetConfiguration()
+    {
+        Logging::releaseConfiguration();
+        log4cxx::LogManager::getLoggerRepository()->resetConfiguration();
+    }
 
     TemporaryFolder mFolder;
     std::filesystem::path mOldFolder;
@@ -69,6 +86,7 @@ private:
 
 TEST_F(LoggingTest, UnconfiguredProgramSwitchesComOff)
 {
+    if (!inAFreshProcess()) return;
     ScopedEnvironment noConfig("LOG4CXX_CONFIGURATION", (mFolder / "missing.properties").string());
     auto logger = getLogger();
     ASSERT_TRUE(comLevel() != nullptr);
@@ -79,6 +97,7 @@ TEST_F(LoggingTest, UnconfiguredProgramSwitchesComOff)
 
 TEST_F(LoggingTest, ExplicitConfigurationLeavesComAlone)
 {
+    if (!inAFreshProcess()) return;
     log4cxx::BasicConfigurator::configure();
     auto logger = getLogger();
     EXPECT_TRUE(comLevel() == nullptr);
@@ -87,6 +106,7 @@ TEST_F(LoggingTest, ExplicitConfigurationLeavesComAlone)
 
 TEST_F(LoggingTest, ConfigurationFileNamedByTheEnvironmentCounts)
 {
+    if (!inAFreshProcess()) return;
     Nimbrel::Testing::writeFileBytes(mFolder / "log.properties",
                                      "log4j.rootLogger=WARN, A\n"
                                      "log4j.appender.A=org.apache.log4j.FileAppender\n"
@@ -117,6 +137,7 @@ TEST_F(LoggingTest, SubDomainLoggers)
 // of every character outside ASCII.
 TEST_F(LoggingTest, MessagesReachFilesAndConsolesAsUTF8WithEachIllegalSequenceAsAQuestionMark)
 {
+    if (!inAFreshProcess()) return;
     std::string const appender = "log4j.appender.";
     Nimbrel::Testing::writeFileBytes(
         mFolder / "log.properties",
@@ -454,6 +475,7 @@ TEST_F(LoggingTest, EveryAppenderWritesUTF8AndIsOpenedOnce)
 // a FIFO there is refused at once. A child process runs each case under an alarm, so a hang fails the case.
 TEST_F(LoggingTest, AFifoAsTheDefaultConfigurationIsRefusedWithoutWaitingOnIt)
 {
+    if (!inAFreshProcess()) return;
     for (bool const named : {true, false}) {
         SCOPED_TRACE(named ? "named by LOG4CXX_CONFIGURATION" : "log4cxx.properties in the working folder");
         Nimbrel::Testing::TemporaryFolder folder;
@@ -490,6 +512,7 @@ TEST_F(LoggingTest, AFifoAsTheDefaultConfigurationIsRefusedWithoutWaitingOnIt)
 // own look-up passes it over, instead of switching logging off.
 TEST_F(LoggingTest, ADefaultNameThatLeadsNowhereIsPassedOverForTheNext)
 {
+    if (!inAFreshProcess()) return;
     std::filesystem::create_symlink(mFolder / "gone.xml", mFolder / "log4cxx.xml");
     Nimbrel::Testing::writeFileBytes(mFolder / "log4cxx.properties",
                                      "log4j.rootLogger=WARN, A\n" + kAppender + "A=org.apache.log4j.FileAppender\n" +
@@ -534,6 +557,7 @@ IMPLEMENT_LOG4CXX_OBJECT(FailingAppender)
 
 TEST_F(LoggingTest, AnAppenderThatFailsWhileWritingIsToldOnceAndLoggingGoesOn)
 {
+    if (!inAFreshProcess()) return;
     Logging::configureBasic();
     auto const logger = getLogger("failing");
     logger->addAppender(std::make_shared<failing::FailingAppender>());

@@ -3,6 +3,7 @@
 #include "SystemCore/PredefinedOSFilePaths.h"
 #include "SystemCore/RelativeFilePath.h"
 #include "SystemCore/tests/FileTestPaths.h"
+#include "SystemCore/tests/Support/FreshProcess.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 using namespace Nimbrel::SystemCore;
 using Nimbrel::Testing::filePath;
 using Nimbrel::Testing::folderPath;
+using Nimbrel::Testing::inAFreshProcess;
 using Nimbrel::Testing::TemporaryFolder;
 using Nimbrel::Testing::writeFileBytes;
 
@@ -154,8 +156,10 @@ TEST(PackageManager, ResourcesAreFoundByTheirTextWhateverTheFoldersAreNamed)
     }
 }
 
+// Emptying the stack takes the process's own package, which nothing puts back: a fresh process is emptied.
 TEST(PackageManager, EmptyStackAnswersNothing)
 {
+    if (!inAFreshProcess()) return;
     PackageManager* manager = PackageManager::getInstance();
     manager->popPackage();
     manager->popPackage();
