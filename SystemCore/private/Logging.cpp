@@ -622,12 +622,12 @@ std::string readConfiguration(std::string const& posixPath, std::string& bytes)
     return {};
 }
 
-// An XML configuration in UTF-16, told as the XML parser tells it (a byte-order mark, else a "<" in the first
-// two bytes), as the same document in UTF-8 whose declaration says so: the appenders are readied in UTF-8 text,
-// and log4cxx reads what the file says. Every line break stays, so a refusal names the line of the original.
-// Any other document is answered as it is, and so is one that the parser would refuse as UTF-16 (bytes that are
-// no UTF-16 text, a declaration naming another encoding or the other byte order), which it then refuses naming
-// the line.
+// An XML configuration in UTF-16 (told as the XML parser tells it: by a byte-order mark, else by a "<" in its
+// first two bytes) as the same document in UTF-8, its declaration saying so: the appenders are readied in UTF-8
+// text, and log4cxx reads what the file says. Every line break stays where it was, so a refusal names the line of
+// the original. Any other document comes back as it is, and so does one that the parser would refuse as UTF-16
+// (bytes that are no UTF-16 text, a declaration naming another encoding or the other byte order): the parser then
+// refuses it, naming the line.
 std::string asUTF8Document(std::string const& bytes)
 {
     if (bytes.size() < 2) return bytes;
