@@ -1,5 +1,6 @@
 // The Kelvorn program: reads the command line, sets up logging, the console front end and the task face,
-// and runs the commands one after another. main() only hands over its arguments.
+// and runs the commands one after another. main() only hands over its arguments and, however the run ends, shuts
+// logging down (SystemCore::Logging::shutDown).
 //
 // Exit codes: 0 when nothing went wrong; 2 when the commands ran but one reported a failure (a file not
 // found or not updated, a missing commands file, ...); 1 when an exception left a command (the commands

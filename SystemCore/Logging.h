@@ -60,7 +60,8 @@ void configureBasic();
 // Configures log4cxx from the file at `posixPath` on top of what is configured, then calls writeUTF8. Every
 // configuration of the system goes through here, log4cxx never reads one by itself. Only a regular file of at
 // most kMaxConfigurationSize bytes is read, without waiting on a FIFO; it is read here, as bytes, because log4cxx
-// would convert its path by the locale. A name ending in ".xml" is an XML configuration; any other file is a
+// would convert its path by the locale. A name ending in ".xml", in any case (".XML"), is an XML configuration,
+// in UTF-8, UTF-16 or any encoding its declaration names that the XML parser knows; any other file is a
 // properties file, whose names and values are taken as UTF-8 with their \uXXXX escapes decoded.
 // Before log4cxx makes anything, every appender that writes text and names no encoding is given UTF-8, and the
 // configuration is refused when a name or value of a properties file holds a NUL character (log4cxx would cut it
@@ -77,6 +78,13 @@ bool configureFromFile(std::string const& posixPath, BasicSetUp basic);
 // configures itself afterwards. A deliverable that is unloaded calls it before it goes: log4cxx outlives it.
 // Does nothing when this module configured nothing.
 void releaseConfiguration();
+
+// Shuts logging down as a program ends, whatever configured it: every appender, also one held by another, writes
+// out what it holds (an asynchronous appender its queue) and is closed, and the system's loggers are switched off,
+// log4cxx staying configured as in releaseConfiguration. A program calls it on every way it ends: an appender
+// still at work while the program's statics are destroyed can crash it or lose its last lines. Never throws; a
+// failure is told on standard error.
+void shutDown() noexcept;
 
 } // namespace Logging
 } // namespace Nimbrel::SystemCore

@@ -893,6 +893,8 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
         {"a console appender named by the environment", "", "named.properties", console, started, ""},
         {"a file and a console appender in an asynchronous one", "", "named.xml", xml(log, fileAndConsole), started,
          started},
+        {"the same in UTF-16", "", "named.xml", inUTF16(xml(log, fileAndConsole), false, true), started, started},
+        {"the same named with \".XML\"", "", "Named.XML", xml(log, fileAndConsole), started, started},
         {"an encoding log4cxx refuses", bogus, "", "",
          "logging.properties not used: log4cxx refused it: bogus; logging is off\n", ""},
         {"a FIFO beside the bundle", "fifo", "", "",

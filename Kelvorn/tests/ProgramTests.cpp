@@ -394,8 +394,19 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
                                "</log4j:configuration>\n";
     std::string const pattern = "<layout class=\"org.apache.log4j.PatternLayout\">"
                                 "<param name=\"ConversionPattern\" value=\"%m%n\"/></layout>";
-    std::string const async = "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\">"
-                              "<appender-ref ref=\"F\"/><appender-ref ref=\"C\"/></appender>\n";
+    // Asynchronous appenders held `depth` deep, the outermost "A", the innermost holding F and C.
+    auto const asyncDeep = [](int depth) {
+        std::string appenders;
+        std::string held = "<appender-ref ref=\"F\"/><appender-ref ref=\"C\"/>";
+        for (int level = depth; level >= 1; --level) {
+            std::string const name = level == 1 ? "A" : "A" + std::to_string(level);
+            appenders += "  <appender name=\"" + name + "\" class=\"org.apache.log4j.AsyncAppender\">" + held +
+                         "</appender>\n";
+            held = "<appender-ref ref=\"" + name + "\"/>";
+        }
+        return appenders;
+    };
+    std::string const async = asyncDeep(1);
     std::string const console = "  <appender name=\"C\" class=\"org.apache.log4j.ConsoleAppender\">" + pattern +
                                 "</appender>\n";
     auto const fileTo = [&](std::string const& target, std::string const& layout) {
@@ -410,10 +421,17 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
         std::string told;        // standard error's last line after "Log configuration <name> not used: "; empty: used
         std::string inFile = {}; // a line kelvorn.log holds afterwards; empty: it stays empty
         bool onConsole = false; // "Weiß" logged on the console
+        int runs = 1;           // in each locale: a fault at the program's end shows in some runs only
     };
     std::string const logged = "Updating OCG Wei\xC3\x9F\n";
+    std::string const fileAndConsole = xmlStart + fileTo("kelvorn.log", pattern) + console;
     Row const rows[] = {
-        {"async.xml", xmlStart + fileTo("kelvorn.log", pattern) + console + async + xmlEnd, "", logged, true},
+        {"async.xml", fileAndConsole + async + xmlEnd, "", logged, true},
+        {"utf16.xml", Testing::inUTF16(fileAndConsole + async + xmlEnd, false, true), "", logged, true},
+        {"Conf.XML", fileAndConsole + async + xmlEnd, "", logged, true},
+        // Logging is shut down as the program ends: every line written, and no crash on the way out.
+        {"async-3.xml", fileAndConsole + asyncDeep(3) + xmlEnd, "", logged, true, 10},
+        {"async-5.xml", fileAndConsole + asyncDeep(5) + xmlEnd, "", logged, true, 10},
         {"syslog.xml",
          xmlStart + "  <appender name=\"S\" class=\"" + syslog + "\"/>\n" + console +
              "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\"><appender-ref ref=\"S\"/>"
@@ -439,32 +457,34 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
     for (std::string const locale : {"C", "C.UTF-8"}) {
         Testing::ScopedEnvironment const language("LC_ALL", locale);
         for (Row const& row : rows) {
-            SCOPED_TRACE(locale + " " + row.name);
-            Testing::layered({Testing::groupDictionary("<FEFF00570065006900DF>")}).write(mFolder / "carton.pdf");
-            Testing::writeFileBytes(mFolder / "kelvorn.log", "");
-            if (!row.content.empty()) Testing::writeFileBytes(mFolder / row.name, row.content);
-            auto const started = std::chrono::steady_clock::now();
-            ProgramRun const result =
-                run({"-logconfig=" + row.name, "SorvantaToPDF", "-commands=steps.json", "carton.pdf"});
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
-            EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
-            EXPECT_NE(Testing::readFileBytes(mFolder / "carton.pdf").find("/GTS_ProcStepsType /Cutting"),
-                      std::string::npos);
-            if (row.told.empty()) {
-                EXPECT_EQ(result.errors, "");
-            } else {
-                EXPECT_EQ(lastLine(result.errors),
-                          "Log configuration " + row.name + " not used: " + row.told + "; logging to the console")
-                    << result.errors;
-                EXPECT_EQ(result.errors.find(" not used: "), result.errors.rfind(" not used: ")) << result.errors;
+            for (int repeat = 1; repeat <= row.runs; ++repeat) {
+                SCOPED_TRACE(locale + " " + row.name + " run " + std::to_string(repeat));
+                Testing::layered({Testing::groupDictionary("<FEFF00570065006900DF>")}).write(mFolder / "carton.pdf");
+                Testing::writeFileBytes(mFolder / "kelvorn.log", "");
+                if (!row.content.empty()) Testing::writeFileBytes(mFolder / row.name, row.content);
+                auto const started = std::chrono::steady_clock::now();
+                ProgramRun const result =
+                    run({"-logconfig=" + row.name, "SorvantaToPDF", "-commands=steps.json", "carton.pdf"});
+                EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+                EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+                EXPECT_NE(Testing::readFileBytes(mFolder / "carton.pdf").find("/GTS_ProcStepsType /Cutting"),
+                          std::string::npos);
+                if (row.told.empty()) {
+                    EXPECT_EQ(result.errors, "");
+                } else {
+                    EXPECT_EQ(lastLine(result.errors),
+                              "Log configuration " + row.name + " not used: " + row.told + "; logging to the console")
+                        << result.errors;
+                    EXPECT_EQ(result.errors.find(" not used: "), result.errors.rfind(" not used: ")) << result.errors;
+                }
+                std::string const inFile = Testing::readFileBytes(mFolder / "kelvorn.log");
+                if (row.inFile.empty())
+                    EXPECT_EQ(inFile, "");
+                else
+                    EXPECT_NE(inFile.find(row.inFile), std::string::npos) << inFile;
+                EXPECT_EQ(result.output.find("Wei\xC3\x9F\n") != std::string::npos, row.onConsole) << result.output;
+                EXPECT_EQ(result.output.find("Wei?"), std::string::npos) << result.output;
             }
-            std::string const inFile = Testing::readFileBytes(mFolder / "kelvorn.log");
-            if (row.inFile.empty())
-                EXPECT_EQ(inFile, "");
-            else
-                EXPECT_NE(inFile.find(row.inFile), std::string::npos) << inFile;
-            EXPECT_EQ(result.output.find("Wei\xC3\x9F\n") != std::string::npos, row.onConsole) << result.output;
-            EXPECT_EQ(result.output.find("Wei?"), std::string::npos) << result.output;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "SystemCore/Logging.h"
 
+#include "SystemCore/Exceptions.h"
 #include "SystemCore/UTFSupport.h"
 #include "SystemCore/private/Posix/RegularFile.h"
 
@@ -144,6 +145,17 @@ void claimRepository()
 void switchSystemLoggersOff(log4cxx::spi::LoggerRepositoryPtr const& repository)
 {
     repository->getLogger(LOG4CXX_STR("com"))->setLevel(log4cxx::Level::getOff());
+}
+
+// Removes every appender from log4cxx, each closed (an asynchronous one writes out its queue and closes what it
+// holds first), and switches the system's loggers off, log4cxx staying configured so that it never goes looking
+// for a configuration of its own afterwards.
+void closeEveryAppender()
+{
+    auto const repository = log4cxx::LogManager::getLoggerRepository();
+    repository->resetConfiguration();
+    repository->setConfigured(true);
+    switchSystemLoggersOff(repository);
 }
 
 // log4cxx converts a file name by the character set of the locale before it opens the file: ASCII in the C
@@ -610,12 +622,57 @@ std::string readConfiguration(std::string const& posixPath, std::string& bytes)
     return {};
 }
 
+// An XML configuration in UTF-16 (told as the XML parser tells it: by a byte-order mark, else by a "<" in its
+// first two bytes) as the same document in UTF-8, its declaration saying so: the appenders are readied in UTF-8
+// text, and log4cxx reads what the file says. Every line break stays where it was, so a refusal names the line of
+// the original. Any other document comes back as it is, and so does one that the parser would refuse as UTF-16
+// (bytes that are no UTF-16 text, a declaration naming another encoding or the other byte order): the parser then
+// refuses it, naming the line.
+std::string asUTF8Document(std::string const& bytes)
+{
+    if (bytes.size() < 2) return bytes;
+    auto const byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    bool const bigEndian = byte(0) == 0xFE || byte(0) == 0x00;
+    std::size_t start = 0;
+    if ((byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE))
+        start = 2;
+    else if (!(byte(0) == 0x00 && byte(1) == '<') && !(byte(0) == '<' && byte(1) == 0x00))
+        return bytes;
+    if ((bytes.size() - start) % 2 != 0) return bytes;
+    std::wstring units;
+    for (std::size_t i = start; i < bytes.size(); i += 2)
+        units += static_cast<wchar_t>(bigEndian ? byte(i) << 8 | byte(i + 1) : byte(i + 1) << 8 | byte(i));
+    std::string text;
+    try {
+        text = UTFSupport::UTF16ToUTF8(units);
+    } catch (Exceptions::BaseException const&) {
+        return bytes;
+    }
+    // The encoding that the declaration ("<?xml version=... encoding=...?>") names, if any, must be this one.
+    std::size_t const declarationEnd = text.find("?>");
+    if (!text.starts_with("<?xml") || declarationEnd == std::string::npos ||
+        std::string(" \t\r\n").find(text[5]) == std::string::npos)
+        return text;
+    std::size_t const name = text.find("encoding", 5);
+    if (name >= declarationEnd) return text;
+    std::size_t const equals = text.find_first_not_of(" \t\r\n", name + 8);
+    if (equals >= declarationEnd || text[equals] != '=') return bytes;
+    std::size_t const quote = text.find_first_not_of(" \t\r\n", equals + 1);
+    if (quote >= declarationEnd || (text[quote] != '"' && text[quote] != '\'')) return bytes;
+    std::size_t const valueEnd = text.find(text[quote], quote + 1);
+    if (valueEnd >= declarationEnd) return bytes;
+    std::string const encoding = lowerASCII(text.substr(quote + 1, valueEnd - quote - 1));
+    if (encoding != "utf-16" && encoding != (bigEndian ? "utf-16be" : "utf-16le")) return bytes;
+    return text.replace(quote + 1, valueEnd - quote - 1, "UTF-8");
+}
+
 // Hands an XML configuration to log4cxx, whose XML reader takes only a file name: the bytes, readied, go
 // through an anonymous file in memory, so that log4cxx reads exactly them and never waits on the named file.
 std::string applyXML(std::string const& original)
 {
+    std::string const document = asUTF8Document(original);
     std::string bytes;
-    if (std::string const wrong = XMLConfiguration(original).prepare(bytes); !wrong.empty()) return wrong;
+    if (std::string const wrong = XMLConfiguration(document).prepare(bytes); !wrong.empty()) return wrong;
     int const file = ::memfd_create("log-configuration.xml", MFD_CLOEXEC);
     if (file < 0) return std::string("no room for the configuration: ") + std::strerror(errno);
     std::size_t done = 0;
@@ -675,7 +732,8 @@ bool applyFile(std::string const& posixPath, Logging::BasicSetUp basic)
     UTF8FileNames const names;
     std::string bytes;
     std::string reason = readConfiguration(posixPath, bytes);
-    if (reason.empty()) reason = posixPath.ends_with(".xml") ? applyXML(bytes) : applyProperties(bytes);
+    // As log4cxx's own look-up takes it: ".xml" in any case.
+    if (reason.empty()) reason = lowerASCII(posixPath).ends_with(".xml") ? applyXML(bytes) : applyProperties(bytes);
     if (reason.empty()) reason = findAppenderThatWouldCrash();
     if (reason.empty()) {
         try {
@@ -790,11 +848,19 @@ bool configureFromFile(std::string const& posixPath, BasicSetUp basic)
 
 void releaseConfiguration()
 {
-    if (!sConfigured.exchange(false)) return;
-    auto const repository = log4cxx::LogManager::getLoggerRepository();
-    repository->resetConfiguration();
-    repository->setConfigured(true);
-    switchSystemLoggersOff(repository);
+    if (sConfigured.exchange(false)) closeEveryAppender();
+}
+
+void shutDown() noexcept
+{
+    sConfigured = false;
+    try {
+        closeEveryAppender();
+    } catch (std::exception const& error) {
+        tellOnStandardError(std::string("Logging could not be shut down: ") + error.what());
+    } catch (...) {
+        tellOnStandardError("Logging could not be shut down");
+    }
 }
 
 } // namespace Logging

@@ -233,6 +233,10 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
                                   "      <param name=\"ConversionPattern\" value=\"";
     std::string const xmlEnd = "\"/>\n    </layout>\n  </appender>\n";
     ScopedEnvironment layoutClass("NIMBREL_TEST_CLASS", syslog);
+    // UTF-16 without a byte-order mark, with an unpaired surrogate in the name of the appender on line 3.
+    std::string const plain = xmlOnRoot(xmlFile + out.string() + xmlLayout + "%m%n" + xmlEnd, "F");
+    std::string const loneSurrogate = Nimbrel::Testing::inUTF16(plain, false, false)
+                                          .insert(2 * (plain.find("name=\"F\"") + 6), std::string("\x00\xD8", 2));
     struct Row {
         std::string name;
         std::string content; // written to the file unless it is a FIFO, a folder, missing or unreadable
@@ -283,6 +287,18 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
         {"backslash.xml", xmlOnRoot(xmlFile + out.string() + xmlLayout + "%m%n\\" + xmlEnd, "F"),
          "line 6: the param ConversionPattern of appender F ends in a lone backslash"},
         {"broken.xml", "<log4j:configuration>\n  <appender name=\"F\">\n", "line 3: no element found"},
+        // UTF-16 is read as UTF-8, each refusal naming its line of the original; one that the XML parser would
+        // refuse as UTF-16 is refused as it is.
+        {"fifo-target-utf16.xml",
+         Nimbrel::Testing::inUTF16(xmlOnRoot(xmlFile + pipe.string() + xmlLayout + "%m%n" + xmlEnd, "F"), true, true),
+         "line 4: the log file " + pipe.string() + " is not a regular file"},
+        {"other-declaration-utf16.xml",
+         Nimbrel::Testing::inUTF16(plain, false, true, "ISO-8859-1"),
+         "line 1: encoding specified in XML declaration is incorrect"},
+        {"other-byte-order-utf16.xml",
+         Nimbrel::Testing::inUTF16(plain, false, true, "UTF-16BE"),
+         "line 1: encoding specified in XML declaration is incorrect"},
+        {"lone-surrogate-utf16.xml", loneSurrogate, "line 3: not well-formed (invalid token)"},
         // log4cxx would make appenders that hold each other without end.
         {"cycle.xml",
          xmlOnRoot("  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\"><appender-ref ref=\"B\"/>"
@@ -422,6 +438,7 @@ TEST_F(LoggingTest, EveryAppenderWritesUTF8AndIsOpenedOnce)
 {
     std::string const file = (mFolder / "nested.log").string();
     std::string const html = (mFolder / "log.html").string();
+    std::string const title = "Pr\xC3\xBC" "fung";
     std::string const xml =
         xmlOnRoot("  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">\n"
                   "    <param name=\"File\" value=\"" + file + "\"/>\n"
@@ -434,7 +451,8 @@ TEST_F(LoggingTest, EveryAppenderWritesUTF8AndIsOpenedOnce)
                   "  </appender>\n"
                   "  <appender name=\"H\" class=\"org.apache.log4j.FileAppender\">\n"
                   "    <param name=\"File\" value=\"" + html + "\"/>\n"
-                  "    <layout class=\"org.apache.log4j.HTMLLayout\"/>\n"
+                  "    <layout class=\"org.apache.log4j.HTMLLayout\"><param name=\"Title\" value=\"" + title +
+                      "\"/></layout>\n"
                   "  </appender>\n"
                   "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\">\n"
                   "    <appender-ref ref=\"F\"/><appender-ref ref=\"C\"/><appender-ref ref=\"H\"/>\n"
@@ -445,9 +463,15 @@ TEST_F(LoggingTest, EveryAppenderWritesUTF8AndIsOpenedOnce)
                                    "F.layout=org.apache.log4j.PatternLayout\n" + kAppender +
                                    "F.layout.ConversionPattern=%m|%n\n" + kAppender +
                                    "H=org.apache.log4j.FileAppender\n" + kAppender + "H.File=" + html + "\n" +
-                                   kAppender + "H.layout=org.apache.log4j.HTMLLayout\n";
+                                   kAppender + "H.layout=org.apache.log4j.HTMLLayout\n" + kAppender +
+                                   "H.layout.Title=" + title + "\n";
     std::string const message = "Wei\xC3\x9F";
-    for (auto const& [name, content] : {std::pair{"async.xml", xml}, std::pair{"plain.properties", properties}}) {
+    // An XML file in UTF-16 either way, and one whose name ends in ".XML", are read as XML all the same.
+    for (auto const& [name, content] :
+         {std::pair{"async.xml", xml}, std::pair{"plain.properties", properties},
+          std::pair{"utf16-mark.xml", Nimbrel::Testing::inUTF16(xml, false, true)},
+          std::pair{"utf16-big-endian.xml", Nimbrel::Testing::inUTF16(xml, true, false)},
+          std::pair{"Async.XML", xml}}) {
         SCOPED_TRACE(name);
         std::filesystem::remove(file);
         std::filesystem::remove(html);
@@ -461,10 +485,11 @@ TEST_F(LoggingTest, EveryAppenderWritesUTF8AndIsOpenedOnce)
         // Released, the system's loggers are off: the next configuration of this test starts as a program does.
         log4cxx::Logger::getLogger("com")->setLevel(nullptr);
         EXPECT_EQ(Nimbrel::Testing::readFileBytes(file), message + "|\n");
-        if (std::string(name).ends_with(".xml")) {
+        if (!std::string(name).ends_with(".properties")) {
             EXPECT_EQ(Nimbrel::Testing::readFileBytes(mFolder / "stdout"), message + "|\n");
         }
         std::string const document = Nimbrel::Testing::readFileBytes(html);
+        EXPECT_NE(document.find("<title>" + title + "</title>"), std::string::npos) << document;
         EXPECT_NE(document.find("<td title=\"Message\">" + message + "</td>"), std::string::npos) << document;
         EXPECT_EQ(document.find("</html>"), document.rfind("</html>")) << document;
         EXPECT_EQ(document.find("<html>"), document.rfind("<html>")) << document;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <iconv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,26 @@ void writeFileBytes(std::filesystem::path const& path, std::string const& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string inUTF16(std::string const& xml, bool bigEndian, bool byteOrderMark, std::string const& encoding)
+{
+    std::string text = xml;
+    std::string const declared = "encoding=\"UTF-8\"";
+    if (std::size_t const at = text.find(declared); at != std::string::npos)
+        text.replace(at, declared.size(), "encoding=\"" + encoding + "\"");
+    iconv_t const converter = ::iconv_open(bigEndian ? "UTF-16BE" : "UTF-16LE", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no UTF-16 converter");
+    std::string result(byteOrderMark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "");
+    std::string units(2 * text.size() + 2, '\0'); // a UTF-8 sequence is never shorter than its UTF-16 units
+    char* in = text.data();
+    std::size_t inLeft = text.size();
+    char* out = units.data();
+    std::size_t outLeft = units.size();
+    std::size_t const converted = ::iconv(converter, &in, &inLeft, &out, &outLeft);
+    ::iconv_close(converter);
+    if (converted == static_cast<std::size_t>(-1)) throw std::runtime_error("not UTF-8: " + xml);
+    return result + units.substr(0, units.size() - outLeft);
 }
 
 bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesystem::path const& folder,

@@ -72,6 +72,11 @@ std::string readFileBytes(std::filesystem::path const& path);
 // Writes bytes to a file, replacing it; throws std::runtime_error on failure.
 void writeFileBytes(std::filesystem::path const& path, std::string const& bytes);
 
+// `xml`, an XML document in UTF-8 whose declaration names UTF-8, as the same document in UTF-16 of the given byte
+// order, its declaration naming `encoding` instead, behind a byte-order mark when `byteOrderMark`. Converted by
+// the C library, not by the system's own code; throws std::runtime_error when it cannot be.
+std::string inUTF16(std::string const& xml, bool bigEndian, bool byteOrderMark, std::string const& encoding = "UTF-16");
+
 // Runs `work` in a child process as the user `uid` of the group `gid` and the `groups` besides, in `folder`, which
 // the child enters only as that user; answers whether it could and `work` answered true without throwing. Only the
 // superuser may. A test first requires the user to reach what it hands over (NIMBREL_REQUIRE_USER_REACHES).
