@@ -72,6 +72,9 @@ std::string readFileBytes(std::filesystem::path const& path);
 // Writes bytes to a file, replacing it; throws std::runtime_error on failure.
 void writeFileBytes(std::filesystem::path const& path, std::string const& bytes);
 
+// Today's date in the local time zone, written as a log file name pattern's %d{yyyy-MM-dd} writes it.
+std::string today();
+
 // Runs `work` in a child process as the user `uid` of the group `gid` and the `groups` besides, in `folder`;
 // answers whether it could and `work` answered true without throwing. Only the superuser may.
 bool asUser(uid_t uid, gid_t gid, std::vector<gid_t> const& groups, std::filesystem::path const& folder,
