@@ -931,8 +931,7 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
          "logging is off\n", ""},
         // What log4cxx can write to without waiting is written to: a device, the pipe of standard error.
         {"a /dev/null appender beside a file appender", "", "named.properties",
-         "log4j.rootLogger=DEBUG, N, F\n" + fileAppender("N", "/dev/null") + fileAppender("F", log), started,
-         started},
+         "log4j.rootLogger=DEBUG, N, F\n" + fileAppender("N", "/dev/null") + fileAppender("F", log), "", started},
         {"the file /dev/stderr, standard error a pipe", "", "named.properties",
          "log4j.rootLogger=DEBUG, E\n" + fileAppender("E", "/dev/stderr"), started, ""},
         {"the file /dev/full", "log4j.rootLogger=DEBUG, E\n" + fileAppender("E", "/dev/full"), "", "",
@@ -941,7 +940,7 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
         {"appenders no logger uses", "", "named.properties",
          "log4j.rootLogger=DEBUG, F\n" + fileAppender("F", log) + fileAppender("U", pipe.string()) +
              fileAppender("V", log) + "log4j.appender.V.layout.ConversionPattern=%m\\\\\n",
-         started, started},
+         "", started},
         {"a conversion pattern ending in a backslash",
          console + "log4j.appender.out.layout.ConversionPattern=%m\\\\\n", "", "",
          "logging.properties not used: line 5: the value of log4j.appender.out.layout.ConversionPattern ends in a "
