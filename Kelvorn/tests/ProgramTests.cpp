@@ -364,7 +364,8 @@ std::string lastLine(std::string const& text)
 }
 
 // Logging is diagnostics: a log configuration that log4cxx refuses or that would crash it, one too large to read,
-// and an appender that fails while writing are told on standard error, and the job is done all the same.
+// and an appender that fails while writing (past the file size limit, or on /dev/full) are told on standard
+// error, and the job is done all the same.
 TEST_F(KelvornProgram, ALogConfigurationThatCannotBeUsedIsToldAndTheJobIsStillDone)
 {
     fs::copy_file(fs::path(KELVORN_SAMPLES) / "commands.json", mFolder / "steps.json");
@@ -385,9 +386,9 @@ TEST_F(KelvornProgram, ALogConfigurationThatCannotBeUsedIsToldAndTheJobIsStillDo
          notUsed + "the appender S has no layout; logging to the console"},
         {"log4j.rootLogger=OFF\n#" + std::string(2 * 1024 * 1024, 'x') + "\n",
          notUsed + "larger than 1048576 bytes; logging to the console"},
-        // A device is no log file.
+        // A device is written to as log4cxx writes to it: every write to this one fails.
         {fileAppender + appender + "F.File=/dev/full\n",
-         notUsed + "line 4: the log file /dev/full is not a regular file; logging to the console"},
+         "A log message could not be written: IO Exception : status code = 28(No space left on device)"},
         // Every write fails: the log is past the file size limit.
         {fileAppender + appender + "F.File=kelvorn.log\n", "A log message could not be written: ", true},
     };
@@ -483,8 +484,6 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
                                 fileAppender("F", "kelvorn.log"),
          "", logged},
         {"stderr.properties", "log4j.rootLogger=TRACE, E\n" + fileAppender("E", "/dev/stderr"), "", "", false, logged},
-        {"full.properties", "log4j.rootLogger=TRACE, E\n" + fileAppender("E", "/dev/full"), "", "", false,
-         "A log message could not be written: IO Exception : status code = 28(No space left on device)\n"},
         // Appenders that no logger uses are never made: neither their FIFO nor their pattern counts.
         {"unused.properties", "log4j.rootLogger=TRACE, F\n" + fileAppender("F", "kelvorn.log") +
                                   fileAppender("U", "pipe.log") + appender + "V=org.apache.log4j.ConsoleAppender\n" +
