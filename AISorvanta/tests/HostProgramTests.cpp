@@ -854,6 +854,11 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
     fs::path const beside = home / "logging.properties";
     fs::path const pipe = folder / "pipe.log";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // log4cxx opens "fi\fo" for a File written "fi\\fo", and the file a rolling policy's pattern yields today.
+    fs::path const backslashPipe = folder / "fi\\fo";
+    ASSERT_EQ(mkfifo(backslashPipe.c_str(), 0600), 0);
+    fs::path const rollingPipe = folder / ("roll-" + today() + ".log");
+    ASSERT_EQ(mkfifo(rollingPipe.c_str(), 0600), 0);
     std::string const console = "log4j.rootLogger=DEBUG, out\n"
                                 "log4j.appender.out=org.apache.log4j.ConsoleAppender\n"
                                 "log4j.appender.out.layout=org.apache.log4j.PatternLayout\n"
@@ -878,6 +883,11 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
     };
     std::string const fileAndConsole = "<appender-ref ref=\"F\"/><appender-ref ref=\"C\"/>";
     std::string const log = (folder / "plugin.log").string();
+    auto const fileAppender = [](std::string const& name, std::string const& target) {
+        std::string const key = "log4j.appender." + name;
+        return key + "=org.apache.log4j.FileAppender\n" + key + ".File=" + target + "\n" + key +
+               ".layout=org.apache.log4j.PatternLayout\n" + key + ".layout.ConversionPattern=%p %c - %m%n\n";
+    };
     std::string const started = "DEBUG com.nimbrel.aiplugincore - Startup Plugin NimbrelSorvanta from " +
                                 bundle.string() + "/\n";
     struct Row {
@@ -905,7 +915,36 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
          xml(log, fileAndConsole + "<appender-ref ref=\"S\"/>"),
          "named.xml not used: the appender S has no layout; logging is off\n", ""},
         {"a file appender aimed at a FIFO", "", "named.xml", xml(pipe.string(), fileAndConsole),
-         "named.xml not used: line 4: the log file " + pipe.string() + " is not a regular file; logging is off\n", ""},
+         "named.xml not used: line 4: the log file " + pipe.string() + " is a FIFO that no one reads; logging is off\n",
+         ""},
+        {"a File whose doubled backslash log4cxx reduces, naming a FIFO", "", "named.xml",
+         xml((folder / "fi").string() + "\\\\fo", fileAndConsole),
+         "named.xml not used: line 4: the log file " + backslashPipe.string() +
+             " is a FIFO that no one reads; logging is off\n",
+         ""},
+        {"a rolling appender whose policy names a FIFO today", "", "named.properties",
+         "log4j.rootLogger=DEBUG, R\nlog4j.appender.R=org.apache.log4j.rolling.RollingFileAppender\n"
+         "log4j.appender.R.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n"
+         "log4j.appender.R.rollingPolicy.FileNamePattern=" + (folder / "roll-").string() + "%d{yyyy-MM-dd}.log\n"
+         "log4j.appender.R.layout=org.apache.log4j.SimpleLayout\n",
+         "named.properties not used: line 4: the log file " + rollingPipe.string() +
+             " is a FIFO that no one reads; logging is off\n",
+         ""},
+        {"a file appender aimed at a folder", "log4j.rootLogger=DEBUG, F\n" + fileAppender("F", folder.path().string()),
+         "", "", "logging.properties not used: line 3: the log file " + folder.path().string() + " is a folder; "
+         "logging is off\n", ""},
+        // What log4cxx can write to without waiting is written to: a device, the pipe of standard error.
+        {"a /dev/null appender beside a file appender", "", "named.properties",
+         "log4j.rootLogger=DEBUG, N, F\n" + fileAppender("N", "/dev/null") + fileAppender("F", log), "", started},
+        {"the file /dev/stderr, standard error a pipe", "", "named.properties",
+         "log4j.rootLogger=DEBUG, E\n" + fileAppender("E", "/dev/stderr"), started, ""},
+        {"the file /dev/full", "log4j.rootLogger=DEBUG, E\n" + fileAppender("E", "/dev/full"), "", "",
+         "A log message could not be written: IO Exception : status code = 28(No space left on device)\n", ""},
+        // Appenders that no logger uses are never made: neither their FIFO nor their pattern counts.
+        {"appenders no logger uses", "", "named.properties",
+         "log4j.rootLogger=DEBUG, F\n" + fileAppender("F", log) + fileAppender("U", pipe.string()) +
+             fileAppender("V", log) + "log4j.appender.V.layout.ConversionPattern=%m\\\\\n",
+         "", started},
         {"a conversion pattern ending in a backslash",
          console + "log4j.appender.out.layout.ConversionPattern=%m\\\\\n", "", "",
          "logging.properties not used: line 5: the value of log4j.appender.out.layout.ConversionPattern ends in a "

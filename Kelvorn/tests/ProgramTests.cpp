@@ -10,12 +10,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <algorithm>
@@ -69,7 +71,8 @@ struct ProgramRun {
 struct StartedRun {
     pid_t child = -1;
     int output = -1; // the reading end of its standard output
-    int errors = -1; // its standard error, an unlinked file
+    int errors = -1; // its standard error: an unlinked file, or the reading end of a pipe
+    bool errorsArePipe = false;
 };
 
 // How a run is started besides its arguments.
@@ -80,6 +83,8 @@ struct RunSettings {
     bool asOtherUserWhenSuperuser = false;
     // The program to run; the built one when empty.
     fs::path program;
+    // Standard error a pipe that the run reads as it comes, as a job that captures it, instead of a file.
+    bool errorsThroughPipe = false;
 };
 
 // Starts the built program in `folder` with standard input closed to it.
@@ -95,9 +100,18 @@ StartedRun startKelvorn(fs::path const& folder, Strings const& arguments, RunSet
     for (auto& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
     bool const otherUser = settings.asOtherUserWhenSuperuser && geteuid() == 0;
-    // Standard error goes to a file that is already unlinked: it lives as long as the run's descriptor.
+    // Standard error goes to a pipe, or to a file that is already unlinked: it lives as long as the run's
+    // descriptor.
     int errorFile = -1;
-    {
+    int errorPipe[2] = {-1, -1};
+    if (settings.errorsThroughPipe) {
+        if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+            return {};
+        }
+        errorFile = errorPipe[0];
+    } else {
         Testing::TemporaryFolder const errorFolder;
         fs::path const errors = errorFolder / "stderr";
         errorFile = open(errors.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -108,7 +122,7 @@ StartedRun startKelvorn(fs::path const& folder, Strings const& arguments, RunSet
         // A program that hangs goes with the test that the test runner ends for taking too long.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(pipeEnds[1], STDOUT_FILENO);
-        dup2(errorFile, STDERR_FILENO);
+        dup2(settings.errorsThroughPipe ? errorPipe[1] : errorFile, STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         int const nothing = open("/dev/null", O_RDONLY);
@@ -126,7 +140,8 @@ StartedRun startKelvorn(fs::path const& folder, Strings const& arguments, RunSet
         _exit(127);
     }
     close(pipeEnds[1]);
-    return {child, pipeEnds[0], errorFile};
+    if (errorPipe[1] >= 0) close(errorPipe[1]);
+    return {child, pipeEnds[0], errorFile, settings.errorsThroughPipe};
 }
 
 // Collects the standard output of a started run until it ends.
@@ -136,12 +151,29 @@ ProgramRun finishKelvorn(StartedRun const& started)
     if (started.child < 0) return run;
     char buffer[4096];
     ssize_t got;
-    while ((got = read(started.output, buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(got));
-    close(started.output);
+    // Every pipe is read as its bytes come, so that none fills up while another is waited on.
+    std::vector<std::pair<int, std::string*>> pipes{{started.output, &run.output}};
+    if (started.errorsArePipe) pipes.emplace_back(started.errors, &run.errors);
+    while (!pipes.empty()) {
+        std::vector<pollfd> polled;
+        for (auto const& [fd, text] : pipes) polled.push_back({fd, POLLIN, 0});
+        if (poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) break;
+        for (std::size_t i = polled.size(); i-- > 0;) {
+            if (polled[i].revents == 0) continue;
+            got = read(polled[i].fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got > 0) {
+                pipes[i].second->append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            close(polled[i].fd);
+            pipes.erase(pipes.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
     int status = 0;
     waitpid(started.child, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (started.errors >= 0) {
+    if (started.errors >= 0 && !started.errorsArePipe) {
         lseek(started.errors, 0, SEEK_SET);
         while ((got = read(started.errors, buffer, sizeof buffer)) > 0) run.errors.append(buffer, static_cast<std::size_t>(got));
         close(started.errors);
@@ -333,7 +365,8 @@ std::string lastLine(std::string const& text)
 }
 
 // Logging is diagnostics: a log configuration that log4cxx refuses or that would crash it, one too large to read,
-// and an appender that fails while writing are told on standard error, and the job is done all the same.
+// and an appender that fails while writing (past the file size limit, or on /dev/full) are told on standard
+// error, and the job is done all the same.
 TEST_F(KelvornProgram, ALogConfigurationThatCannotBeUsedIsToldAndTheJobIsStillDone)
 {
     fs::copy_file(fs::path(KELVORN_SAMPLES) / "commands.json", mFolder / "steps.json");
@@ -354,9 +387,9 @@ TEST_F(KelvornProgram, ALogConfigurationThatCannotBeUsedIsToldAndTheJobIsStillDo
          notUsed + "the appender S has no layout; logging to the console"},
         {"log4j.rootLogger=OFF\n#" + std::string(2 * 1024 * 1024, 'x') + "\n",
          notUsed + "larger than 1048576 bytes; logging to the console"},
-        // A device is no log file.
+        // A device is written to as log4cxx writes to it: every write to this one fails.
         {fileAppender + appender + "F.File=/dev/full\n",
-         notUsed + "line 4: the log file /dev/full is not a regular file; logging to the console"},
+         "A log message could not be written: IO Exception : status code = 28(No space left on device)"},
         // Every write fails: the log is past the file size limit.
         {fileAppender + appender + "F.File=kelvorn.log\n", "A log message could not be written: ", true},
     };
@@ -384,6 +417,10 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
 {
     ASSERT_EQ(mkfifo((mFolder / "pipe.log").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((mFolder / "pipe.xml").c_str(), 0600), 0);
+    // log4cxx opens "fi\fo" for a File written "fi\\fo", and the file a rolling policy's pattern yields today.
+    ASSERT_EQ(mkfifo((mFolder / "fi\\fo").c_str(), 0600), 0);
+    std::string const rolled = "roll-" + Testing::today() + ".log";
+    ASSERT_EQ(mkfifo((mFolder / rolled).c_str(), 0600), 0);
     fs::create_directory(mFolder / "config.properties");
     fs::create_symlink("loop.properties", mFolder / "loop.properties");
     Testing::writeFileBytes(mFolder / "steps.json", R"({"commands": [{"id": "processingSteps", "layers": [)"
@@ -422,6 +459,12 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
         std::string inFile = {}; // a line kelvorn.log holds afterwards; empty: it stays empty
         bool onConsole = false; // "Weiß" logged on the console
         int runs = 1;           // in each locale: a fault at the program's end shows in some runs only
+        std::string onErrors = {}; // a line standard error holds; empty: nothing but what is told
+    };
+    auto const fileAppender = [&](std::string const& name, std::string const& target) {
+        return appender + name + "=org.apache.log4j.FileAppender\n" + appender + name + ".File=" + target + "\n" +
+               appender + name + ".layout=org.apache.log4j.PatternLayout\n" + appender + name +
+               ".layout.ConversionPattern=%m%n\n";
     };
     std::string const logged = "Updating OCG Wei\xC3\x9F\n";
     std::string const fileAndConsole = xmlStart + fileTo("kelvorn.log", pattern) + console;
@@ -440,11 +483,33 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
         {"syslog.properties", "log4j.rootLogger=INFO, S\n" + appender + "S=" + syslog + " \n",
          "the appender S has no layout"},
         {"fifo.xml", xmlStart + fileTo("pipe.log", pattern) + console + async + xmlEnd,
-         "line 4: the log file pipe.log is not a regular file"},
+         "line 4: the log file pipe.log is a FIFO that no one reads"},
+        {"fifo-backslashes.xml", xmlStart + fileTo("fi\\\\fo", pattern) + console + async + xmlEnd,
+         "line 4: the log file fi\\fo is a FIFO that no one reads"},
         {"fifo.properties",
          "log4j.rootLogger=TRACE, F\n" + appender + "F=org.apache.log4j.DailyRollingFileAppender\n" + appender +
              "F.File=pipe.log\n" + appender + "F.layout=org.apache.log4j.SimpleLayout\n",
-         "line 3: the log file pipe.log is not a regular file"},
+         "line 3: the log file pipe.log is a FIFO that no one reads"},
+        {"fifo-rolling.properties",
+         "log4j.rootLogger=TRACE, R\n" + appender + "R=org.apache.log4j.rolling.RollingFileAppender\n" + appender +
+             "R.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n" + appender +
+             "R.rollingPolicy.FileNamePattern=roll-%d{yyyy-MM-dd}.log\n" + appender +
+             "R.layout=org.apache.log4j.SimpleLayout\n",
+         "line 4: the log file " + rolled + " is a FIFO that no one reads"},
+        {"folder.properties", "log4j.rootLogger=TRACE, F\n" + fileAppender("F", "folder"),
+         "line 3: the log file folder is a folder"},
+        // What log4cxx can write to without waiting is written to, a device or the pipe of standard error.
+        {"null.properties", "log4j.rootLogger=TRACE, N, F\n" + fileAppender("N", "/dev/null") +
+                                fileAppender("F", "kelvorn.log"),
+         "", logged},
+        {"stderr.properties", "log4j.rootLogger=TRACE, E\n" + fileAppender("E", "/dev/stderr"), "", "", false, 1,
+         logged},
+        // Appenders that no logger uses are never made: neither their FIFO nor their pattern counts.
+        {"unused.properties", "log4j.rootLogger=TRACE, F\n" + fileAppender("F", "kelvorn.log") +
+                                  fileAppender("U", "pipe.log") + appender + "V=org.apache.log4j.ConsoleAppender\n" +
+                                  appender + "V.layout=org.apache.log4j.PatternLayout\n" + appender +
+                                  "V.layout.ConversionPattern=%m%n\\\\\n",
+         "", logged},
         {"backslash.properties",
          "log4j.rootLogger=TRACE, F\n" + appender + "F=org.apache.log4j.FileAppender\n" + appender +
              "F.File=kelvorn.log\n" + appender + "F.layout=org.apache.log4j.PatternLayout\n" + appender +
@@ -463,14 +528,24 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
                 Testing::writeFileBytes(mFolder / "kelvorn.log", "");
                 if (!row.content.empty()) Testing::writeFileBytes(mFolder / row.name, row.content);
                 auto const started = std::chrono::steady_clock::now();
-                ProgramRun const result =
-                    run({"-logconfig=" + row.name, "SorvantaToPDF", "-commands=steps.json", "carton.pdf"});
+                // Standard error is a pipe, as in a job that captures it.
+                RunSettings settings;
+                settings.errorsThroughPipe = true;
+                ProgramRun const result = runKelvorn(
+                    mFolder.path(), {"-logconfig=" + row.name, "SorvantaToPDF", "-commands=steps.json", "carton.pdf"},
+                    settings);
                 EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
                 EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
                 EXPECT_NE(Testing::readFileBytes(mFolder / "carton.pdf").find("/GTS_ProcStepsType /Cutting"),
                           std::string::npos);
+                if (!row.onErrors.empty()) {
+                    EXPECT_NE(result.errors.find(row.onErrors), std::string::npos) << result.errors;
+                    EXPECT_EQ(result.errors.find(row.onErrors), result.errors.rfind(row.onErrors)) << result.errors;
+                }
                 if (row.told.empty()) {
-                    EXPECT_EQ(result.errors, "");
+                    if (row.onErrors.empty()) {
+                        EXPECT_EQ(result.errors, "");
+                    }
                 } else {
                     EXPECT_EQ(lastLine(result.errors),
                               "Log configuration " + row.name + " not used: " + row.told + "; logging to the console")

@@ -2,6 +2,7 @@
 
 #include "SystemCore/Exceptions.h"
 #include "SystemCore/UTFSupport.h"
+#include "SystemCore/private/Posix/FileSystem.h"
 #include "SystemCore/private/Posix/RegularFile.h"
 
 #include <log4cxx/basicconfigurator.h>
@@ -17,10 +18,13 @@
 #include <log4cxx/helpers/pool.h>
 #include <log4cxx/helpers/properties.h>
 #include <log4cxx/helpers/stringhelper.h>
+#include <log4cxx/helpers/stringtokenizer.h>
 #include <log4cxx/level.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/propertyconfigurator.h>
 #include <log4cxx/rolling/rollingfileappender.h>
+#include <log4cxx/rolling/rollingpolicy.h>
+#include <log4cxx/rolling/rolloverdescription.h>
 #include <log4cxx/spi/appenderattachable.h>
 #include <log4cxx/spi/loggerrepository.h>
 #include <log4cxx/writerappender.h>
@@ -28,6 +32,7 @@
 
 #include <expat.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -327,45 +332,118 @@ bool isConversionPatternItCannotConvert(std::string const& option, std::string c
     return lowerASCII(option) == "conversionpattern" && endsInLoneBackslash(value);
 }
 
-// An appender of the class log4cxx would make for `className`, made as log4cxx makes it (and never activated),
-// to learn what kind it is; null when log4cxx has no appender of that name.
-log4cxx::AppenderPtr appenderOfClass(std::string const& className)
+// An object of the class log4cxx would make for `className` (trimmed as log4cxx trims a class name before it
+// looks it up), made as log4cxx makes it and never activated; null when log4cxx has no class of that name.
+log4cxx::helpers::ObjectPtr instanceOfClass(std::string const& className)
 {
     try {
-        // Trimmed as log4cxx trims a class name before it looks it up.
-        log4cxx::helpers::ObjectPtr const instance(
+        return log4cxx::helpers::ObjectPtr(
             log4cxx::helpers::Loader::loadClass(log4cxx::helpers::StringHelper::trim(className)).newInstance());
-        return std::dynamic_pointer_cast<log4cxx::Appender>(instance);
     } catch (std::exception const&) {
         return nullptr;
     }
 }
 
+// An appender of the class log4cxx would make for `className`, to learn what kind it is and what it would open;
+// null when log4cxx has no appender of that name.
+log4cxx::AppenderPtr appenderOfClass(std::string const& className)
+{
+    return std::dynamic_pointer_cast<log4cxx::Appender>(instanceOfClass(className));
+}
+
 // An appender of a configuration as the system readies it for log4cxx, before log4cxx makes it.
 struct AppenderText {
     std::string className;
+    std::string line; // where the configuration defines it ("line 3: ")
     bool namesEncoding = false;
-    std::string file;  // its File (or FileName) option, substituted; empty when it names none
-    std::string where; // where the configuration sets the file ("line 3: "), for the reason
+    std::string file;        // its File (or FileName) option, substituted; empty when it names none
+    std::string fileLine;    // where the configuration sets the file
+    std::string policyClass; // the class of its rolling policy, substituted; empty when it names none
+    std::string policyLine;  // where the configuration sets the policy's file name pattern, else the policy
+    std::vector<std::pair<std::string, std::string>> policyOptions; // the policy's options, substituted
+    std::string wrongPattern; // why the conversion pattern of its layout cannot be converted, or an empty text
 };
 
-// Why log4cxx must not open `path` as a log file, or an empty text: only a regular file, or a name that leads to
-// nothing yet, is opened (a FIFO would stall the program until a reader came, a folder or a device is no log).
-std::string unfitLogFile(std::string const& path)
+// FIFOs that log files lead to, each held open for writing from its check until log4cxx has opened it as well,
+// so that its reader never sees the end of the data in between (and goes away before log4cxx writes).
+using HeldFifos = std::deque<Posix::FileSystem::ScopedDescriptor>;
+
+// Why log4cxx must not open `path` as a log file, or an empty text. What its open would wait on for ever (a FIFO
+// that no one reads, told by an open for writing that does not wait) and a folder, which cannot be written as a
+// file, are refused. Everything else is written as log4cxx writes it: a regular file or a name not yet there, a
+// device (/dev/null, a terminal), a pipe or FIFO that is read (/dev/stderr of a job that captures it); a write
+// that fails there is an appender's failure, told when a message is logged.
+std::string unfitLogFile(std::string const& path, HeldFifos& held)
 {
     struct stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return {};
-    return "the log file " + path + " is not a regular file";
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) return {};
+    if (S_ISDIR(status.st_mode)) return "the log file " + path + " is a folder";
+    if (!S_ISFIFO(status.st_mode)) return {};
+    int const fifo = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fifo >= 0) {
+        held.emplace_back(fifo);
+        return {};
+    }
+    // Any other failure, log4cxx's open meets as well, without waiting.
+    return errno == ENXIO ? "the log file " + path + " is a FIFO that no one reads" : std::string();
 }
 
-// Checks an appender before log4cxx makes it: answers why it cannot be used, or an empty text. When it writes
-// text and names no encoding, `addEncoding` is called, so that log4cxx opens it writing UTF-8 at once (log4cxx's
-// default goes by the locale, and an appender is opened once: an HTML file opened again would hold two documents).
-std::string checkAppender(AppenderText const& appender, log4cxx::AppenderPtr const& made,
-                          std::function<void()> const& addEncoding)
+// The rolling policy log4cxx would make for `appender`, its options set and activated as log4cxx activates it
+// (which opens and creates nothing); null when the appender names none or log4cxx would not take it, in which
+// case log4cxx's rolling appender makes one of its own.
+log4cxx::rolling::RollingPolicyPtr rollingPolicyOf(AppenderText const& appender, log4cxx::helpers::Pool& pool)
 {
-    if (std::dynamic_pointer_cast<log4cxx::FileAppender>(made)) {
-        if (std::string const unfit = unfitLogFile(appender.file); !unfit.empty()) return appender.where + unfit;
+    if (appender.policyClass.empty()) return nullptr;
+    auto const policy =
+        std::dynamic_pointer_cast<log4cxx::rolling::RollingPolicy>(instanceOfClass(appender.policyClass));
+    if (!policy) return nullptr;
+    try {
+        for (auto const& [option, value] : appender.policyOptions) policy->setOption(option, value);
+        policy->activateOptions(pool);
+    } catch (std::exception const&) {
+        return nullptr;
+    }
+    return policy;
+}
+
+// The name of the file that log4cxx opens for the file appender `made` (made for `appender` and never
+// activated), and in `where` the place of the configuration that gives it. log4cxx's own classes give it, after
+// their conversions: a doubled backslash of the File option is one, and a rolling appender opens the active file
+// of its policy (without a File, a time-based policy's FileNamePattern formatted with the current time).
+std::string fileLog4cxxOpens(log4cxx::FileAppender& made, AppenderText const& appender, std::string& where)
+{
+    where = appender.fileLine;
+    if (!appender.file.empty()) made.setOption(LOG4CXX_STR("File"), appender.file);
+    std::string const file = made.getFile();
+    if (dynamic_cast<log4cxx::rolling::RollingFileAppender*>(&made) == nullptr) return file;
+    try {
+        log4cxx::helpers::Pool pool;
+        log4cxx::rolling::RollingPolicyPtr const policy = rollingPolicyOf(appender, pool);
+        // Given no policy, log4cxx's rolling appender makes a fixed window one of the pattern File + ".%i", whose
+        // active file is File, or ".1" for an empty one. It is not made here: this log4cxx frees one with a size
+        // other than it allocated, which the sanitizers of a test build stop on.
+        if (!policy) return file.empty() ? ".1" : file;
+        if (file.empty()) where = appender.policyLine;
+        if (auto const description = policy->initialize(file, made.getAppend(), pool))
+            return description->getActiveFileName();
+    } catch (std::exception const&) {
+    }
+    return file;
+}
+
+// Checks an appender that log4cxx will make, before it makes it: answers why it cannot be used, or an empty
+// text. When it writes text and names no encoding, `addEncoding` is called, so that log4cxx opens it writing
+// UTF-8 at once (log4cxx's default goes by the locale, and an appender is opened once: an HTML file opened again
+// would hold two documents).
+std::string checkAppender(AppenderText const& appender, log4cxx::AppenderPtr const& made,
+                          std::function<void()> const& addEncoding, HeldFifos& held)
+{
+    if (!appender.wrongPattern.empty()) return appender.wrongPattern;
+    if (auto const fileAppender = std::dynamic_pointer_cast<log4cxx::FileAppender>(made)) {
+        std::string where;
+        std::string const file = fileLog4cxxOpens(*fileAppender, appender, where);
+        if (std::string const unfit = unfitLogFile(file, held); !unfit.empty())
+            return (where.empty() ? appender.line : where) + unfit;
     }
     if (std::dynamic_pointer_cast<log4cxx::WriterAppender>(made) && !appender.namesEncoding) addEncoding();
     return {};
@@ -377,81 +455,121 @@ bool isFileOption(std::string const& option)
     return name == "file" || name == "filename";
 }
 
+// Adds to `names` the appenders that a logger's value in a properties file names ("LEVEL, A, B", or ", A"
+// without a level), split and trimmed as log4cxx splits and trims them.
+void addAppendersOfLogger(std::string const& value, std::set<std::string>& names)
+{
+    log4cxx::helpers::StringTokenizer tokens(value, LOG4CXX_STR(","));
+    // A value that starts with anything but a comma starts with the level.
+    if (!value.empty() && value.front() != ',' && tokens.hasMoreTokens()) tokens.nextToken();
+    while (tokens.hasMoreTokens()) {
+        std::string const name = log4cxx::helpers::StringHelper::trim(tokens.nextToken());
+        if (!name.empty()) names.insert(name);
+    }
+}
+
+// The appenders of a properties configuration that log4cxx makes: those that the root logger
+// (log4j.rootLogger, else log4j.rootCategory) and every logger (log4j.logger.*, log4j.category.*) name. log4cxx's
+// properties reader gives an appender no appenders of its own.
+std::set<std::string> usedAppenders(log4cxx::helpers::Properties& properties)
+{
+    std::set<std::string> names;
+    std::string root = substituted(properties.getProperty("log4j.rootLogger"), properties);
+    if (root.empty()) root = substituted(properties.getProperty("log4j.rootCategory"), properties);
+    addAppendersOfLogger(root, names);
+    for (std::string const& key : properties.propertyNames())
+        if (key.starts_with("log4j.logger.") || key.starts_with("log4j.category."))
+            addAppendersOfLogger(substituted(properties.getProperty(key), properties), names);
+    return names;
+}
+
 // Readies a properties configuration for log4cxx, or answers why it cannot be used.
 std::string prepareProperties(log4cxx::helpers::Properties& properties,
-                              std::map<std::string, std::size_t> const& lines)
+                              std::map<std::string, std::size_t> const& lines, HeldFifos& held)
 {
     auto const lineOf = [&](std::string const& key) { return "line " + std::to_string(lines.at(key)) + ": "; };
     // The options of each object, by the key that names the object (an appender "log4j.appender.A", its layout
     // "log4j.appender.A.layout"): the keys one dot-separated name longer. Appender names may hold dots.
     std::map<std::string, std::vector<std::string>> options;
-    std::vector<std::string> const keys = properties.propertyNames();
-    for (std::string const& key : keys) {
+    for (std::string const& key : properties.propertyNames()) {
         std::size_t const dot = key.rfind('.');
-        if (dot == std::string::npos) continue;
-        options[key.substr(0, dot)].push_back(key);
-        if (isConversionPatternItCannotConvert(key.substr(dot + 1),
-                                               substituted(properties.getProperty(key), properties)))
-            return lineOf(key) + "the value of " + key + " ends in a lone backslash";
+        if (dot != std::string::npos) options[key.substr(0, dot)].push_back(key);
     }
-    std::string const prefix = "log4j.appender.";
-    for (std::string const& key : keys) {
-        if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) continue;
+    for (std::string const& name : usedAppenders(properties)) {
+        std::string const key = "log4j.appender." + name;
         AppenderText appender;
         appender.className = substituted(properties.getProperty(key), properties);
-        for (std::string const& option : options[key]) {
-            std::string const name = option.substr(key.size() + 1);
-            if (lowerASCII(name) == "encoding") appender.namesEncoding = true;
-            if (isFileOption(name)) {
-                appender.file = substituted(properties.getProperty(option), properties);
-                appender.where = lineOf(option);
-            }
-        }
         log4cxx::AppenderPtr made = appenderOfClass(appender.className);
         // log4cxx reads a properties file's daily rolling appender, a class it does not have, as a rolling one.
         if (!made && appender.className.ends_with("DailyRollingFileAppender"))
             made = std::make_shared<log4cxx::rolling::RollingFileAppender>();
-        std::string const wrong =
-            checkAppender(appender, made, [&] { properties.setProperty(key + ".Encoding", "UTF-8"); });
+        if (!made) continue; // log4cxx makes nothing of it
+        appender.line = lineOf(key);
+        for (std::string const& option : options[key]) {
+            std::string const optionName = option.substr(key.size() + 1);
+            if (lowerASCII(optionName) == "encoding") appender.namesEncoding = true;
+            if (isFileOption(optionName)) {
+                appender.file = substituted(properties.getProperty(option), properties);
+                appender.fileLine = lineOf(option);
+            }
+        }
+        for (std::string const& option : options[key + ".layout"]) {
+            if (isConversionPatternItCannotConvert(option.substr(key.size() + 8),
+                                                   substituted(properties.getProperty(option), properties)))
+                appender.wrongPattern = lineOf(option) + "the value of " + option + " ends in a lone backslash";
+        }
+        std::string const policy = key + ".rollingPolicy";
+        appender.policyClass = substituted(properties.getProperty(policy), properties);
+        if (!appender.policyClass.empty()) appender.policyLine = lineOf(policy);
+        for (std::string const& option : options[policy]) {
+            std::string const optionName = option.substr(policy.size() + 1);
+            appender.policyOptions.emplace_back(optionName, substituted(properties.getProperty(option), properties));
+            if (lowerASCII(optionName) == "filenamepattern") appender.policyLine = lineOf(option);
+        }
+        std::string const wrong = checkAppender(
+            appender, made, [&] { properties.setProperty(key + ".Encoding", "UTF-8"); }, held);
         if (!wrong.empty()) return wrong;
     }
     return {};
 }
 
 // Reads an XML configuration as log4cxx will, to ready it: every element named "appender" (log4cxx makes the
-// first of a name wherever it stands) and every "param", their names and values substituted.
+// first of a name wherever it stands), its params and its rolling policy's, and the appender-refs of the root and
+// the loggers and of the appenders, their names and values substituted.
 class XMLConfiguration {
 public:
     explicit XMLConfiguration(std::string const& bytes) : mBytes(bytes) {}
 
     // The configuration readied for log4cxx in `result`, or why it cannot be used.
-    std::string prepare(std::string& result)
+    std::string prepare(std::string& result, HeldFifos& held)
     {
         std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), &XML_ParserFree);
         if (!parser) return "no room to read it";
         mParser = parser.get();
         XML_SetUserData(mParser, this);
         XML_SetElementHandler(mParser, &XMLConfiguration::start, &XMLConfiguration::end);
-        if (XML_Parse(mParser, mBytes.data(), static_cast<int>(mBytes.size()), XML_TRUE) == XML_STATUS_ERROR &&
-            mWrong.empty())
-            mWrong = "line " + std::to_string(XML_GetCurrentLineNumber(mParser)) + ": " +
-                     XML_ErrorString(XML_GetErrorCode(mParser));
-        if (!mWrong.empty()) return mWrong;
-        if (std::string const wrong = findAppenderHoldingItself(); !wrong.empty()) return wrong;
+        if (XML_Parse(mParser, mBytes.data(), static_cast<int>(mBytes.size()), XML_TRUE) == XML_STATUS_ERROR)
+            return "line " + std::to_string(XML_GetCurrentLineNumber(mParser)) + ": " +
+                   XML_ErrorString(XML_GetErrorCode(mParser));
+        for (Appender& appender : mAppenders) appender.made = appenderOfClass(appender.text.className);
+        std::vector<std::size_t> used;
+        if (std::string const wrong = findUsedAppenders(used); !wrong.empty()) return wrong;
+        std::vector<std::size_t> withoutEncoding;
+        for (std::size_t const index : used) {
+            Appender const& appender = mAppenders[index];
+            std::string const wrong = checkAppender(
+                appender.text, appender.made, [&] { withoutEncoding.push_back(index); }, held);
+            if (!wrong.empty()) return wrong;
+        }
         result = mBytes;
         // From the last to the first, so that each place is still where it was found.
-        for (auto it = mAppenders.rbegin(); it != mAppenders.rend(); ++it) {
-            Appender const& appender = *it;
-            auto const addEncoding = [&] {
-                std::string const param = "<param name=\"Encoding\" value=\"UTF-8\"/>";
-                if (appender.emptyElement)
-                    result.replace(appender.tagEnd - 2, 2, ">" + param + "</" + appender.qualifiedName + ">");
-                else
-                    result.insert(appender.tagEnd, param);
-            };
-            std::string const wrong =
-                checkAppender(appender.text, appenderOfClass(appender.text.className), addEncoding);
-            if (!wrong.empty()) return wrong;
+        for (auto it = withoutEncoding.rbegin(); it != withoutEncoding.rend(); ++it) {
+            Appender const& appender = mAppenders[*it];
+            std::string const param = "<param name=\"Encoding\" value=\"UTF-8\"/>";
+            if (appender.emptyElement)
+                result.replace(appender.tagEnd - 2, 2, ">" + param + "</" + appender.qualifiedName + ">");
+            else
+                result.insert(appender.tagEnd, param);
         }
         return {};
     }
@@ -459,42 +577,53 @@ public:
 private:
     struct Appender {
         std::string name;
-        std::string line; // "line 3: "
         std::vector<std::string> held; // the names its appender-refs give
         AppenderText text;
+        log4cxx::AppenderPtr made; // of its class, never activated; null when log4cxx makes none of it
         std::string qualifiedName;
         std::size_t tagEnd = 0; // just past its start tag
         bool emptyElement = false;
     };
 
-    // log4cxx makes an appender's held appenders as it makes the appender: one that holds itself, also through
-    // others, would be made without end. Answers which does, or an empty text.
-    std::string findAppenderHoldingItself() const
+    // The appenders that log4cxx makes, as indexes of mAppenders in the order of the document: those that the
+    // root and the loggers refer to, and those that each of them holds when it can hold appenders. log4cxx makes
+    // an appender's held appenders as it makes the appender: one that holds itself, also through others, would
+    // be made without end. Answers which does, or an empty text.
+    std::string findUsedAppenders(std::vector<std::size_t>& used) const
     {
         std::map<std::string, std::size_t> byName; // log4cxx takes the first appender of a name
         for (std::size_t i = 0; i < mAppenders.size(); ++i) byName.emplace(mAppenders[i].name, i);
         enum class State { kNew, kOpen, kDone };
         std::vector<State> states(mAppenders.size(), State::kNew);
-        for (auto const& [name, first] : byName) {
-            if (states[first] != State::kNew) continue;
+        auto const visit = [&](std::size_t first) -> std::string {
             // Depth first, without recursion: each open appender with the next of its held names to follow.
             std::vector<std::pair<std::size_t, std::size_t>> path{{first, 0}};
             states[first] = State::kOpen;
             while (!path.empty()) {
                 auto& [index, next] = path.back();
-                if (next == mAppenders[index].held.size()) {
+                Appender const& appender = mAppenders[index];
+                if (!std::dynamic_pointer_cast<log4cxx::spi::AppenderAttachable>(appender.made) ||
+                    next == appender.held.size()) {
                     states[index] = State::kDone;
+                    used.push_back(index);
                     path.pop_back();
                     continue;
                 }
-                auto const found = byName.find(mAppenders[index].held[next++]);
+                auto const found = byName.find(appender.held[next++]);
                 if (found == byName.end() || states[found->second] == State::kDone) continue;
                 if (states[found->second] == State::kOpen)
-                    return mAppenders[found->second].line + "the appender " + found->first + " holds itself";
+                    return mAppenders[found->second].text.line + "the appender " + found->first + " holds itself";
                 states[found->second] = State::kOpen;
                 path.emplace_back(found->second, 0);
             }
+            return {};
+        };
+        for (std::string const& name : mLoggerRefs) {
+            auto const found = byName.find(name);
+            if (found == byName.end() || states[found->second] != State::kNew) continue;
+            if (std::string const wrong = visit(found->second); !wrong.empty()) return wrong;
         }
+        std::sort(used.begin(), used.end());
         return {};
     }
 
@@ -517,54 +646,71 @@ private:
         auto& self = *static_cast<XMLConfiguration*>(data);
         std::string const local = localName(name);
         Open const parent = self.mOpen.empty() ? Open{} : self.mOpen.back();
+        std::string const line = "line " + std::to_string(XML_GetCurrentLineNumber(self.mParser)) + ": ";
         if (local == "appender") {
             Appender appender;
             appender.name = self.attribute(attributes, "name");
-            appender.line = "line " + std::to_string(XML_GetCurrentLineNumber(self.mParser)) + ": ";
+            appender.text.line = line;
             appender.text.className = self.attribute(attributes, "class");
             appender.qualifiedName = name;
             appender.tagEnd = static_cast<std::size_t>(XML_GetCurrentByteIndex(self.mParser)) +
                               static_cast<std::size_t>(XML_GetCurrentByteCount(self.mParser));
             appender.emptyElement = self.mBytes.compare(appender.tagEnd - 2, 2, "/>") == 0;
             self.mAppenders.push_back(std::move(appender));
-            self.mOpen.push_back({static_cast<int>(self.mAppenders.size()) - 1, true});
+            self.mOpen.push_back({static_cast<int>(self.mAppenders.size()) - 1, Kind::kAppender});
             return;
         }
-        self.mOpen.push_back({parent.appender, false});
-        if (local == "appender-ref" && parent.isAppender)
-            self.mAppenders[parent.appender].held.push_back(self.attribute(attributes, "ref"));
-        if (local != "param" || !self.mWrong.empty()) return;
-        std::string const line = "line " + std::to_string(XML_GetCurrentLineNumber(self.mParser)) + ": ";
+        Open open{parent.appender, Kind::kOther};
+        // log4cxx reads the root and the loggers among the children of the document's element.
+        if (self.mOpen.size() == 1 && (local == "root" || local == "logger" || local == "category"))
+            open.kind = Kind::kLogger;
+        if (local == "rollingPolicy" && parent.kind == Kind::kAppender) {
+            open.kind = Kind::kPolicy;
+            AppenderText& appender = self.mAppenders[parent.appender].text;
+            appender.policyClass = self.attribute(attributes, "class");
+            appender.policyLine = line;
+        }
+        self.mOpen.push_back(open);
+        if (local == "appender-ref") {
+            std::string const ref = self.attribute(attributes, "ref");
+            if (parent.kind == Kind::kAppender) self.mAppenders[parent.appender].held.push_back(ref);
+            if (parent.kind == Kind::kLogger) self.mLoggerRefs.push_back(ref);
+        }
+        if (local != "param" || parent.appender < 0) return;
         std::string const option = self.attribute(attributes, "name");
         std::string const value = self.attribute(attributes, "value");
-        if (isConversionPatternItCannotConvert(option, value)) {
-            self.mWrong = line + "the param " + option +
-                          (parent.appender >= 0 ? " of appender " + self.mAppenders[parent.appender].name : "") +
-                          " ends in a lone backslash";
-        }
-        if (!parent.isAppender) return; // a param of a layout, a filter or a policy
         AppenderText& appender = self.mAppenders[parent.appender].text;
+        if (isConversionPatternItCannotConvert(option, value) && appender.wrongPattern.empty()) {
+            appender.wrongPattern = line + "the param " + option + " of appender " +
+                                    self.mAppenders[parent.appender].name + " ends in a lone backslash";
+        }
+        if (parent.kind == Kind::kPolicy) {
+            appender.policyOptions.emplace_back(option, value);
+            if (lowerASCII(option) == "filenamepattern") appender.policyLine = line;
+        }
+        if (parent.kind != Kind::kAppender) return; // a param of a layout, a filter or a policy
         if (lowerASCII(option) == "encoding") appender.namesEncoding = true;
         if (isFileOption(option)) {
             appender.file = value;
-            appender.where = line;
+            appender.fileLine = line;
         }
     }
 
     static void XMLCALL end(void* data, XML_Char const*) { static_cast<XMLConfiguration*>(data)->mOpen.pop_back(); }
 
-    // An open element: the appender it is or stands in (an index of mAppenders, -1 for none).
+    // What an open element is, and the appender it is or stands in (an index of mAppenders, -1 for none).
+    enum class Kind { kOther, kAppender, kLogger, kPolicy };
     struct Open {
         int appender = -1;
-        bool isAppender = false;
+        Kind kind = Kind::kOther;
     };
 
     std::string const& mBytes;
     XML_Parser mParser = nullptr;
     log4cxx::helpers::Properties mNoProperties; // log4cxx substitutes an XML file's values from the environment
     std::vector<Appender> mAppenders;
+    std::vector<std::string> mLoggerRefs; // the names the appender-refs of the root and the loggers give
     std::vector<Open> mOpen;
-    std::string mWrong;
 };
 
 // Calls `visit` once for every appender of every logger, the root included, and for every appender that one of
@@ -668,11 +814,11 @@ std::string asUTF8Document(std::string const& bytes)
 
 // Hands an XML configuration to log4cxx, whose XML reader takes only a file name: the bytes, readied, go
 // through an anonymous file in memory, so that log4cxx reads exactly them and never waits on the named file.
-std::string applyXML(std::string const& original)
+std::string applyXML(std::string const& original, HeldFifos& held)
 {
     std::string const document = asUTF8Document(original);
     std::string bytes;
-    if (std::string const wrong = XMLConfiguration(document).prepare(bytes); !wrong.empty()) return wrong;
+    if (std::string const wrong = XMLConfiguration(document).prepare(bytes, held); !wrong.empty()) return wrong;
     int const file = ::memfd_create("log-configuration.xml", MFD_CLOEXEC);
     if (file < 0) return std::string("no room for the configuration: ") + std::strerror(errno);
     std::size_t done = 0;
@@ -699,12 +845,12 @@ std::string applyXML(std::string const& original)
     return reason;
 }
 
-std::string applyProperties(std::string const& bytes)
+std::string applyProperties(std::string const& bytes, HeldFifos& held)
 {
     log4cxx::helpers::Properties properties;
     std::map<std::string, std::size_t> lines;
     if (std::string const wrong = parseProperties(bytes, properties, lines); !wrong.empty()) return wrong;
-    if (std::string const wrong = prepareProperties(properties, lines); !wrong.empty()) return wrong;
+    if (std::string const wrong = prepareProperties(properties, lines, held); !wrong.empty()) return wrong;
     try {
         log4cxx::PropertyConfigurator::configure(properties);
     } catch (std::exception const& error) {
@@ -730,10 +876,12 @@ void setUpBasic(Logging::BasicSetUp basic)
 bool applyFile(std::string const& posixPath, Logging::BasicSetUp basic)
 {
     UTF8FileNames const names;
+    HeldFifos held; // until log4cxx has opened its files
     std::string bytes;
     std::string reason = readConfiguration(posixPath, bytes);
     // As log4cxx's own look-up takes it: ".xml" in any case.
-    if (reason.empty()) reason = lowerASCII(posixPath).ends_with(".xml") ? applyXML(bytes) : applyProperties(bytes);
+    if (reason.empty())
+        reason = lowerASCII(posixPath).ends_with(".xml") ? applyXML(bytes, held) : applyProperties(bytes, held);
     if (reason.empty()) reason = findAppenderThatWouldCrash();
     if (reason.empty()) {
         try {

@@ -219,6 +219,11 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
     std::filesystem::path const out = mFolder / "out.log";
     std::filesystem::path const pipe = mFolder / "pipe.log";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // log4cxx opens "fi\fo" for a File written "fi\\fo", and the file a rolling policy's pattern yields today.
+    std::filesystem::path const backslashPipe = mFolder / "fi\\fo";
+    ASSERT_EQ(::mkfifo(backslashPipe.c_str(), 0600), 0);
+    std::filesystem::path const rollingPipe = mFolder / ("roll-" + Nimbrel::Testing::today() + ".log");
+    ASSERT_EQ(::mkfifo(rollingPipe.c_str(), 0600), 0);
     std::filesystem::create_directory(mFolder / "logs");
     std::string const fileAppender = "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" +
                                      kAppender + "F.File=" + out.string() + "\n" + kAppender +
@@ -269,18 +274,29 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
         {"fifo-target.properties", "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" +
                                        kAppender + "F.File=" + pipe.string() + "\n" + kAppender +
                                        "F.layout=org.apache.log4j.SimpleLayout\n",
-         "line 3: the log file " + pipe.string() + " is not a regular file"},
+         "line 3: the log file " + pipe.string() + " is a FIFO that no one reads"},
         {"fifo-target-variable.properties",
          "log4j.rootLogger=INFO, F\nfolder=" + mFolder.path().string() + "\n" + kAppender +
              "F=org.apache.log4j.RollingFileAppender\n" + kAppender + "F.file=${folder}/pipe.log\n" + kAppender +
              "F.layout=org.apache.log4j.SimpleLayout\n",
-         "line 4: the log file " + pipe.string() + " is not a regular file"},
+         "line 4: the log file " + pipe.string() + " is a FIFO that no one reads"},
         {"fifo-target.xml", xmlOnRoot(xmlFile + pipe.string() + xmlLayout + "%m%n" + xmlEnd, "F"),
-         "line 4: the log file " + pipe.string() + " is not a regular file"},
+         "line 4: the log file " + pipe.string() + " is a FIFO that no one reads"},
+        {"fifo-target-backslashes.xml",
+         xmlOnRoot(xmlFile + (mFolder / "fi").string() + "\\\\fo" + xmlLayout + "%m%n" + xmlEnd, "F"),
+         "line 4: the log file " + backslashPipe.string() + " is a FIFO that no one reads"},
+        {"fifo-target-rolling.xml",
+         xmlOnRoot("  <appender name=\"F\" class=\"org.apache.log4j.rolling.RollingFileAppender\">\n"
+                   "    <rollingPolicy class=\"org.apache.log4j.rolling.TimeBasedRollingPolicy\">\n"
+                   "      <param name=\"FileNamePattern\" value=\"" + (mFolder / "roll-").string() +
+                       "%d{yyyy-MM-dd}.log\"/>\n"
+                   "    </rollingPolicy>\n    <layout class=\"org.apache.log4j.SimpleLayout\"/>\n  </appender>\n",
+                   "F"),
+         "line 5: the log file " + rollingPipe.string() + " is a FIFO that no one reads"},
         {"folder-target.properties",
          "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" + kAppender + "F.File=" +
              (mFolder / "logs").string() + "\n" + kAppender + "F.layout=org.apache.log4j.SimpleLayout\n",
-         "line 3: the log file " + (mFolder / "logs").string() + " is not a regular file"},
+         "line 3: the log file " + (mFolder / "logs").string() + " is a folder"},
         // A conversion pattern ending in a lone backslash, which log4cxx's conversion of it would read past.
         {"backslash.properties", fileAppender + pattern + "%m%n\\\\\n",
          "line 6: the value of log4j.appender.F.layout.ConversionPattern ends in a lone backslash"},
@@ -291,7 +307,7 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
         // refuse as UTF-16 is refused as it is.
         {"fifo-target-utf16.xml",
          Nimbrel::Testing::inUTF16(xmlOnRoot(xmlFile + pipe.string() + xmlLayout + "%m%n" + xmlEnd, "F"), true, true),
-         "line 4: the log file " + pipe.string() + " is not a regular file"},
+         "line 4: the log file " + pipe.string() + " is a FIFO that no one reads"},
         {"other-declaration-utf16.xml",
          Nimbrel::Testing::inUTF16(plain, false, true, "ISO-8859-1"),
          "line 1: encoding specified in XML declaration is incorrect"},
@@ -322,6 +338,8 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
         {"missing.properties", "", "No such file or directory"},
         {"unreadable.properties", consoleOnRoot(), "Permission denied"},
     };
+    // A guard that let log4cxx wait on a FIFO would stall the program: the alarm ends it instead.
+    ::alarm(240);
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
         std::filesystem::path const file = mFolder / row.name;
@@ -373,6 +391,91 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
         EXPECT_NE(written.find("WARN com.nimbrel.systemcore null - after it\n"), std::string::npos) << written;
         EXPECT_FALSE(std::filesystem::exists(out) && !Nimbrel::Testing::readFileBytes(out).empty());
         Logging::releaseConfiguration();
+    }
+    ::alarm(0);
+}
+
+// log4cxx writes to what it can open without waiting, a device or a FIFO that is read among them, and makes only
+// the appenders that the loggers use: a configuration is used as log4cxx would use it, whatever an appender that
+// no logger uses holds (a FIFO no one reads, a pattern log4cxx could not convert, appenders holding each other).
+TEST_F(LoggingTest, WhatLog4cxxCanWriteIsUsedAndAnAppenderNoLoggerUsesIsNotChecked)
+{
+    std::filesystem::path const out = mFolder / "out.log";
+    std::filesystem::path const pipe = mFolder / "pipe.log";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string const fileOut = kAppender + "F=org.apache.log4j.FileAppender\n" + kAppender + "F.File=" +
+                                out.string() + "\n" + kAppender + "F.layout=org.apache.log4j.SimpleLayout\n";
+    auto const fileTo = [&](std::string const& name, std::string const& target) {
+        return kAppender + name + "=org.apache.log4j.FileAppender\n" + kAppender + name + ".File=" + target + "\n" +
+               kAppender + name + ".layout=org.apache.log4j.SimpleLayout\n";
+    };
+    std::string const xmlOut = "  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">\n"
+                               "    <param name=\"File\" value=\"" + out.string() + "\"/>\n"
+                               "    <layout class=\"org.apache.log4j.SimpleLayout\"/>\n  </appender>\n";
+    std::string const line = "WARN - written\n";
+    struct Row {
+        std::string name;
+        std::string content;
+        std::string inPipe = {};   // what the FIFO's reader gets
+        std::string inErrors = {}; // what standard error gets
+    };
+    Row const rows[] = {
+        {"null-beside-file.properties", "log4j.rootLogger=INFO, N, F\n" + fileTo("N", "/dev/null") + fileOut},
+        {"stderr.properties", "log4j.rootLogger=INFO, E\n" + fileTo("E", "/dev/stderr"), "", line},
+        {"fifo-read.properties", "log4j.rootLogger=INFO, F, P\n" + fileOut + fileTo("P", pipe.string()), line},
+        // Neither the root nor a logger uses U: log4cxx never makes it.
+        {"unused.properties", "log4j.rootCategory=INFO, F\nlog4j.logger.other=U\n" + fileOut +
+                                  fileTo("U", pipe.string()) + kAppender +
+                                  "U.layout=org.apache.log4j.PatternLayout\n" + kAppender +
+                                  "U.layout.ConversionPattern=%m\\\\\n"},
+        {"unused.xml",
+         xmlOnRoot(xmlOut +
+                       "  <appender name=\"U\" class=\"org.apache.log4j.FileAppender\">\n"
+                       "    <param name=\"File\" value=\"" + pipe.string() + "\"/>\n"
+                       "    <layout class=\"org.apache.log4j.PatternLayout\">"
+                       "<param name=\"ConversionPattern\" value=\"%m\\\"/></layout>\n  </appender>\n"
+                       "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\"><appender-ref ref=\"B\"/>"
+                       "</appender>\n  <appender name=\"B\" class=\"org.apache.log4j.AsyncAppender\">"
+                       "<appender-ref ref=\"A\"/></appender>\n"
+                       // A file appender holds no appenders: log4cxx makes none for it.
+                       "  <appender name=\"G\" class=\"org.apache.log4j.FileAppender\"><appender-ref ref=\"U\"/>"
+                       "<param name=\"File\" value=\"/dev/null\"/><layout class=\"org.apache.log4j.SimpleLayout\"/>"
+                       "</appender>\n  <logger name=\"other\"><appender-ref ref=\"G\"/></logger>\n",
+                   "F"),
+         "", "log4cxx: Requesting attachment of appender named [U] to appender named [G] which does not implement "
+             "AppenderAttachable.\n"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        // As a program starts: the system's loggers not switched off by a configuration released before.
+        log4cxx::Logger::getLogger("com")->setLevel(nullptr);
+        std::filesystem::remove(out);
+        Nimbrel::Testing::writeFileBytes(mFolder / row.name, row.content);
+        // The reader of the FIFO, there before the configuration and without waiting for a writer.
+        int const reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        bool const readerStays = !row.inPipe.empty();
+        if (!readerStays) ::close(reader);
+        bool applied = false;
+        {
+            ScopedStreamToFile const errStream(STDERR_FILENO, mFolder / "stderr");
+            ::alarm(60); // a configuration that waited on the FIFO ends the program instead of stalling it
+            applied = Logging::configureFromFile((mFolder / row.name).string(), Logging::BasicSetUp::kSilent);
+            ::alarm(0);
+            NIMBREL_LOG_WARN(getLogger(), "written");
+            Logging::releaseConfiguration();
+        }
+        EXPECT_TRUE(applied);
+        EXPECT_EQ(Nimbrel::Testing::readFileBytes(mFolder / "stderr"), row.inErrors);
+        if (row.content.find(out.string()) != std::string::npos) {
+            EXPECT_EQ(Nimbrel::Testing::readFileBytes(out), line);
+        }
+        if (readerStays) {
+            std::string got(64, '\0');
+            ssize_t const n = ::read(reader, got.data(), got.size());
+            ::close(reader);
+            EXPECT_EQ(got.substr(0, n < 0 ? 0 : static_cast<std::size_t>(n)), row.inPipe);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -82,6 +83,16 @@ std::optional<std::filesystem::path> corpusFolder()
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
     return std::filesystem::canonical(folder, error);
+}
+
+std::string today()
+{
+    std::time_t const now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
 }
 
 std::string readFileBytes(std::filesystem::path const& path)

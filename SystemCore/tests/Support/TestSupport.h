@@ -77,6 +77,9 @@ void writeFileBytes(std::filesystem::path const& path, std::string const& bytes)
 // the C library, not by the system's own code; throws std::runtime_error when it cannot be.
 std::string inUTF16(std::string const& xml, bool bigEndian, bool byteOrderMark, std::string const& encoding = "UTF-16");
 
+// Today's date in the local time zone, written as a log file name pattern's %d{yyyy-MM-dd} writes it.
+std::string today();
+
 // Runs `work` in a child process as the user `uid` of the group `gid` and the `groups` besides, in `folder`, which
 // the child enters only as that user; answers whether it could and `work` answered true without throwing. Only the
 // superuser may. A test first requires the user to reach what it hands over (NIMBREL_REQUIRE_USER_REACHES).
