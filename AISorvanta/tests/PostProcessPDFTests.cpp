@@ -703,6 +703,8 @@ class BundleLoggingToAFile : public BundleWithTool {
 protected:
     void SetUp() override
     {
+        // The locale is the process's: the one found is put back afterwards.
+        mLocale = std::setlocale(LC_ALL, nullptr);
         std::setlocale(LC_ALL, "C");
         writeFileBytes(bundle().parent_path() / "logging.properties",
                        "log4j.logger.com.nimbrel.aisorvanta=ERROR, file\n"
@@ -717,8 +719,12 @@ protected:
         log4cxx::LoggerPtr const logger = log4cxx::Logger::getLogger("com.nimbrel.aisorvanta");
         logger->removeAppender(LOG4CXX_STR("file"));
         logger->setLevel(nullptr);
+        std::setlocale(LC_ALL, mLocale.c_str());
     }
     fs::path logFile() const { return folder / "sorvanta.log"; }
+
+private:
+    std::string mLocale;
 };
 
 TEST_F(BundleLoggingToAFile, FileNamesAreLoggedAsUTF8WhateverTheLocale)

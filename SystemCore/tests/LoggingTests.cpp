@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 
 using Nimbrel::SystemCore::getLogger;
@@ -351,6 +352,16 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
             Nimbrel::Testing::writeFileBytes(file, row.content);
         bool const unreadable = row.name == "unreadable.properties";
         if (unreadable) std::filesystem::permissions(file, std::filesystem::perms::none);
+        // The superuser reads every file, so that row is read by the user "nobody", who must reach its folder for
+        // the file's own mode to be what refuses it.
+        if (unreadable && ::geteuid() == 0) {
+            gid_t const nobody = 65534;
+            if (auto const whyNot = Nimbrel::Testing::whyUserCannotReach(nobody, nobody, {nobody},
+                                                                          {{mFolder.path(), X_OK}})) {
+                std::cout << "Row " << row.name << " not run: " << *whyNot << std::endl;
+                continue;
+            }
+        }
         bool applied = true;
         {
             ScopedStreamToFile const outStream(STDOUT_FILENO, mFolder / "stdout");
@@ -361,7 +372,6 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
                 NIMBREL_LOG_WARN(getLogger(), "after it");
             };
             if (unreadable && ::geteuid() == 0) {
-                // The superuser reads every file: this one is read by the user "nobody".
                 pid_t const child = ::fork();
                 ASSERT_GE(child, 0);
                 if (child == 0) {

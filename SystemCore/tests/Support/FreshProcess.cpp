@@ -58,9 +58,16 @@ bool inAFreshProcess()
         return false;
     }
     std::string const written = readFileBytes(output);
+    bool const endedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // A case that skipped itself there is skipped here, with the run's output for its notice.
+    if (endedWell && written.find("[  SKIPPED ] 1 test,") != std::string::npos &&
+        written.find("[  PASSED  ] 0 tests.") != std::string::npos) {
+        GTEST_MESSAGE_AT_(__FILE__, __LINE__, "", ::testing::TestPartResult::kSkip)
+            << "skipped in its fresh run:\n" << written;
+        return false;
+    }
     // The run must have passed this one case, not merely ended well (a filter that matches nothing does).
-    bool const passed = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                        written.find("[  PASSED  ] 1 test.") != std::string::npos;
+    bool const passed = endedWell && written.find("[  PASSED  ] 1 test.") != std::string::npos;
     EXPECT_TRUE(passed) << "the fresh run of " << name << " "
                         << (WIFSIGNALED(status) ? "was ended by signal " + std::to_string(WTERMSIG(status))
                                                 : "exited with " + std::to_string(WEXITSTATUS(status)))
