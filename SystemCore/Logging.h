@@ -58,22 +58,22 @@ enum class BasicSetUp {
 void configureBasic();
 
 // Configures log4cxx from the file at `posixPath` on top of what is configured, then calls writeUTF8. Every
-// configuration of the system goes through here, log4cxx never reads one by itself. Only a regular file of at
-// most kMaxConfigurationSize bytes is read, without waiting on a FIFO; it is read here, as bytes, because log4cxx
-// would convert its path by the locale. A name ending in ".xml", in any case (".XML"), is an XML configuration,
-// in UTF-8, UTF-16 or any encoding its declaration names that the XML parser knows; any other file is a
-// properties file, whose names and values are taken as UTF-8 with their \uXXXX escapes decoded.
-// The configuration is refused when a name or value of a properties file holds a NUL character (log4cxx would
-// cut it short there, and so write a log file of another name). Only the appenders that log4cxx will make are
-// checked: those that the root logger and the loggers use, and those that these hold (in XML). Before log4cxx
-// makes them, each that writes text and names no encoding is given UTF-8, and the configuration is refused when
-// one of them holds itself, its layout's conversion pattern ends in a lone backslash, or the file it opens (named
-// as log4cxx names it: ${} substituted, a doubled backslash reduced, a rolling appender's active file as its
-// policy yields it) is a FIFO that no one reads or a folder; after log4cxx made them, when one (also one inside
-// another) needs a layout and has none. These are what log4cxx would hang or crash on. Any other file is written
-// as log4cxx writes it: a device, a pipe or FIFO that is read (/dev/stderr of a job that captures it). When the file cannot be read, is refused or log4cxx refuses it,
-// one line on standard error names the file and the reason, the configuration is reset and `basic` is set up
-// instead. Answers whether the file was applied.
+// configuration of the system goes through here, log4cxx never reads one by itself. Only a regular file of at most
+// kMaxConfigurationSize bytes is read, without waiting on a FIFO; it is read here, as bytes, because log4cxx would
+// convert its path by the locale. A name ending in ".xml", in any case (".XML"), is an XML configuration, in UTF-8,
+// UTF-16 or any encoding its declaration names that the XML parser knows; any other file is a properties file,
+// whose names and values are taken as UTF-8 with their \uXXXX escapes decoded. The configuration is refused when a
+// name or value of a properties file holds a NUL character (log4cxx would cut it short there, and so write a log
+// file of another name). Only the appenders that log4cxx will make are checked: those that the root logger and the
+// loggers use, and those that these hold (in XML). Before log4cxx makes them, each that writes text and names no
+// encoding is given UTF-8, and the configuration is refused when one of them holds itself, its layout's conversion
+// pattern ends in a lone backslash, or the file it opens (named as log4cxx names it: ${} substituted, a doubled
+// backslash reduced, a rolling appender's active file as its policy yields it) is a FIFO that no one reads or a
+// folder; after log4cxx made them, when one (also one inside another) needs a layout and has none. These are what
+// log4cxx would hang or crash on. Any other file is written as log4cxx writes it: a device, a pipe or FIFO that is
+// read (/dev/stderr of a job that captures it). When the file cannot be read, is refused or log4cxx refuses it, one
+// line on standard error names the file and the reason, the configuration is reset and `basic` is set up instead.
+// Answers whether the file was applied.
 bool configureFromFile(std::string const& posixPath, BasicSetUp basic);
 
 // Takes back everything the configurations of this module handed to log4cxx (its appenders, their layouts and
