@@ -68,7 +68,7 @@ json::json_pointer find(json const& form, json::json_pointer const& at, std::str
             if (!found.empty()) return found;
         }
     }
-    return {};
+    return json::json_pointer();
 }
 
 // A change of one field of one object: a new value, or null for a field that goes away.

@@ -163,8 +163,13 @@ TEST_F(ProcessingStepsWindowTest, StepChangesFollowTheDefinitions)
             std::string const name = before["layers"][row.layer]["name"];
             json expectedEntry = {{"group", row.stored["group"]}, {"type", row.stored["type"]}};
             if (row.stored.contains("colorant")) expectedEntry["colorant"] = row.stored["colorant"];
-            for (json const& entry : pushed["layers"])
-                if (entry["name"] == name) EXPECT_EQ(entry["processingSteps"], expectedEntry);
+            bool pushedTheLayer = false;
+            for (json const& entry : pushed["layers"]) {
+                if (entry["name"] != name) continue;
+                pushedTheLayer = true;
+                EXPECT_EQ(entry["processingSteps"], expectedEntry);
+            }
+            EXPECT_TRUE(pushedTheLayer) << pushed;
             EXPECT_EQ(currentDocument()->getCurrentReport(), nullptr);
             EXPECT_FALSE(anyPreflightKey(pushed)) << pushed;
         }
@@ -276,7 +281,9 @@ TEST_F(ProcessingStepsWindowTest, ASelectionChangeDropsOnlyAnOkReport)
         actions.selectArt(document, {}); // the host's selection notifier
         EXPECT_EQ(currentDocument()->getCurrentReport() == nullptr, row.dropped);
         EXPECT_EQ(layersPushes().size(), pushes + (row.dropped ? 1 : 0));
-        if (row.dropped) EXPECT_FALSE(anyPreflightKey(lastPush()));
+        if (row.dropped) {
+            EXPECT_FALSE(anyPreflightKey(lastPush()));
+        }
     }
 }
 

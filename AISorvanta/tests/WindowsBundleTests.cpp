@@ -123,8 +123,11 @@ TEST_F(WindowsInBundle, CreateErasorObjectsTwiceGivesTwoCopySetsInOneLayer)
         if (layer.value("dictionary", json::object()).value("Nimbrel", json::object()).value("ErasorForProcessingStepObjects", false)) {
             for (json const& art : layer["art"]) {
                 ++copies;
-                for (char const* paint : {"fill", "stroke"})
-                    if (art.contains(paint) && art[paint] != "none") EXPECT_EQ(art[paint], (json{{"cmyk", {0, 0, 0, 0}}})) << art;
+                for (char const* paint : {"fill", "stroke"}) {
+                    if (art.contains(paint) && art[paint] != "none") {
+                        EXPECT_EQ(art[paint], (json{{"cmyk", {0, 0, 0, 0}}})) << art;
+                    }
+                }
             }
         }
     EXPECT_EQ(copies, 4u) << "two sets of the two step objects";

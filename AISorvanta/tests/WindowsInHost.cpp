@@ -82,7 +82,9 @@ void WindowsInHost::TearDown()
     runtime.pump();
     auto& documents = host.service<HostSim::Documents>();
     while (!documents.order().empty()) actions.close(reinterpret_cast<AIDocumentHandle>(documents.order().front()));
-    if (plugin.getGlobals() != nullptr) EXPECT_EQ(plugin.shutdown(), kNoErr);
+    if (plugin.getGlobals() != nullptr) {
+        EXPECT_EQ(plugin.shutdown(), kNoErr);
+    }
     layersPage.reset();
     objectsPage.reset();
     EXPECT_EQ(runtime.getFaults(), std::vector<std::string>{});

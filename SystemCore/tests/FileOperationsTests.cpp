@@ -30,6 +30,7 @@ using Nimbrel::Testing::readFileBytes;
 using Nimbrel::Testing::ScopedImmutable;
 using Nimbrel::Testing::ScopedEnvironment;
 using Nimbrel::Testing::TemporaryFolder;
+using Nimbrel::Testing::urlPath;
 using Nimbrel::Testing::writeFileBytes;
 
 namespace fs = std::filesystem;
@@ -257,7 +258,9 @@ TEST(FileOperations, TrashIsTheUsersFreedesktopTrash)
     EXPECT_EQ(readFileBytes(data / "Trash" / "files" / "doc.txt"), "first");
     EXPECT_EQ(readFileBytes(data / "Trash" / "files" / "doc.txt.2"), "second");
     std::string const info = readFileBytes(data / "Trash" / "info" / "doc.txt.trashinfo");
-    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + (folder / "doc.txt").string() + "\nDeletionDate=", 0), 0u) << info;
+    // The entry holds the original path escaped as a URL's path is.
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + urlPath((folder / "doc.txt").string()) + "\nDeletionDate=", 0), 0u)
+        << info;
 
     fs::create_directories(folder / "tree" / "sub");
     FilePath tree = folderPath(folder / "tree");

@@ -234,7 +234,7 @@ TEST_F(NativeTree, ReadsLinkTargetsWhole) {
     EXPECT_EQ(path("/docs/up").getSymbolicLink().getPath(), "../b");
     fs::create_symlink(root + "/docs/report.pdf", folder / "absolute");
     EXPECT_EQ(path("/absolute").getSymbolicLink().getPath(),
-              "file:///" + std::string(Posix::kVolumeName) + root + "/docs/report.pdf");
+              "file:///" + std::string(Posix::kVolumeName) + Testing::urlPath(root) + "/docs/report.pdf");
     // A target longer than any first guess at its size comes back complete.
     std::string longTarget;
     for (int i = 0; i < 300; ++i) longTarget += "abcdef/";
@@ -247,23 +247,25 @@ TEST_F(NativeTree, ReadsLinkTargetsWhole) {
 }
 
 TEST_F(NativeTree, ConvertsFromURLs) {
-    URLFilePath const volumes("file:///Volumes/" + std::string(Posix::kVolumeName) + root + "/docs/report.pdf");
+    // The tree's root goes into a URL escaped, as any path does.
+    std::string const rootInURL = Testing::urlPath(root);
+    URLFilePath const volumes("file:///Volumes/" + std::string(Posix::kVolumeName) + rootInURL + "/docs/report.pdf");
     OSFilePath target;
     target.convert(volumes);
     EXPECT_EQ(target.getOSPath(OSFilePath::kPOSIXPath), root + "/docs/report.pdf");
     // Without the volume name the first element names a folder at the root.
-    target.convert(URLFilePath("file://" + root + "/docs/report.pdf"));
+    target.convert(URLFilePath("file://" + rootInURL + "/docs/report.pdf"));
     EXPECT_EQ(target.getOSPath(OSFilePath::kPOSIXPath), root + "/docs/report.pdf");
     // A file name that names a folder gives the folder.
-    target.convert(URLFilePath("file://" + root + "/docs"));
+    target.convert(URLFilePath("file://" + rootInURL + "/docs"));
     EXPECT_EQ(target.getOSPath(OSFilePath::kPOSIXPath), root + "/docs/");
-    target.convert(URLFilePath("ftp://server" + root + "/docs/"));
+    target.convert(URLFilePath("ftp://server" + rootInURL + "/docs/"));
     EXPECT_FALSE(target.isValid());
     // Decoded names that would lead elsewhere are refused.
     for (std::string const tail : {"/docs/%2e%2e/file.txt", "/docs/Sub/%2e%2e", "/docs%2fSub/x", "/docs/a%00b",
                                    "/docs/."}) {
         SCOPED_TRACE(tail);
-        URLFilePath const tricky("file://" + root + tail);
+        URLFilePath const tricky("file://" + rootInURL + tail);
         ASSERT_TRUE(tricky.isValid());
         OSFilePath converted(root + "/", OSFilePath::kPOSIXPath);
         converted.convert(tricky);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace Nimbrel::Testing {
@@ -83,6 +84,25 @@ std::optional<std::filesystem::path> corpusFolder()
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
     return std::filesystem::canonical(folder, error);
+}
+
+std::string urlPath(std::string const& path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url;
+    for (unsigned char const byte : path) {
+        bool const letterOrDigit =
+            (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+        bool const kept = letterOrDigit || std::string_view("-._~/").find(static_cast<char>(byte)) != std::string_view::npos;
+        if (kept) {
+            url += static_cast<char>(byte);
+        } else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 0xF];
+        }
+    }
+    return url;
 }
 
 std::string today()

@@ -77,6 +77,10 @@ void writeFileBytes(std::filesystem::path const& path, std::string const& bytes)
 // the C library, not by the system's own code; throws std::runtime_error when it cannot be.
 std::string inUTF16(std::string const& xml, bool bigEndian, bool byteOrderMark, std::string const& encoding = "UTF-16");
 
+// `path` as the path of a file URL writes it (RFC 3986): letters, digits, "-", ".", "_", "~" and "/" as they
+// are, every other byte as "%" and two upper-case hex digits. For tests that put a local path into a URL.
+std::string urlPath(std::string const& path);
+
 // Today's date in the local time zone, written as a log file name pattern's %d{yyyy-MM-dd} writes it.
 std::string today();
 
