@@ -871,20 +871,22 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
                               "log4j.appender.F.layout=org.apache.log4j.SimpleLayout\n";
     std::string const pattern = "<layout class=\"org.apache.log4j.PatternLayout\">"
                                 "<param name=\"ConversionPattern\" value=\"%p %c - %m%n\"/></layout>";
-    // F's error handler, given a `backup`, names that appender as its backup; B writes to the FIFO.
+    // Given a `backup`, F's error handler names that appender as its backup, and B writes to the FIFO.
     auto const xml = [&](std::string const& fileTarget, std::string const& held, std::string const& backup = "") {
         std::string const handler =
             backup.empty() ? "" : "<errorHandler class=\"org.apache.log4j.varia.FallbackErrorHandler\">"
                                   "<appender-ref ref=\"" + backup + "\"/></errorHandler>";
+        std::string const toFifo =
+            backup.empty() ? "" : "  <appender name=\"B\" class=\"org.apache.log4j.FileAppender\">\n"
+                                  "    <param name=\"File\" value=\"" + inXMLAttribute(pipe.string()) + "\"/>" +
+                                      pattern + "</appender>\n";
         return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
                "<log4j:configuration xmlns:log4j=\"http://jakarta.apache.org/log4j/\">\n"
                "  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">" + handler + "\n"
                "    <param name=\"File\" value=\"" + inXMLAttribute(fileTarget) + "\"/>" + pattern + "</appender>\n"
                "  <appender name=\"C\" class=\"org.apache.log4j.ConsoleAppender\">" + pattern + "</appender>\n"
                "  <appender name=\"S\" class=\"org.apache.log4j.net.SyslogAppender\"/>\n"
-               "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\">" + held + "</appender>\n"
-               "  <appender name=\"B\" class=\"org.apache.log4j.FileAppender\">\n"
-               "    <param name=\"File\" value=\"" + inXMLAttribute(pipe.string()) + "\"/>" + pattern + "</appender>\n"
+               "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\">" + held + "</appender>\n" + toFifo +
                "  <root><priority value=\"debug\"/><appender-ref ref=\"A\"/></root>\n"
                "</log4j:configuration>\n";
     };
