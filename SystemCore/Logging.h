@@ -65,11 +65,12 @@ void configureBasic();
 // whose names and values are taken as UTF-8 with their \uXXXX escapes decoded. The configuration is refused when a
 // name or value of a properties file holds a NUL character (log4cxx would cut it short there, and so write a log
 // file of another name). Only the appenders that log4cxx will make are checked: those that the root logger and the
-// loggers use, and those that these hold (in XML). Before log4cxx makes them, each that writes text and names no
-// encoding is given UTF-8, and the configuration is refused when one of them holds itself, its layout's conversion
-// pattern ends in a lone backslash, or the file it opens (named as log4cxx names it: ${} substituted, a doubled
-// backslash reduced, a rolling appender's active file as its policy yields it) is a FIFO that no one reads or a
-// folder; after log4cxx made them, when one (also one inside another) needs a layout and has none. These are what
+// loggers use, and those that these hold or name as their error handler's backups (in XML). Before log4cxx makes
+// them, each that writes text and names no encoding is given UTF-8, and the configuration is refused when one of
+// them holds itself (also as a backup), its layout's conversion pattern ends in a lone backslash, or the file it
+// opens (named as log4cxx names it: ${} substituted, a doubled backslash reduced, a rolling appender's active file
+// as its policy, named or made for its date pattern, yields it) is a FIFO that no one reads or a folder; after
+// log4cxx made them, when one (also one inside another) needs a layout and has none. These are what
 // log4cxx would hang or crash on. Any other file is written as log4cxx writes it: a device, a pipe or FIFO that is
 // read (/dev/stderr of a job that captures it). When the file cannot be read, is refused or log4cxx refuses it, one
 // line on standard error names the file and the reason, the configuration is reset and `basic` is set up instead.

@@ -846,6 +846,7 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
 {
     TemporaryFolder folder;
     TemporaryFolder runtime;
+    NIMBREL_REQUIRE_LOG4CXX_CAN_NAME(folder.path().string());
     // The bundle's folder gives the plug-in's first log line a letter outside ASCII.
     fs::path const home = folder / "Wei\xC3\x9F";
     fs::create_directory(home);
@@ -865,19 +866,27 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
                                 "log4j.appender.out.layout.ConversionPattern=%p %c - %m%n\n";
     std::string const bogus = "log4j.rootLogger=DEBUG, F\n"
                               "log4j.appender.F=org.apache.log4j.FileAppender\n"
-                              "log4j.appender.F.File=" + (folder / "plugin.log").string() + "\n"
+                              "log4j.appender.F.File=" + inPropertiesValue((folder / "plugin.log").string()) + "\n"
                               "log4j.appender.F.Encoding=bogus\n"
                               "log4j.appender.F.layout=org.apache.log4j.SimpleLayout\n";
     std::string const pattern = "<layout class=\"org.apache.log4j.PatternLayout\">"
                                 "<param name=\"ConversionPattern\" value=\"%p %c - %m%n\"/></layout>";
-    auto const xml = [&](std::string const& fileTarget, std::string const& held) {
+    // Given a `backup`, F's error handler names that appender as its backup, and B writes to the FIFO.
+    auto const xml = [&](std::string const& fileTarget, std::string const& held, std::string const& backup = "") {
+        std::string const handler =
+            backup.empty() ? "" : "<errorHandler class=\"org.apache.log4j.varia.FallbackErrorHandler\">"
+                                  "<appender-ref ref=\"" + backup + "\"/></errorHandler>";
+        std::string const toFifo =
+            backup.empty() ? "" : "  <appender name=\"B\" class=\"org.apache.log4j.FileAppender\">\n"
+                                  "    <param name=\"File\" value=\"" + inXMLAttribute(pipe.string()) + "\"/>" +
+                                      pattern + "</appender>\n";
         return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
                "<log4j:configuration xmlns:log4j=\"http://jakarta.apache.org/log4j/\">\n"
-               "  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">\n"
-               "    <param name=\"File\" value=\"" + fileTarget + "\"/>" + pattern + "</appender>\n"
+               "  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">" + handler + "\n"
+               "    <param name=\"File\" value=\"" + inXMLAttribute(fileTarget) + "\"/>" + pattern + "</appender>\n"
                "  <appender name=\"C\" class=\"org.apache.log4j.ConsoleAppender\">" + pattern + "</appender>\n"
                "  <appender name=\"S\" class=\"org.apache.log4j.net.SyslogAppender\"/>\n"
-               "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\">" + held + "</appender>\n"
+               "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\">" + held + "</appender>\n" + toFifo +
                "  <root><priority value=\"debug\"/><appender-ref ref=\"A\"/></root>\n"
                "</log4j:configuration>\n";
     };
@@ -885,7 +894,7 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
     std::string const log = (folder / "plugin.log").string();
     auto const fileAppender = [](std::string const& name, std::string const& target) {
         std::string const key = "log4j.appender." + name;
-        return key + "=org.apache.log4j.FileAppender\n" + key + ".File=" + target + "\n" + key +
+        return key + "=org.apache.log4j.FileAppender\n" + key + ".File=" + inPropertiesValue(target) + "\n" + key +
                ".layout=org.apache.log4j.PatternLayout\n" + key + ".layout.ConversionPattern=%p %c - %m%n\n";
     };
     std::string const started = "DEBUG com.nimbrel.aiplugincore - Startup Plugin NimbrelSorvanta from " +
@@ -895,7 +904,7 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
         std::string besideBundle; // "fifo" makes a FIFO; empty: no file
         std::string named;        // the file LOG4CXX_CONFIGURATION names, in the folder; empty: none
         std::string namedContent; // "fifo" makes a FIFO
-        std::string told;         // in the output
+        std::string told;         // in the output; empty: nothing is told
         std::string logged;       // in plugin.log
     };
     Row const rows[] = {
@@ -925,11 +934,24 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
         {"a rolling appender whose policy names a FIFO today", "", "named.properties",
          "log4j.rootLogger=DEBUG, R\nlog4j.appender.R=org.apache.log4j.rolling.RollingFileAppender\n"
          "log4j.appender.R.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n"
-         "log4j.appender.R.rollingPolicy.FileNamePattern=" + (folder / "roll-").string() + "%d{yyyy-MM-dd}.log\n"
+         "log4j.appender.R.rollingPolicy.FileNamePattern=" +
+             inPropertiesValue(inFileNamePattern((folder / "roll-").string())) + "%d{yyyy-MM-dd}.log\n"
          "log4j.appender.R.layout=org.apache.log4j.SimpleLayout\n",
          "named.properties not used: line 4: the log file " + rollingPipe.string() +
              " is a FIFO that no one reads; logging is off\n",
          ""},
+        {"a daily rolling appender whose date pattern names a FIFO today", "", "named.properties",
+         "log4j.rootLogger=DEBUG, R\nlog4j.appender.R=org.apache.log4j.DailyRollingFileAppender\n"
+         "log4j.appender.R.datePattern='roll-'yyyy-MM-dd'.log'\n"
+         "log4j.appender.R.layout=org.apache.log4j.SimpleLayout\n",
+         "named.properties not used: line 3: the log file roll-" + today() + ".log is a FIFO that no one reads; "
+         "logging is off\n",
+         ""},
+        {"an error handler's backup appender aimed at a FIFO", "", "named.xml", xml(log, fileAndConsole, "B"),
+         "named.xml not used: line 9: the log file " + pipe.string() + " is a FIFO that no one reads; logging is off\n",
+         ""},
+        {"an error handler whose backup is its own appender", "", "named.xml", xml(log, fileAndConsole, "F"),
+         "named.xml not used: line 3: the appender F holds itself; logging is off\n", ""},
         {"a file appender aimed at a folder", "log4j.rootLogger=DEBUG, F\n" + fileAppender("F", folder.path().string()),
          "", "", "logging.properties not used: line 3: the log file " + folder.path().string() + " is a folder; "
          "logging is off\n", ""},
@@ -969,7 +991,16 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
             runCommand("cd " + quoted(folder.path()) + " && XDG_RUNTIME_DIR=" + quoted(runtime.path()) + " " +
                        environment + "timeout 120 " + HOSTSIM_PROGRAM + " --plugin " + quoted(bundle) + " script.json");
         EXPECT_EQ(result.status, HostSim::ScriptRunner::kSucceeded) << result.text;
-        EXPECT_NE(result.text.find(row.told), std::string::npos) << result.text;
+        if (row.told.empty()) {
+            // Nothing told: every line of the output is a step's answer.
+            std::string told;
+            std::istringstream lines(result.text);
+            for (std::string line; std::getline(lines, line);)
+                if (!json::parse(line, nullptr, false).is_object()) told += line + "\n";
+            EXPECT_EQ(told, "") << result.text;
+        } else {
+            EXPECT_NE(result.text.find(row.told), std::string::npos) << result.text;
+        }
         std::string const written = readFileBytes(log);
         if (row.logged.empty())
             EXPECT_EQ(written, "");

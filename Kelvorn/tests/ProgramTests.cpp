@@ -452,6 +452,13 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
     };
     std::string const syslog = "org.apache.log4j.net.SyslogAppender";
     std::string const appender = "log4j.appender.";
+    // F, to kelvorn.log, whose error handler names `backup` as its backup appender; B, to pipe.log.
+    auto const withBackup = [&](std::string const& backup) {
+        return fileTo("kelvorn.log", "<errorHandler class=\"org.apache.log4j.varia.FallbackErrorHandler\">"
+                                     "<appender-ref ref=\"" + backup + "\"/></errorHandler>" + pattern) +
+               "  <appender name=\"B\" class=\"org.apache.log4j.FileAppender\">\n"
+               "    <param name=\"File\" value=\"pipe.log\"/>" + pattern + "</appender>\n";
+    };
     struct Row {
         std::string name;   // the configuration's file
         std::string content; // written unless empty
@@ -496,6 +503,15 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
              "R.rollingPolicy.FileNamePattern=roll-%d{yyyy-MM-dd}.log\n" + appender +
              "R.layout=org.apache.log4j.SimpleLayout\n",
          "line 4: the log file " + rolled + " is a FIFO that no one reads"},
+        {"fifo-daily.properties",
+         "log4j.rootLogger=TRACE, R\n" + appender + "R=org.apache.log4j.DailyRollingFileAppender\n" + appender +
+             "R.datePattern='roll-'yyyy-MM-dd'.log'\n" + appender + "R.layout=org.apache.log4j.SimpleLayout\n",
+         "line 3: the log file " + rolled + " is a FIFO that no one reads"},
+        // An error handler's backup appender is made with the appender that holds the handler.
+        {"fifo-backup.xml", xmlStart + withBackup("B") + console + async + xmlEnd,
+         "line 6: the log file pipe.log is a FIFO that no one reads"},
+        {"backup-itself.xml", xmlStart + withBackup("F") + console + async + xmlEnd,
+         "line 3: the appender F holds itself"},
         {"folder.properties", "log4j.rootLogger=TRACE, F\n" + fileAppender("F", "folder"),
          "line 3: the log file folder is a folder"},
         // What log4cxx can write to without waiting is written to, a device or the pipe of standard error.

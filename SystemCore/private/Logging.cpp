@@ -26,6 +26,7 @@
 #include <log4cxx/rolling/rollingpolicy.h>
 #include <log4cxx/rolling/rolloverdescription.h>
 #include <log4cxx/spi/appenderattachable.h>
+#include <log4cxx/spi/errorhandler.h>
 #include <log4cxx/spi/loggerrepository.h>
 #include <log4cxx/writerappender.h>
 #include <log4cxx/xml/domconfigurator.h>
@@ -332,32 +333,47 @@ bool isConversionPatternItCannotConvert(std::string const& option, std::string c
     return lowerASCII(option) == "conversionpattern" && endsInLoneBackslash(value);
 }
 
-// An object of the class log4cxx would make for `className` (trimmed as log4cxx trims a class name before it
-// looks it up), made as log4cxx makes it and never activated; null when log4cxx has no class of that name.
+// An object of the class log4cxx would make for `className`, looked up as it stands, made as log4cxx makes it and
+// never activated; null when log4cxx has no class of that name.
 log4cxx::helpers::ObjectPtr instanceOfClass(std::string const& className)
 {
     try {
-        return log4cxx::helpers::ObjectPtr(
-            log4cxx::helpers::Loader::loadClass(log4cxx::helpers::StringHelper::trim(className)).newInstance());
+        return log4cxx::helpers::ObjectPtr(log4cxx::helpers::Loader::loadClass(className).newInstance());
     } catch (std::exception const&) {
         return nullptr;
     }
 }
 
-// An appender of the class log4cxx would make for `className`, to learn what kind it is and what it would open;
-// null when log4cxx has no appender of that name.
+// An appender of the class log4cxx would make for `className` (trimmed as log4cxx trims an appender's class name
+// before it looks it up), to learn what kind it is and what it would open; null when log4cxx has no appender of
+// that name.
 log4cxx::AppenderPtr appenderOfClass(std::string const& className)
 {
-    return std::dynamic_pointer_cast<log4cxx::Appender>(instanceOfClass(className));
+    return std::dynamic_pointer_cast<log4cxx::Appender>(
+        instanceOfClass(log4cxx::helpers::StringHelper::trim(className)));
 }
+
+// Whether log4cxx makes an error handler of `className` (taken as it stands, not trimmed), and so the backup
+// appenders the handler refers to.
+bool isErrorHandlerClass(std::string const& className)
+{
+    return std::dynamic_pointer_cast<log4cxx::spi::ErrorHandler>(instanceOfClass(className)) != nullptr;
+}
+
+// What the configuration sets on an appender, in the order log4cxx sets it: an option, handed to the appender's
+// setOption, or the rolling policy the configuration names.
+struct AppenderSetting {
+    std::string option; // empty for the named rolling policy
+    std::string value;  // substituted
+    std::string line;   // where the configuration sets it
+};
 
 // An appender of a configuration as the system readies it for log4cxx, before log4cxx makes it.
 struct AppenderText {
     std::string className;
     std::string line; // where the configuration defines it ("line 3: ")
     bool namesEncoding = false;
-    std::string file;        // its File (or FileName) option, substituted; empty when it names none
-    std::string fileLine;    // where the configuration sets the file
+    std::vector<AppenderSetting> settings;
     std::string policyClass; // the class of its rolling policy, substituted; empty when it names none
     std::string policyLine;  // where the configuration sets the policy's file name pattern, else the policy
     std::vector<std::pair<std::string, std::string>> policyOptions; // the policy's options, substituted
@@ -388,9 +404,8 @@ std::string unfitLogFile(std::string const& path, HeldFifos& held)
     return errno == ENXIO ? "the log file " + path + " is a FIFO that no one reads" : std::string();
 }
 
-// The rolling policy log4cxx would make for `appender`, its options set and activated as log4cxx activates it
-// (which opens and creates nothing); null when the appender names none or log4cxx would not take it, in which
-// case log4cxx's rolling appender makes one of its own.
+// The rolling policy log4cxx would make of the one `appender` names, its options set and activated as log4cxx
+// activates it (which opens and creates nothing); null when the appender names none or log4cxx would not take it.
 log4cxx::rolling::RollingPolicyPtr rollingPolicyOf(AppenderText const& appender, log4cxx::helpers::Pool& pool)
 {
     if (appender.policyClass.empty()) return nullptr;
@@ -407,23 +422,41 @@ log4cxx::rolling::RollingPolicyPtr rollingPolicyOf(AppenderText const& appender,
 }
 
 // The name of the file that log4cxx opens for the file appender `made` (made for `appender` and never
-// activated), and in `where` the place of the configuration that gives it. log4cxx's own classes give it, after
-// their conversions: a doubled backslash of the File option is one, and a rolling appender opens the active file
-// of its policy (without a File, a time-based policy's FileNamePattern formatted with the current time).
+// activated), and in `where` the place of the configuration that gives it. log4cxx's own classes give it: the
+// appender is handed its settings as log4cxx hands them over, and it answers, after its conversions (a doubled
+// backslash of the File option is one). A rolling appender opens the active file of its policy, the one set
+// last: named by the configuration, or made by the appender itself for a date pattern (without a File, the
+// policy's file name pattern formatted with the current time).
 std::string fileLog4cxxOpens(log4cxx::FileAppender& made, AppenderText const& appender, std::string& where)
 {
-    where = appender.fileLine;
-    if (!appender.file.empty()) made.setOption(LOG4CXX_STR("File"), appender.file);
+    auto* const rolling = dynamic_cast<log4cxx::rolling::RollingFileAppender*>(&made);
+    log4cxx::helpers::Pool pool;
+    std::string policyWhere;
+    for (AppenderSetting const& setting : appender.settings) {
+        std::string const fileBefore = made.getFile();
+        log4cxx::rolling::RollingPolicyPtr const policyBefore = rolling ? rolling->getRollingPolicy() : nullptr;
+        try {
+            if (!setting.option.empty())
+                made.setOption(setting.option, setting.value);
+            else if (auto const policy = rolling ? rollingPolicyOf(appender, pool) : nullptr)
+                rolling->setRollingPolicy(policy);
+        } catch (std::exception const&) {
+            continue;
+        }
+        if (made.getFile() != fileBefore) where = setting.line;
+        if (rolling && rolling->getRollingPolicy() != policyBefore)
+            policyWhere = setting.option.empty() ? appender.policyLine : setting.line;
+    }
     std::string const file = made.getFile();
-    if (dynamic_cast<log4cxx::rolling::RollingFileAppender*>(&made) == nullptr) return file;
+    if (rolling == nullptr) return file;
     try {
-        log4cxx::helpers::Pool pool;
-        log4cxx::rolling::RollingPolicyPtr const policy = rollingPolicyOf(appender, pool);
+        log4cxx::rolling::RollingPolicyPtr const policy = rolling->getRollingPolicy();
         // Given no policy, log4cxx's rolling appender makes a fixed window one of the pattern File + ".%i", whose
         // active file is File, or ".1" for an empty one. It is not made here: this log4cxx frees one with a size
         // other than it allocated, which the sanitizers of a test build stop on.
         if (!policy) return file.empty() ? ".1" : file;
-        if (file.empty()) where = appender.policyLine;
+        policy->activateOptions(pool);
+        if (file.empty()) where = policyWhere;
         if (auto const description = policy->initialize(file, made.getAppend(), pool))
             return description->getActiveFileName();
     } catch (std::exception const&) {
@@ -447,12 +480,6 @@ std::string checkAppender(AppenderText const& appender, log4cxx::AppenderPtr con
     }
     if (std::dynamic_pointer_cast<log4cxx::WriterAppender>(made) && !appender.namesEncoding) addEncoding();
     return {};
-}
-
-bool isFileOption(std::string const& option)
-{
-    std::string const name = lowerASCII(option);
-    return name == "file" || name == "filename";
 }
 
 // Adds to `names` the appenders that a logger's value in a properties file names ("LEVEL, A, B", or ", A"
@@ -501,30 +528,39 @@ std::string prepareProperties(log4cxx::helpers::Properties& properties,
         appender.className = substituted(properties.getProperty(key), properties);
         log4cxx::AppenderPtr made = appenderOfClass(appender.className);
         // log4cxx reads a properties file's daily rolling appender, a class it does not have, as a rolling one.
-        if (!made && appender.className.ends_with("DailyRollingFileAppender"))
-            made = std::make_shared<log4cxx::rolling::RollingFileAppender>();
+        bool const daily = !made && appender.className.ends_with("DailyRollingFileAppender");
+        if (daily) made = std::make_shared<log4cxx::rolling::RollingFileAppender>();
         if (!made) continue; // log4cxx makes nothing of it
         appender.line = lineOf(key);
-        for (std::string const& option : options[key]) {
-            std::string const optionName = option.substr(key.size() + 1);
-            if (lowerASCII(optionName) == "encoding") appender.namesEncoding = true;
-            if (isFileOption(optionName)) {
-                appender.file = substituted(properties.getProperty(option), properties);
-                appender.fileLine = lineOf(option);
-            }
-        }
-        for (std::string const& option : options[key + ".layout"]) {
-            if (isConversionPatternItCannotConvert(option.substr(key.size() + 8),
-                                                   substituted(properties.getProperty(option), properties)))
-                appender.wrongPattern = lineOf(option) + "the value of " + option + " ends in a lone backslash";
-        }
+        // log4cxx sets the named rolling policy first, then every option of the appender, in the order of their
+        // names.
         std::string const policy = key + ".rollingPolicy";
         appender.policyClass = substituted(properties.getProperty(policy), properties);
-        if (!appender.policyClass.empty()) appender.policyLine = lineOf(policy);
+        if (!appender.policyClass.empty()) {
+            appender.policyLine = lineOf(policy);
+            appender.settings.push_back({"", appender.policyClass, appender.policyLine});
+        }
         for (std::string const& option : options[policy]) {
             std::string const optionName = option.substr(policy.size() + 1);
             appender.policyOptions.emplace_back(optionName, substituted(properties.getProperty(option), properties));
             if (lowerASCII(optionName) == "filenamepattern") appender.policyLine = lineOf(option);
+        }
+        for (std::string const& option : options[key]) {
+            std::string const optionName = option.substr(key.size() + 1);
+            if (lowerASCII(optionName) == "encoding") appender.namesEncoding = true;
+            appender.settings.push_back(
+                {optionName, substituted(properties.getProperty(option), properties), lineOf(option)});
+        }
+        // Last, the datePattern (spelt so) of a daily rolling appender, unless empty, is the rolling appender's
+        // date pattern: its FileDatePattern.
+        std::string const datePattern = key + ".datePattern";
+        if (std::string const value = substituted(properties.getProperty(datePattern), properties);
+            daily && !value.empty())
+            appender.settings.push_back({"FileDatePattern", value, lineOf(datePattern)});
+        for (std::string const& option : options[key + ".layout"]) {
+            if (isConversionPatternItCannotConvert(option.substr(key.size() + 8),
+                                                   substituted(properties.getProperty(option), properties)))
+                appender.wrongPattern = lineOf(option) + "the value of " + option + " ends in a lone backslash";
         }
         std::string const wrong = checkAppender(
             appender, made, [&] { properties.setProperty(key + ".Encoding", "UTF-8"); }, held);
@@ -535,7 +571,7 @@ std::string prepareProperties(log4cxx::helpers::Properties& properties,
 
 // Reads an XML configuration as log4cxx will, to ready it: every element named "appender" (log4cxx makes the
 // first of a name wherever it stands), its params and its rolling policy's, and the appender-refs of the root and
-// the loggers and of the appenders, their names and values substituted.
+// the loggers, of the appenders and of their error handlers, their names and values substituted.
 class XMLConfiguration {
 public:
     explicit XMLConfiguration(std::string const& bytes) : mBytes(bytes) {}
@@ -551,7 +587,12 @@ public:
         if (XML_Parse(mParser, mBytes.data(), static_cast<int>(mBytes.size()), XML_TRUE) == XML_STATUS_ERROR)
             return "line " + std::to_string(XML_GetCurrentLineNumber(mParser)) + ": " +
                    XML_ErrorString(XML_GetErrorCode(mParser));
-        for (Appender& appender : mAppenders) appender.made = appenderOfClass(appender.text.className);
+        for (Appender& appender : mAppenders) {
+            appender.made = appenderOfClass(appender.text.className);
+            if (std::dynamic_pointer_cast<log4cxx::spi::AppenderAttachable>(appender.made))
+                appender.makes = appender.held;
+            appender.makes.insert(appender.makes.end(), appender.backups.begin(), appender.backups.end());
+        }
         std::vector<std::size_t> used;
         if (std::string const wrong = findUsedAppenders(used); !wrong.empty()) return wrong;
         std::vector<std::size_t> withoutEncoding;
@@ -577,7 +618,9 @@ public:
 private:
     struct Appender {
         std::string name;
-        std::vector<std::string> held; // the names its appender-refs give
+        std::vector<std::string> held;    // the names its appender-refs give
+        std::vector<std::string> backups; // the names its error handler's appender-refs give
+        std::vector<std::string> makes;   // of these, the appenders log4cxx makes as it makes this one
         AppenderText text;
         log4cxx::AppenderPtr made; // of its class, never activated; null when log4cxx makes none of it
         std::string qualifiedName;
@@ -586,9 +629,9 @@ private:
     };
 
     // The appenders that log4cxx makes, as indexes of mAppenders in the order of the document: those that the
-    // root and the loggers refer to, and those that each of them holds when it can hold appenders. log4cxx makes
-    // an appender's held appenders as it makes the appender: one that holds itself, also through others, would
-    // be made without end. Answers which does, or an empty text.
+    // root and the loggers refer to, and for each of them those it holds when it can hold appenders and the
+    // backups of its error handler. log4cxx makes these as it makes the appender: one that holds itself, also
+    // through others or as a backup, would be made without end. Answers which does, or an empty text.
     std::string findUsedAppenders(std::vector<std::size_t>& used) const
     {
         std::map<std::string, std::size_t> byName; // log4cxx takes the first appender of a name
@@ -602,14 +645,13 @@ private:
             while (!path.empty()) {
                 auto& [index, next] = path.back();
                 Appender const& appender = mAppenders[index];
-                if (!std::dynamic_pointer_cast<log4cxx::spi::AppenderAttachable>(appender.made) ||
-                    next == appender.held.size()) {
+                if (next == appender.makes.size()) {
                     states[index] = State::kDone;
                     used.push_back(index);
                     path.pop_back();
                     continue;
                 }
-                auto const found = byName.find(appender.held[next++]);
+                auto const found = byName.find(appender.makes[next++]);
                 if (found == byName.end() || states[found->second] == State::kDone) continue;
                 if (states[found->second] == State::kOpen)
                     return mAppenders[found->second].text.line + "the appender " + found->first + " holds itself";
@@ -669,11 +711,16 @@ private:
             AppenderText& appender = self.mAppenders[parent.appender].text;
             appender.policyClass = self.attribute(attributes, "class");
             appender.policyLine = line;
+            appender.settings.push_back({"", appender.policyClass, line});
         }
+        if (local == "errorHandler" && parent.kind == Kind::kAppender &&
+            isErrorHandlerClass(self.attribute(attributes, "class")))
+            open.kind = Kind::kErrorHandler;
         self.mOpen.push_back(open);
         if (local == "appender-ref") {
             std::string const ref = self.attribute(attributes, "ref");
             if (parent.kind == Kind::kAppender) self.mAppenders[parent.appender].held.push_back(ref);
+            if (parent.kind == Kind::kErrorHandler) self.mAppenders[parent.appender].backups.push_back(ref);
             if (parent.kind == Kind::kLogger) self.mLoggerRefs.push_back(ref);
         }
         if (local != "param" || parent.appender < 0) return;
@@ -690,16 +737,13 @@ private:
         }
         if (parent.kind != Kind::kAppender) return; // a param of a layout, a filter or a policy
         if (lowerASCII(option) == "encoding") appender.namesEncoding = true;
-        if (isFileOption(option)) {
-            appender.file = value;
-            appender.fileLine = line;
-        }
+        appender.settings.push_back({option, value, line});
     }
 
     static void XMLCALL end(void* data, XML_Char const*) { static_cast<XMLConfiguration*>(data)->mOpen.pop_back(); }
 
     // What an open element is, and the appender it is or stands in (an index of mAppenders, -1 for none).
-    enum class Kind { kOther, kAppender, kLogger, kPolicy };
+    enum class Kind { kOther, kAppender, kLogger, kPolicy, kErrorHandler };
     struct Open {
         int appender = -1;
         Kind kind = Kind::kOther;

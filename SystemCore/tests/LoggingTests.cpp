@@ -22,6 +22,9 @@
 using Nimbrel::SystemCore::getLogger;
 namespace Logging = Nimbrel::SystemCore::Logging;
 using Nimbrel::Testing::inAFreshProcess;
+using Nimbrel::Testing::inFileNamePattern;
+using Nimbrel::Testing::inPropertiesValue;
+using Nimbrel::Testing::inXMLAttribute;
 using Nimbrel::Testing::ScopedEnvironment;
 using Nimbrel::Testing::TemporaryFolder;
 
@@ -38,6 +41,8 @@ protected:
         forgetConfiguration();
         mOldFolder = std::filesystem::current_path();
         std::filesystem::current_path(mFolder.path());
+        // Every case names files of its folder in a configuration.
+        NIMBREL_REQUIRE_LOG4CXX_CAN_NAME(mFolder.path().string());
     }
     void TearDown() override
     {
@@ -227,7 +232,7 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
     ASSERT_EQ(::mkfifo(rollingPipe.c_str(), 0600), 0);
     std::filesystem::create_directory(mFolder / "logs");
     std::string const fileAppender = "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" +
-                                     kAppender + "F.File=" + out.string() + "\n" + kAppender +
+                                     kAppender + "F.File=" + inPropertiesValue(out.string()) + "\n" + kAppender +
                                      "F.layout=org.apache.log4j.SimpleLayout\n";
     std::string const syslog = "org.apache.log4j.net.SyslogAppender";
     std::string const syslogOnRoot = "log4j.rootLogger=INFO, S\n" + kAppender + "S";
@@ -238,9 +243,17 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
     std::string const xmlLayout = "\"/>\n    <layout class=\"org.apache.log4j.PatternLayout\">\n"
                                   "      <param name=\"ConversionPattern\" value=\"";
     std::string const xmlEnd = "\"/>\n    </layout>\n  </appender>\n";
+    // A file appender whose error handler names `backup` as its backup appender.
+    auto const withBackup = [&](std::string const& backup) {
+        return "  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">\n"
+               "    <errorHandler class=\"org.apache.log4j.varia.FallbackErrorHandler\"><appender-ref ref=\"" +
+               backup + "\"/></errorHandler>\n    <param name=\"File\" value=\"" + inXMLAttribute(out.string()) +
+               "\"/>\n    <layout class=\"org.apache.log4j.SimpleLayout\"/>\n  </appender>\n";
+    };
+    std::string const rolled = "roll-" + Nimbrel::Testing::today() + ".log";
     ScopedEnvironment layoutClass("NIMBREL_TEST_CLASS", syslog);
     // UTF-16 without a byte-order mark, with an unpaired surrogate in the name of the appender on line 3.
-    std::string const plain = xmlOnRoot(xmlFile + out.string() + xmlLayout + "%m%n" + xmlEnd, "F");
+    std::string const plain = xmlOnRoot(xmlFile + inXMLAttribute(out.string()) + xmlLayout + "%m%n" + xmlEnd, "F");
     std::string const loneSurrogate = Nimbrel::Testing::inUTF16(plain, false, false)
                                           .insert(2 * (plain.find("name=\"F\"") + 6), std::string("\x00\xD8", 2));
     struct Row {
@@ -273,41 +286,63 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
          "the appender S has no layout"},
         // A file appender aimed at something other than a regular file: log4cxx would wait on a FIFO for ever.
         {"fifo-target.properties", "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" +
-                                       kAppender + "F.File=" + pipe.string() + "\n" + kAppender +
+                                       kAppender + "F.File=" + inPropertiesValue(pipe.string()) + "\n" + kAppender +
                                        "F.layout=org.apache.log4j.SimpleLayout\n",
          "line 3: the log file " + pipe.string() + " is a FIFO that no one reads"},
         {"fifo-target-variable.properties",
-         "log4j.rootLogger=INFO, F\nfolder=" + mFolder.path().string() + "\n" + kAppender +
+         "log4j.rootLogger=INFO, F\nfolder=" + inPropertiesValue(mFolder.path().string()) + "\n" + kAppender +
              "F=org.apache.log4j.RollingFileAppender\n" + kAppender + "F.file=${folder}/pipe.log\n" + kAppender +
              "F.layout=org.apache.log4j.SimpleLayout\n",
          "line 4: the log file " + pipe.string() + " is a FIFO that no one reads"},
-        {"fifo-target.xml", xmlOnRoot(xmlFile + pipe.string() + xmlLayout + "%m%n" + xmlEnd, "F"),
+        {"fifo-target.xml", xmlOnRoot(xmlFile + inXMLAttribute(pipe.string()) + xmlLayout + "%m%n" + xmlEnd, "F"),
          "line 4: the log file " + pipe.string() + " is a FIFO that no one reads"},
         {"fifo-target-backslashes.xml",
-         xmlOnRoot(xmlFile + (mFolder / "fi").string() + "\\\\fo" + xmlLayout + "%m%n" + xmlEnd, "F"),
+         xmlOnRoot(xmlFile + inXMLAttribute((mFolder / "fi").string()) + "\\\\fo" + xmlLayout + "%m%n" + xmlEnd, "F"),
          "line 4: the log file " + backslashPipe.string() + " is a FIFO that no one reads"},
         {"fifo-target-rolling.xml",
          xmlOnRoot("  <appender name=\"F\" class=\"org.apache.log4j.rolling.RollingFileAppender\">\n"
                    "    <rollingPolicy class=\"org.apache.log4j.rolling.TimeBasedRollingPolicy\">\n"
-                   "      <param name=\"FileNamePattern\" value=\"" + (mFolder / "roll-").string() +
+                   "      <param name=\"FileNamePattern\" value=\"" +
+                       inXMLAttribute(inFileNamePattern((mFolder / "roll-").string())) +
                        "%d{yyyy-MM-dd}.log\"/>\n"
                    "    </rollingPolicy>\n    <layout class=\"org.apache.log4j.SimpleLayout\"/>\n  </appender>\n",
                    "F"),
          "line 5: the log file " + rollingPipe.string() + " is a FIFO that no one reads"},
+        // Without File or policy, a rolling appender opens the file its date pattern yields today (the test runs
+        // in its folder).
+        {"fifo-target-date.xml",
+         xmlOnRoot("  <appender name=\"F\" class=\"org.apache.log4j.rolling.RollingFileAppender\">\n"
+                   "    <param name=\"FileDatePattern\" value=\"&apos;roll-&apos;yyyy-MM-dd&apos;.log&apos;\"/>\n"
+                   "    <layout class=\"org.apache.log4j.SimpleLayout\"/>\n  </appender>\n",
+                   "F"),
+         "line 4: the log file " + rolled + " is a FIFO that no one reads"},
+        {"fifo-target-daily.properties",
+         "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.DailyRollingFileAppender\n" + kAppender +
+             "F.datePattern='roll-'yyyy-MM-dd'.log'\n" + kAppender + "F.layout=org.apache.log4j.SimpleLayout\n",
+         "line 3: the log file " + rolled + " is a FIFO that no one reads"},
+        // An appender that an error handler names as its backup is made with the appender that holds the handler.
+        {"fifo-target-backup.xml",
+         xmlOnRoot(withBackup("B") + "  <appender name=\"B\" class=\"org.apache.log4j.FileAppender\">\n"
+                                     "    <param name=\"File\" value=\"" + inXMLAttribute(pipe.string()) + "\"/>\n"
+                                     "    <layout class=\"org.apache.log4j.SimpleLayout\"/>\n  </appender>\n",
+                   "F"),
+         "line 9: the log file " + pipe.string() + " is a FIFO that no one reads"},
         {"folder-target.properties",
          "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" + kAppender + "F.File=" +
-             (mFolder / "logs").string() + "\n" + kAppender + "F.layout=org.apache.log4j.SimpleLayout\n",
+             inPropertiesValue((mFolder / "logs").string()) + "\n" + kAppender +
+             "F.layout=org.apache.log4j.SimpleLayout\n",
          "line 3: the log file " + (mFolder / "logs").string() + " is a folder"},
         // A conversion pattern ending in a lone backslash, which log4cxx's conversion of it would read past.
         {"backslash.properties", fileAppender + pattern + "%m%n\\\\\n",
          "line 6: the value of log4j.appender.F.layout.ConversionPattern ends in a lone backslash"},
-        {"backslash.xml", xmlOnRoot(xmlFile + out.string() + xmlLayout + "%m%n\\" + xmlEnd, "F"),
+        {"backslash.xml", xmlOnRoot(xmlFile + inXMLAttribute(out.string()) + xmlLayout + "%m%n\\" + xmlEnd, "F"),
          "line 6: the param ConversionPattern of appender F ends in a lone backslash"},
         {"broken.xml", "<log4j:configuration>\n  <appender name=\"F\">\n", "line 3: no element found"},
         // UTF-16 is read as UTF-8, each refusal naming its line of the original; one that the XML parser would
         // refuse as UTF-16 is refused as it is.
         {"fifo-target-utf16.xml",
-         Nimbrel::Testing::inUTF16(xmlOnRoot(xmlFile + pipe.string() + xmlLayout + "%m%n" + xmlEnd, "F"), true, true),
+         Nimbrel::Testing::inUTF16(
+             xmlOnRoot(xmlFile + inXMLAttribute(pipe.string()) + xmlLayout + "%m%n" + xmlEnd, "F"), true, true),
          "line 4: the log file " + pipe.string() + " is a FIFO that no one reads"},
         {"other-declaration-utf16.xml",
          Nimbrel::Testing::inUTF16(plain, false, true, "ISO-8859-1"),
@@ -323,11 +358,13 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
                    "<appender-ref ref=\"A\"/></appender>\n",
                    "A"),
          "line 3: the appender A holds itself"},
+        {"backup-itself.xml", xmlOnRoot(withBackup("F"), "F"), "line 3: the appender F holds itself"},
         {"escape.properties", "# comment\n" + kAppender + "F.File=Pr\\u00f\n",
          "line 2: a \\u escape without four hexadecimal digits"},
         // The file's name cut short at the NUL would be out.log, which must stay unwritten.
         {"nul-escape.properties", "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" +
-                                      kAppender + "F.File=" + out.string() + "\\u0000.txt\n" + kAppender +
+                                      kAppender + "F.File=" + inPropertiesValue(out.string()) + "\\u0000.txt\n" +
+                                      kAppender +
                                       "F.layout=org.apache.log4j.SimpleLayout\n",
          "line 3: a NUL character, where log4cxx would cut the text short"},
         {"nul-byte.properties", fileAppender + kAppender + "F.Threshold=INFO" + std::string(1, '\0') + "x\n",
@@ -413,14 +450,18 @@ TEST_F(LoggingTest, WhatLog4cxxCanWriteIsUsedAndAnAppenderNoLoggerUsesIsNotCheck
     std::filesystem::path const out = mFolder / "out.log";
     std::filesystem::path const pipe = mFolder / "pipe.log";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // The name a rolling appender without File or policy would open if it had no date pattern either.
+    ASSERT_EQ(::mkfifo((mFolder / ".1").c_str(), 0600), 0);
     std::string const fileOut = kAppender + "F=org.apache.log4j.FileAppender\n" + kAppender + "F.File=" +
-                                out.string() + "\n" + kAppender + "F.layout=org.apache.log4j.SimpleLayout\n";
+                                inPropertiesValue(out.string()) + "\n" + kAppender +
+                                "F.layout=org.apache.log4j.SimpleLayout\n";
     auto const fileTo = [&](std::string const& name, std::string const& target) {
-        return kAppender + name + "=org.apache.log4j.FileAppender\n" + kAppender + name + ".File=" + target + "\n" +
+        return kAppender + name + "=org.apache.log4j.FileAppender\n" + kAppender + name +
+               ".File=" + inPropertiesValue(target) + "\n" +
                kAppender + name + ".layout=org.apache.log4j.SimpleLayout\n";
     };
     std::string const xmlOut = "  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">\n"
-                               "    <param name=\"File\" value=\"" + out.string() + "\"/>\n"
+                               "    <param name=\"File\" value=\"" + inXMLAttribute(out.string()) + "\"/>\n"
                                "    <layout class=\"org.apache.log4j.SimpleLayout\"/>\n  </appender>\n";
     std::string const line = "WARN - written\n";
     struct Row {
@@ -433,6 +474,11 @@ TEST_F(LoggingTest, WhatLog4cxxCanWriteIsUsedAndAnAppenderNoLoggerUsesIsNotCheck
         {"null-beside-file.properties", "log4j.rootLogger=INFO, N, F\n" + fileTo("N", "/dev/null") + fileOut},
         {"stderr.properties", "log4j.rootLogger=INFO, E\n" + fileTo("E", "/dev/stderr"), "", line},
         {"fifo-read.properties", "log4j.rootLogger=INFO, F, P\n" + fileOut + fileTo("P", pipe.string()), line},
+        // A rolling appender opens the file its date pattern yields today (the test runs in its folder).
+        {"date-pattern.properties", "log4j.rootLogger=INFO, F, D\n" + fileOut + kAppender +
+                                        "D=org.apache.log4j.rolling.RollingFileAppender\n" + kAppender +
+                                        "D.FileDatePattern='date-'yyyy-MM-dd'.log'\n" + kAppender +
+                                        "D.layout=org.apache.log4j.SimpleLayout\n"},
         // Neither the root nor a logger uses U: log4cxx never makes it.
         {"unused.properties", "log4j.rootCategory=INFO, F\nlog4j.logger.other=U\n" + fileOut +
                                   fileTo("U", pipe.string()) + kAppender +
@@ -441,7 +487,7 @@ TEST_F(LoggingTest, WhatLog4cxxCanWriteIsUsedAndAnAppenderNoLoggerUsesIsNotCheck
         {"unused.xml",
          xmlOnRoot(xmlOut +
                        "  <appender name=\"U\" class=\"org.apache.log4j.FileAppender\">\n"
-                       "    <param name=\"File\" value=\"" + pipe.string() + "\"/>\n"
+                       "    <param name=\"File\" value=\"" + inXMLAttribute(pipe.string()) + "\"/>\n"
                        "    <layout class=\"org.apache.log4j.PatternLayout\">"
                        "<param name=\"ConversionPattern\" value=\"%m\\\"/></layout>\n  </appender>\n"
                        "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\"><appender-ref ref=\"B\"/>"
@@ -477,7 +523,7 @@ TEST_F(LoggingTest, WhatLog4cxxCanWriteIsUsedAndAnAppenderNoLoggerUsesIsNotCheck
         }
         EXPECT_TRUE(applied);
         EXPECT_EQ(Nimbrel::Testing::readFileBytes(mFolder / "stderr"), row.inErrors);
-        if (row.content.find(out.string()) != std::string::npos) {
+        if (row.content.find(out.filename().string()) != std::string::npos) {
             EXPECT_EQ(Nimbrel::Testing::readFileBytes(out), line);
         }
         if (readerStays) {
@@ -497,10 +543,10 @@ TEST_F(LoggingTest, NamesAndPatternsOfAPropertiesFileAreTakenAsWrittenInUTF8With
     std::filesystem::path const escaped = mFolder / (umlaut + " 2.log");
     std::string const config =
         "\xEF\xBB\xBFlog4j.rootLogger=INFO, A, B\n" + kAppender + "A=org.apache.log4j.FileAppender\n" + kAppender +
-        "A.File=" + written.string() + "\n" + kAppender + "A.layout=org.apache.log4j.PatternLayout\n" + kAppender +
+        "A.File=" + inPropertiesValue(written.string()) + "\n" + kAppender + "A.layout=org.apache.log4j.PatternLayout\n" + kAppender +
         "A.layout.ConversionPattern=\xE2\x86\x92 %m%n\n" + kAppender + "B=org.apache.log4j.FileAppender\n" + kAppender +
         // Escapes, a surrogate pair among them, and a value going on on the next line.
-        "B.File=" + mFolder.path().string() + "/Pr\\u00fcfung \\\n    2.log\n" + kAppender +
+        "B.File=" + inPropertiesValue(mFolder.path().string()) + "/Pr\\u00fcfung \\\n    2.log\n" + kAppender +
         "B.layout=org.apache.log4j.PatternLayout\n" + kAppender + "B.layout.ConversionPattern : \\u2192\\ud83d\\ude00 %m%n\n";
     Nimbrel::Testing::writeFileBytes(mFolder / "utf8.properties", config);
     ASSERT_TRUE(Logging::configureFromFile((mFolder / "utf8.properties").string(), Logging::BasicSetUp::kSilent));
@@ -519,7 +565,7 @@ TEST_F(LoggingTest, AnXMLConfigurationIsReadAsUTF8AndOneThatCannotBeReadIsTold)
         "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
         "<log4j:configuration xmlns:log4j=\"http://jakarta.apache.org/log4j/\">\n"
         "  <appender name=\"A\" class=\"org.apache.log4j.FileAppender\">\n"
-        "    <param name=\"File\" value=\"" + written.string() + "\"/>\n"
+        "    <param name=\"File\" value=\"" + inXMLAttribute(written.string()) + "\"/>\n"
         "    <layout class=\"org.apache.log4j.PatternLayout\">\n"
         "      <param name=\"ConversionPattern\" value=\"\xE2\x86\x92 %m%n\"/>\n"
         "    </layout>\n"
@@ -554,7 +600,7 @@ TEST_F(LoggingTest, EveryAppenderWritesUTF8AndIsOpenedOnce)
     std::string const title = "Pr\xC3\xBC" "fung";
     std::string const xml =
         xmlOnRoot("  <appender name=\"F\" class=\"org.apache.log4j.FileAppender\">\n"
-                  "    <param name=\"File\" value=\"" + file + "\"/>\n"
+                  "    <param name=\"File\" value=\"" + inXMLAttribute(file) + "\"/>\n"
                   "    <layout class=\"org.apache.log4j.PatternLayout\"><param name=\"ConversionPattern\" "
                   "value=\"%m|%n\"/></layout>\n"
                   "  </appender>\n"
@@ -563,7 +609,7 @@ TEST_F(LoggingTest, EveryAppenderWritesUTF8AndIsOpenedOnce)
                   "value=\"%m|%n\"/></layout>\n"
                   "  </appender>\n"
                   "  <appender name=\"H\" class=\"org.apache.log4j.FileAppender\">\n"
-                  "    <param name=\"File\" value=\"" + html + "\"/>\n"
+                  "    <param name=\"File\" value=\"" + inXMLAttribute(html) + "\"/>\n"
                   "    <layout class=\"org.apache.log4j.HTMLLayout\"><param name=\"Title\" value=\"" + title +
                       "\"/></layout>\n"
                   "  </appender>\n"
@@ -572,10 +618,11 @@ TEST_F(LoggingTest, EveryAppenderWritesUTF8AndIsOpenedOnce)
                   "  </appender>\n",
                   "A");
     std::string const properties = "log4j.rootLogger=INFO, F, H\n" + kAppender + "F=org.apache.log4j.FileAppender\n" +
-                                   kAppender + "F.File=" + file + "\n" + kAppender +
+                                   kAppender + "F.File=" + inPropertiesValue(file) + "\n" + kAppender +
                                    "F.layout=org.apache.log4j.PatternLayout\n" + kAppender +
                                    "F.layout.ConversionPattern=%m|%n\n" + kAppender +
-                                   "H=org.apache.log4j.FileAppender\n" + kAppender + "H.File=" + html + "\n" +
+                                   "H=org.apache.log4j.FileAppender\n" + kAppender +
+                                   "H.File=" + inPropertiesValue(html) + "\n" +
                                    kAppender + "H.layout=org.apache.log4j.HTMLLayout\n" + kAppender +
                                    "H.layout.Title=" + title + "\n";
     std::string const message = "Wei\xC3\x9F";
@@ -716,7 +763,8 @@ TEST_F(LoggingTest, ReleasingTheConfigurationTakesBackEveryAppender)
                                      consoleOnRoot("DEBUG") + "log4j.logger.com.nimbrel.systemcore.sub=INFO, out\n");
     Nimbrel::Testing::writeFileBytes(mFolder / "default.properties",
                                      "log4j.rootLogger=INFO, F\n" + kAppender + "F=org.apache.log4j.FileAppender\n" +
-                                         kAppender + "F.File=" + (mFolder / "default.log").string() + "\n" +
+                                         kAppender + "F.File=" + inPropertiesValue((mFolder / "default.log").string()) +
+                                         "\n" +
                                          kAppender + "F.layout=org.apache.log4j.SimpleLayout\n");
     ScopedEnvironment config("LOG4CXX_CONFIGURATION", (mFolder / "default.properties").string());
     {

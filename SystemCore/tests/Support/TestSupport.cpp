@@ -115,6 +115,46 @@ std::string today()
     return text;
 }
 
+std::string inXMLAttribute(std::string const& text)
+{
+    std::string written;
+    for (char const c : text) {
+        switch (c) {
+        case '&': written += "&amp;"; break;
+        case '<': written += "&lt;"; break;
+        case '>': written += "&gt;"; break;
+        case '"': written += "&quot;"; break;
+        case '\'': written += "&apos;"; break;
+        default: written += c;
+        }
+    }
+    return written;
+}
+
+std::string inPropertiesValue(std::string const& text)
+{
+    std::string written;
+    for (char const c : text) {
+        // The reader drops the blanks at a value's start; an "=" or ":" there may be taken for the separator and a
+        // "#" or "!" for a comment where the value starts its line. Escaped, each reads as itself.
+        bool const special = c == '\\' || (written.empty() && std::string(" \t\f=:#!").find(c) != std::string::npos);
+        if (c == '\n')
+            written += "\\n";
+        else if (c == '\r')
+            written += "\\r";
+        else
+            written += special ? std::string("\\") + c : std::string(1, c);
+    }
+    return written;
+}
+
+std::string inFileNamePattern(std::string const& text)
+{
+    std::string written;
+    for (char const c : text) written += c == '%' ? std::string("%%") : std::string(1, c);
+    return written;
+}
+
 std::string readFileBytes(std::filesystem::path const& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -84,6 +84,15 @@ std::string urlPath(std::string const& path);
 // Today's date in the local time zone, written as a log file name pattern's %d{yyyy-MM-dd} writes it.
 std::string today();
 
+// A text (a path, say) written into a log configuration so that log4cxx reads it back as it is: as an XML attribute
+// value ("&", "<", ">", quotes as references), as the value of a properties file (backslashes and line ends as
+// escapes, a blank, "=", ":", "#" or "!" escaped at its start), as a literal part of a rolling policy's file name
+// pattern ("%" doubled). log4cxx substitutes every "${" of a configuration: a text that holds one cannot be
+// written (NIMBREL_REQUIRE_LOG4CXX_CAN_NAME).
+std::string inXMLAttribute(std::string const& text);
+std::string inPropertiesValue(std::string const& text);
+std::string inFileNamePattern(std::string const& text);
+
 // Runs `work` in a child process as the user `uid` of the group `gid` and the `groups` besides, in `folder`, which
 // the child enters only as that user; answers whether it could and `work` answered true without throwing. Only the
 // superuser may. A test first requires the user to reach what it hands over (NIMBREL_REQUIRE_USER_REACHES).
@@ -122,6 +131,12 @@ std::filesystem::path folderForOthers(TemporaryFolder const& folder, std::string
     for (auto const nimbrelWhyNot = ::Nimbrel::Testing::whyUserCannotReach(__VA_ARGS__);     \
          nimbrelWhyNot;)                                                                     \
         GTEST_SKIP() << *nimbrelWhyNot
+
+// Skips the current test with a notice when `path` holds "${", which no log configuration can name.
+// A loop whose body leaves the test, as NIMBREL_REQUIRE_USER_REACHES.
+#define NIMBREL_REQUIRE_LOG4CXX_CAN_NAME(path)                                               \
+    for (std::string const nimbrelPath = (path); nimbrelPath.find("${") != std::string::npos;) \
+        GTEST_SKIP() << "the path " << nimbrelPath << " holds \"${\", which a log configuration substitutes"
 
 // Expects `statement` to throw `type` whose what() equals `text` (works for std and system exceptions).
 #define EXPECT_THROW_WITH_TEXT(statement, type, text)                                        \
