@@ -992,11 +992,13 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
                        environment + "timeout 120 " + HOSTSIM_PROGRAM + " --plugin " + quoted(bundle) + " script.json");
         EXPECT_EQ(result.status, HostSim::ScriptRunner::kSucceeded) << result.text;
         if (row.told.empty()) {
-            // Nothing told: every line of the output is a step's answer.
+            // Nothing told: every line of the output is a step's answer, and none carries an alert.
             std::string told;
             std::istringstream lines(result.text);
-            for (std::string line; std::getline(lines, line);)
-                if (!json::parse(line, nullptr, false).is_object()) told += line + "\n";
+            for (std::string line; std::getline(lines, line);) {
+                json const answer = json::parse(line, nullptr, false);
+                if (!answer.is_object() || answer.contains("hostAlerts")) told += line + "\n";
+            }
             EXPECT_EQ(told, "") << result.text;
         } else {
             EXPECT_NE(result.text.find(row.told), std::string::npos) << result.text;
