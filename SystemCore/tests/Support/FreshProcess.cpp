@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -64,6 +65,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings)
     return pointers;
 }
 
+// Whole contents of `file`, or nothing when it cannot be read.
 std::string readIfThere(std::filesystem::path const& file)
 {
     try {
@@ -71,6 +73,41 @@ std::string readIfThere(std::filesystem::path const& file)
     } catch (std::runtime_error const&) {
         return {};
     }
+}
+
+// Starts `arguments` (the program first) with `environment`, in `folder`, its standard output and error going to
+// the file `output`; answers the new process, or throws std::system_error. Nothing of this process runs in the
+// new one before the program: it may have other threads.
+pid_t start(std::vector<std::string> arguments, std::vector<std::string> environment,
+            std::filesystem::path const& output, char const* folder)
+{
+    std::vector<char*> const argv = pointersTo(arguments);
+    std::vector<char*> const envp = pointersTo(environment);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    int error = ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (error == 0) error = ::posix_spawn_file_actions_addchdir_np(&actions, folder);
+    pid_t child = -1;
+    if (error == 0) error = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) throw std::system_error(error, std::generic_category(), "cannot start " + arguments[0]);
+    return child;
+}
+
+// The one case that the GoogleTest report `report` holds, which must be `test` of `suite`, run; throws
+// std::exception naming what is wrong with the report.
+nlohmann::json reportedCase(std::filesystem::path const& report, std::string const& suite, std::string const& test)
+{
+    nlohmann::json const whole = nlohmann::json::parse(readFileBytes(report));
+    std::vector<nlohmann::json> cases;
+    for (nlohmann::json const& reportedSuite : whole.at("testsuites"))
+        for (nlohmann::json const& reported : reportedSuite.at("testsuite")) cases.push_back(reported);
+    if (cases.size() != 1 || whole.at("testsuites").at(0).at("name") != suite || cases[0].at("name") != test ||
+        cases[0].at("status") != "RUN")
+        throw std::runtime_error("holds not this one case, run, but " + nlohmann::json(cases).dump());
+    return cases[0];
 }
 
 } // namespace
@@ -83,8 +120,10 @@ bool inAFreshProcess()
     std::string const name = suite + "." + test.name();
     if (char const* const running = std::getenv(kFreshRunVariable); running != nullptr && name == running) {
         static bool recording = false;
-        if (!recording) unitTest.listeners().Append(new SkipRecorder);
-        recording = true;
+        if (!recording) {
+            unitTest.listeners().Append(new SkipRecorder);
+            recording = true;
+        }
         return true;
     }
 
@@ -94,34 +133,23 @@ bool inAFreshProcess()
     std::string const program = std::filesystem::read_symlink("/proc/self/exe").string();
     // The case alone, once, reported to the file read below, and every setting of GoogleTest that could change
     // how it ends, or where it is told, pinned; the console is plain text for the notices below.
-    std::vector<std::string> arguments = {program,
-                                          "--gtest_filter=" + name,
-                                          "--gtest_output=json:" + report.string(),
-                                          "--gtest_also_run_disabled_tests=1",
-                                          "--gtest_repeat=1",
-                                          "--gtest_fail_fast=0",
-                                          "--gtest_break_on_failure=0",
-                                          "--gtest_throw_on_failure=0",
-                                          "--gtest_catch_exceptions=1",
-                                          "--gtest_stream_result_to=",
-                                          "--gtest_color=no",
-                                          "--gtest_brief=0"};
-    std::vector<std::string> environment = freshRunEnvironment(name);
-    std::vector<char*> const argv = pointersTo(arguments);
-    std::vector<char*> const envp = pointersTo(environment);
-
-    // The child runs only the file actions and the program: nothing of this process is called there.
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    int error = ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (error == 0) error = ::posix_spawn_file_actions_addchdir_np(&actions, unitTest.original_working_dir());
+    std::vector<std::string> const arguments = {program,
+                                                "--gtest_filter=" + name,
+                                                "--gtest_output=json:" + report.string(),
+                                                "--gtest_also_run_disabled_tests=1",
+                                                "--gtest_repeat=1",
+                                                "--gtest_fail_fast=0",
+                                                "--gtest_break_on_failure=0",
+                                                "--gtest_throw_on_failure=0",
+                                                "--gtest_catch_exceptions=1",
+                                                "--gtest_stream_result_to=",
+                                                "--gtest_color=no",
+                                                "--gtest_brief=0"};
     pid_t child = -1;
-    if (error == 0) error = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        ADD_FAILURE() << "cannot start a fresh run of " << name << ": " << std::strerror(error);
+    try {
+        child = start(arguments, freshRunEnvironment(name), output, unitTest.original_working_dir());
+    } catch (std::system_error const& failure) {
+        ADD_FAILURE() << "no fresh run of " << name << ": " << failure.what();
         return false;
     }
     int status = 0;
@@ -137,24 +165,11 @@ bool inAFreshProcess()
                                                   : "exited with " + std::to_string(WEXITSTATUS(status));
     std::string const written = "\nThe fresh run " + ended + "; its output:\n" + readIfThere(output);
 
-    // The report must hold this one case, run.
     nlohmann::json ran;
     try {
-        nlohmann::json const whole = nlohmann::json::parse(readFileBytes(report));
-        std::vector<nlohmann::json> cases;
-        for (nlohmann::json const& reportedSuite : whole.at("testsuites"))
-            for (nlohmann::json const& reported : reportedSuite.at("testsuite"))
-                cases.push_back(reported);
-        if (cases.size() != 1 || whole.at("testsuites").at(0).at("name") != suite ||
-            cases[0].at("name") != test.name() || cases[0].at("status") != "RUN") {
-            ADD_FAILURE() << "the report of the fresh run of " << name << " holds not this one case, run, but "
-                          << nlohmann::json(cases).dump() << written;
-            return false;
-        }
-        ran = cases[0];
+        ran = reportedCase(report, suite, test.name());
     } catch (std::exception const& failure) {
-        ADD_FAILURE() << "the report of the fresh run of " << name << " cannot be read: " << failure.what()
-                      << written;
+        ADD_FAILURE() << "the report of the fresh run of " << name << ": " << failure.what() << written;
         return false;
     }
     if (nlohmann::json const failures = ran.value("failures", nlohmann::json::array()); !failures.empty()) {
