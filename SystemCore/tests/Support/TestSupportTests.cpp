@@ -66,9 +66,9 @@ TEST(TestSupport, AnotherUserReachesWhatItsOwnRightsLetItAndIsToldWhatKeepsItOut
     EXPECT_EQ(status.st_gid, 1234u);
 }
 
-// A case's fresh run ends in the program's own process as it ended there, whatever set-up of GoogleTest the program
-// inherits: nothing for a pass, a skip whose notice is the fresh run's own, a failure holding the fresh run's. The
-// fresh run ends as NIMBREL_TEST_FRESH_OUTCOME asks.
+// A case ends in the program's own process as it ended in its fresh run, whatever set-up of GoogleTest the program
+// inherits: nothing for a pass, a skip whose notice is the one given there, a failure holding the failure there.
+// The fresh run ends as NIMBREL_TEST_FRESH_OUTCOME asks.
 TEST(TestSupport, AFreshRunEndsHereAsItEndedThereWhateverTheInheritedSetUp)
 {
     constexpr char kOutcome[] = "NIMBREL_TEST_FRESH_OUTCOME";
