@@ -21,7 +21,6 @@
 #include <clocale>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -206,15 +205,54 @@ TEST_F(BundleInHost, LinksPlantedAtCommandsFileNamesAreNeverFollowed)
 
 // The maker's folder in the private folder that cannot be used: the save fails with the alert naming why, nothing
 // is made in or through it, the document stays modified and no exception reaches the host.
-TEST_F(BundleInHost, AMakerFolderThatCannotBeUsedFailsTheSaveNamingWhy)
-{
+class BundleWithUnusableMakerFolder : public BundleInHost {
+protected:
+    // Saves the carton as "`name`.pdf" with the maker's folder as the case made it, expects all of the above, the
+    // folder's path followed by `why` given as the reason, and removes the folder.
+    void expectTheSaveFailsNamingWhy(std::string const& name, std::string const& why);
+
     fs::path const elsewhere = folder / "elsewhere";
+};
+
+void BundleWithUnusableMakerFolder::expectTheSaveFailsNamingWhy(std::string const& name, std::string const& why)
+{
+    host.service<HostSim::User>().alerts.clear();
+    LogCapture plugin(log4cxx::Logger::getLogger("com.nimbrel.aisorvanta"));
+    LogCapture foundation(log4cxx::Logger::getLogger("com.nimbrel.aiplugincore"));
+    AIDocumentHandle const document = actions.open(carton());
+    fs::path const file = folder / (name + ".pdf");
+
+    actions.save(document, file.string());
+
+    std::string const reason = commandsFolder().string() + why;
+    std::vector<HostSim::User::Alert> const& alerts = host.service<HostSim::User>().alerts;
+    ASSERT_EQ(alerts.size(), 1U);
+    EXPECT_EQ(alerts[0].text, "The processing steps could not be written into " + file.string() +
+                                  ": the folder for them cannot be used (" + reason + ")");
+    EXPECT_EQ(plugin.lines(), std::vector<std::string>{
+                                  "ERROR " + file.string() +
+                                  ": the processing steps were not written into the file: the folder of the "
+                                  "commands files cannot be used (" + reason + ")"});
+    EXPECT_EQ(foundation.lines(), std::vector<std::string>{
+                                      "WARN " + file.string() +
+                                      ": the written file was not post-processed; the document stays modified "
+                                      "(the folder of the commands files cannot be used (" + reason + "))"});
+    EXPECT_TRUE(host.escapedExceptions().empty());
+    EXPECT_EQ(actions.dump(document).value("modified", false), true);
+    EXPECT_EQ(readFileBytes(file), hostBytes(document));
+    EXPECT_EQ(fileNames(elsewhere), std::vector<std::string>{});
+    actions.close(document);
+    fs::remove_all(commandsFolder());
+}
+
+TEST_F(BundleWithUnusableMakerFolder, AMakerFolderThatCannotBeUsedFailsTheSaveNamingWhy)
+{
     struct Row {
         std::string name;
         std::function<void()> make;
         std::string why; // after the folder's path
     };
-    std::vector<Row> rows = {
+    std::vector<Row> const rows = {
         {"a link to a private folder",
          [&] {
              fs::create_directory(elsewhere);
@@ -230,47 +268,20 @@ TEST_F(BundleInHost, AMakerFolderThatCannotBeUsedFailsTheSaveNamingWhy)
          },
          " is open to other users"},
     };
-    if (::geteuid() == 0) {
-        rows.push_back({"another user's", [&] {
-                            fs::create_directory(commandsFolder());
-                            fs::permissions(commandsFolder(), fs::perms(0700), fs::perm_options::replace);
-                            ASSERT_EQ(::chown(commandsFolder().c_str(), 65534, 65534), 0);
-                        },
-                        " is owned by another user"});
-    } else {
-        std::cout << "[  NOTICE  ] a folder of another user can only be made by the superuser: row not run\n";
-    }
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
-        host.service<HostSim::User>().alerts.clear();
         row.make();
-        LogCapture plugin(log4cxx::Logger::getLogger("com.nimbrel.aisorvanta"));
-        LogCapture foundation(log4cxx::Logger::getLogger("com.nimbrel.aiplugincore"));
-        AIDocumentHandle const document = actions.open(carton());
-        fs::path const file = folder / (row.name + ".pdf");
-
-        actions.save(document, file.string());
-
-        std::string const why = commandsFolder().string() + row.why;
-        std::vector<HostSim::User::Alert> const& alerts = host.service<HostSim::User>().alerts;
-        ASSERT_EQ(alerts.size(), 1U);
-        EXPECT_EQ(alerts[0].text, "The processing steps could not be written into " + file.string() +
-                                      ": the folder for them cannot be used (" + why + ")");
-        EXPECT_EQ(plugin.lines(), std::vector<std::string>{
-                                      "ERROR " + file.string() +
-                                      ": the processing steps were not written into the file: the folder of the "
-                                      "commands files cannot be used (" + why + ")"});
-        EXPECT_EQ(foundation.lines(), std::vector<std::string>{
-                                          "WARN " + file.string() +
-                                          ": the written file was not post-processed; the document stays modified "
-                                          "(the folder of the commands files cannot be used (" + why + "))"});
-        EXPECT_TRUE(host.escapedExceptions().empty());
-        EXPECT_EQ(actions.dump(document).value("modified", false), true);
-        EXPECT_EQ(readFileBytes(file), hostBytes(document));
-        EXPECT_EQ(fileNames(elsewhere), std::vector<std::string>{});
-        actions.close(document);
-        fs::remove_all(commandsFolder());
+        expectTheSaveFailsNamingWhy(row.name, row.why);
     }
+}
+
+TEST_F(BundleWithUnusableMakerFolder, AMakerFolderOfAnotherUserFailsTheSaveNamingWhy)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user can only be made by the superuser";
+    fs::create_directory(commandsFolder());
+    fs::permissions(commandsFolder(), fs::perms(0700), fs::perm_options::replace);
+    ASSERT_EQ(::chown(commandsFolder().c_str(), 65534, 65534), 0);
+    expectTheSaveFailsNamingWhy("another user's", " is owned by another user");
 }
 
 // A maker's folder in which the user may not make a file: the system's reason is named.

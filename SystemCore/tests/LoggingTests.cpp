@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <stdexcept>
 
 using Nimbrel::SystemCore::getLogger;
@@ -217,6 +216,58 @@ std::string xmlOnRoot(std::string const& appenders, std::string const& name)
            "\"/></root>\n</log4j:configuration>\n";
 }
 
+namespace {
+
+// Configures logging from `file` in `folder` over the basic set-up (the console), as the user "nobody" when
+// `asNobody`, and expects the configuration refused for `reason`: told once, on the last line of standard error,
+// and what is logged after it written by the basic set-up alone.
+void expectToldOnceAndTheBasicSetUpTakesOver(TemporaryFolder const& folder, std::filesystem::path const& file,
+                                             std::string const& reason, bool asNobody)
+{
+    std::filesystem::path const out = folder / "out.log";
+    bool applied = true;
+    {
+        ScopedStreamToFile const outStream(STDOUT_FILENO, folder / "stdout");
+        ScopedStreamToFile const errStream(STDERR_FILENO, folder / "stderr");
+        auto const configure = [&] {
+            Logging::configureBasic();
+            applied = Logging::configureFromFile(file.string(), Logging::BasicSetUp::kConsole);
+            NIMBREL_LOG_WARN(getLogger(), "after it");
+        };
+        if (asNobody) {
+            pid_t const child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                gid_t const nobody = 65534;
+                if (::setgroups(1, &nobody) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+                configure();
+                std::fflush(nullptr);
+                ::_exit(applied ? 1 : 0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become the user nobody";
+            applied = WEXITSTATUS(status) != 0;
+        } else {
+            configure();
+        }
+    }
+    EXPECT_FALSE(applied);
+    std::string const told =
+        "Log configuration " + file.string() + " not used: " + reason + "; logging to the console\n";
+    std::string const errors = Nimbrel::Testing::readFileBytes(folder / "stderr");
+    EXPECT_TRUE(errors.ends_with(told)) << errors;
+    EXPECT_EQ(errors.find("not used: "), errors.rfind("not used: ")) << errors;
+    // The basic console appender alone writes the message after it: once, and nothing reached the file.
+    std::string const written = Nimbrel::Testing::readFileBytes(folder / "stdout");
+    EXPECT_EQ(written.find(" - after it\n"), written.rfind(" - after it\n")) << written;
+    EXPECT_NE(written.find("WARN com.nimbrel.systemcore null - after it\n"), std::string::npos) << written;
+    EXPECT_FALSE(std::filesystem::exists(out) && !Nimbrel::Testing::readFileBytes(out).empty());
+    Logging::releaseConfiguration();
+}
+
+} // namespace
+
 // Logging is diagnostics: a configuration that cannot be used, or that log4cxx would hang or crash on, is told
 // once, naming the file and the reason, on the last line of standard error (log4cxx may have said what it found
 // before), and logging goes on with the basic set-up (here the console) instead of stopping the program.
@@ -258,7 +309,7 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
                                           .insert(2 * (plain.find("name=\"F\"") + 6), std::string("\x00\xD8", 2));
     struct Row {
         std::string name;
-        std::string content; // written to the file unless it is a FIFO, a folder, missing or unreadable
+        std::string content; // written to the file unless it is a FIFO, a folder or missing
         std::string reason;
     };
     Row const rows[] = {
@@ -374,7 +425,6 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
         {"fifo.properties", "", "not a regular file"},
         {"folder.properties", "", "not a regular file"},
         {"missing.properties", "", "No such file or directory"},
-        {"unreadable.properties", consoleOnRoot(), "Permission denied"},
     };
     // A guard that let log4cxx wait on a FIFO would stall the program: the alarm ends it instead.
     ::alarm(240);
@@ -387,59 +437,26 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
             std::filesystem::create_directory(file);
         else if (row.name != "missing.properties")
             Nimbrel::Testing::writeFileBytes(file, row.content);
-        bool const unreadable = row.name == "unreadable.properties";
-        if (unreadable) std::filesystem::permissions(file, std::filesystem::perms::none);
-        // The superuser reads every file, so that row is read by the user "nobody", who must reach its folder for
-        // the file's own mode to be what refuses it.
-        if (unreadable && ::geteuid() == 0) {
-            gid_t const nobody = 65534;
-            if (auto const whyNot = Nimbrel::Testing::whyUserCannotReach(nobody, nobody, {nobody},
-                                                                          {{mFolder.path(), X_OK}})) {
-                std::cout << "Row " << row.name << " not run: " << *whyNot << std::endl;
-                continue;
-            }
-        }
-        bool applied = true;
-        {
-            ScopedStreamToFile const outStream(STDOUT_FILENO, mFolder / "stdout");
-            ScopedStreamToFile const errStream(STDERR_FILENO, mFolder / "stderr");
-            auto const configure = [&] {
-                Logging::configureBasic();
-                applied = Logging::configureFromFile(file.string(), Logging::BasicSetUp::kConsole);
-                NIMBREL_LOG_WARN(getLogger(), "after it");
-            };
-            if (unreadable && ::geteuid() == 0) {
-                pid_t const child = ::fork();
-                ASSERT_GE(child, 0);
-                if (child == 0) {
-                    gid_t const nobody = 65534;
-                    if (::setgroups(1, &nobody) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
-                    configure();
-                    std::fflush(nullptr);
-                    ::_exit(applied ? 1 : 0);
-                }
-                int status = 0;
-                ASSERT_EQ(::waitpid(child, &status, 0), child);
-                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become the user nobody";
-                applied = WEXITSTATUS(status) != 0;
-            } else {
-                configure();
-            }
-        }
-        EXPECT_FALSE(applied);
-        std::string const told =
-            "Log configuration " + file.string() + " not used: " + row.reason + "; logging to the console\n";
-        std::string const errors = Nimbrel::Testing::readFileBytes(mFolder / "stderr");
-        EXPECT_TRUE(errors.ends_with(told)) << errors;
-        EXPECT_EQ(errors.find("not used: "), errors.rfind("not used: ")) << errors;
-        // The basic console appender alone writes the message after it: once, and nothing reached the file.
-        std::string const written = Nimbrel::Testing::readFileBytes(mFolder / "stdout");
-        EXPECT_EQ(written.find(" - after it\n"), written.rfind(" - after it\n")) << written;
-        EXPECT_NE(written.find("WARN com.nimbrel.systemcore null - after it\n"), std::string::npos) << written;
-        EXPECT_FALSE(std::filesystem::exists(out) && !Nimbrel::Testing::readFileBytes(out).empty());
-        Logging::releaseConfiguration();
+        expectToldOnceAndTheBasicSetUpTakesOver(mFolder, file, row.reason, false);
     }
     ::alarm(0);
+}
+
+// A configuration its user may not read. The superuser reads every file, so then it is read by the user "nobody",
+// who must reach its folder for the file's own mode to be what refuses it.
+TEST_F(LoggingTest, AConfigurationItsUserMayNotReadIsToldOnceAndTheBasicSetUpTakesOver)
+{
+    std::filesystem::path const folder =
+        Nimbrel::Testing::folderForOthers(mFolder, "configuration", std::filesystem::perms(0755));
+    bool const asNobody = ::geteuid() == 0;
+    if (asNobody) {
+        gid_t const nobody = 65534;
+        NIMBREL_REQUIRE_USER_REACHES(nobody, nobody, {nobody}, {{folder, X_OK}});
+    }
+    std::filesystem::path const file = folder / "unreadable.properties";
+    Nimbrel::Testing::writeFileBytes(file, consoleOnRoot());
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    expectToldOnceAndTheBasicSetUpTakesOver(mFolder, file, "Permission denied", asNobody);
 }
 
 // log4cxx writes to what it can open without waiting, a device or a FIFO that is read among them, and makes only

@@ -1,12 +1,21 @@
 #include "SystemCore/tests/Support/TestSupport.h"
 
+#include "SystemCore/tests/Support/FreshProcess.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <list>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Nimbrel::Testing {
@@ -55,6 +64,65 @@ TEST(TestSupport, AnotherUserReachesWhatItsOwnRightsLetItAndIsToldWhatKeepsItOut
     ASSERT_EQ(::stat((ofTheGroup / "made").c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, 1234u);
     EXPECT_EQ(status.st_gid, 1234u);
+}
+
+// A case ends in the program's own process as it ended in its fresh run, whatever set-up of GoogleTest the program
+// inherits: nothing for a pass, a skip whose notice is the one given there, a failure holding the failure there.
+// The fresh run ends as NIMBREL_TEST_FRESH_OUTCOME asks.
+TEST(TestSupport, AFreshRunEndsHereAsItEndedThereWhateverTheInheritedSetUp)
+{
+    constexpr char kOutcome[] = "NIMBREL_TEST_FRESH_OUTCOME";
+    if (char const* const asked = std::getenv(kOutcome)) {
+        if (!inAFreshProcess()) return;
+        if (std::string(asked) == "skip") GTEST_SKIP() << "skipped as asked";
+        if (std::string(asked) == "fail") ADD_FAILURE() << "failed as asked";
+        return;
+    }
+    using Part = ::testing::TestPartResult;
+    struct Outcome {
+        char const* asked;
+        std::optional<Part::Type> reported;
+        ::testing::Matcher<std::string> message;
+    };
+    Outcome const outcomes[] = {
+        {"pass", std::nullopt, ::testing::_},
+        {"skip", Part::kSkip, ::testing::StartsWith("skipped as asked")},
+        {"fail", Part::kNonFatalFailure, ::testing::HasSubstr("failed as asked")},
+    };
+    std::vector<std::vector<std::pair<std::string, std::string>>> const setUps = {
+        {},
+        {{"GTEST_COLOR", "yes"}},
+        {{"GTEST_BRIEF", "1"}},
+        // Two shards: a run of the one case alone has it in the first.
+        {{"GTEST_TOTAL_SHARDS", "2"}, {"GTEST_SHARD_INDEX", "1"}},
+        {{"GTEST_REPEAT", "2"}},
+    };
+    for (auto const& setUp : setUps) {
+        for (Outcome const& outcome : outcomes) {
+            std::list<ScopedEnvironment> environment;
+            std::string described = outcome.asked;
+            for (auto const& [name, value] : setUp) {
+                environment.emplace_back(name, value);
+                described += " " + name + "=" + value;
+            }
+            environment.emplace_back(kOutcome, outcome.asked);
+            SCOPED_TRACE(described);
+            ::testing::TestPartResultArray reported;
+            bool fresh = true;
+            {
+                ::testing::ScopedFakeTestPartResultReporter const intercept(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reported);
+                fresh = inAFreshProcess();
+            }
+            EXPECT_FALSE(fresh);
+            std::ostringstream listed;
+            for (int i = 0; i < reported.size(); ++i) listed << reported.GetTestPartResult(i);
+            EXPECT_EQ(reported.size(), outcome.reported ? 1 : 0) << listed.str();
+            if (!outcome.reported || reported.size() != 1) continue;
+            EXPECT_EQ(reported.GetTestPartResult(0).type(), *outcome.reported) << listed.str();
+            EXPECT_THAT(std::string(reported.GetTestPartResult(0).message()), outcome.message);
+        }
+    }
 }
 
 } // namespace
