@@ -115,7 +115,7 @@ TEST_F(LoggingTest, ConfigurationFileNamedByTheEnvironmentCounts)
     Nimbrel::Testing::writeFileBytes(mFolder / "log.properties",
                                      "log4j.rootLogger=WARN, A\n"
                                      "log4j.appender.A=org.apache.log4j.FileAppender\n"
-                                     "log4j.appender.A.File=" + (mFolder / "out.log").string() + "\n"
+                                     "log4j.appender.A.File=" + inPropertiesValue((mFolder / "out.log").string()) + "\n"
                                      "log4j.appender.A.layout=org.apache.log4j.SimpleLayout\n");
     ScopedEnvironment config("LOG4CXX_CONFIGURATION", (mFolder / "log.properties").string());
     auto logger = getLogger();
@@ -147,7 +147,7 @@ TEST_F(LoggingTest, MessagesReachFilesAndConsolesAsUTF8WithEachIllegalSequenceAs
     Nimbrel::Testing::writeFileBytes(
         mFolder / "log.properties",
         "log4j.rootLogger=INFO, file, out, err\n" + appender + "file=org.apache.log4j.FileAppender\n" + appender +
-            "file.File=" + (mFolder / "out.log").string() + "\n" + appender +
+            "file.File=" + inPropertiesValue((mFolder / "out.log").string()) + "\n" + appender +
             "file.layout=org.apache.log4j.PatternLayout\n" + appender + "file.layout.ConversionPattern=%m|%n\n" +
             appender + "out=org.apache.log4j.ConsoleAppender\n" + appender +
             "out.layout=org.apache.log4j.PatternLayout\n" + appender + "out.layout.ConversionPattern=%m|%n\n" +
