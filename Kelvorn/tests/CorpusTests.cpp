@@ -99,6 +99,7 @@ TEST_P(Corpus, IsUpdatedSoThatEveryReaderSeesTheKeysOrLeftByteIdentical)
     EXPECT_LE(qpdfCheckProblems(path), qpdfCheckProblems(corpus / file.name));
     EXPECT_EQ(runCommand("pdfinfo " + quoted(path)).status, 0);
     EXPECT_EQ(runCommand("mutool show " + quoted(path) + " trailer").status, 0);
+    EXPECT_EQ(trailerLosses(corpus / file.name, path), "");
     for (auto const& group : groups) {
         SCOPED_TRACE(group.objectNumber);
         EXPECT_EQ(qpdfProcessingStep(path, group.objectNumber), kStep.group + "|" + kStep.type + "|" + kStep.colorant);

@@ -137,10 +137,13 @@ TEST(OptionalContentUpdate, AppendsAClassicSectionThatReadersFollow)
 {
     TemporaryFolder folder;
     auto const path = folder / "classic.pdf";
-    layered({groupDictionary("(Cut)", "/Intent /View /Usage << /Print << /PrintState /ON >> >> "
-                                      "/GTS_Metadata << /GTS_ProcStepsGroup /Old /GTS_Custom (kept) >>"),
-             groupDictionary("(Other)")})
-        .write(path);
+    TestPdf file = layered({groupDictionary("(Cut)", "/Intent /View /Usage << /Print << /PrintState /ON >> >> "
+                                                     "/GTS_Metadata << /GTS_ProcStepsGroup /Old /GTS_Custom (kept) >>"),
+                            groupDictionary("(Other)")});
+    file.objects[6] = "<< /Title (Carton) /Author (Die shop) /Producer (Test) >>";
+    file.trailerExtra = "/Info 6 0 R /ID [<0102> <0304>]";
+    file.write(folder / "before.pdf");
+    file.write(path);
     std::string const before = readFileBytes(path);
 
     OptionalContentUpdate update(path.string());
@@ -159,9 +162,11 @@ TEST(OptionalContentUpdate, AppendsAClassicSectionThatReadersFollow)
     EXPECT_EQ(qpdfProcessingStep(path, 5), "no metadata");
 
     std::string const appended = after.substr(before.size());
-    EXPECT_NE(appended.find("trailer\n<< /Size 6 /Prev " + std::to_string(lastStartXRef(before)) + " /Root 1 0 R >>"),
+    EXPECT_NE(appended.find("trailer\n<< /Size 7 /Prev " + std::to_string(lastStartXRef(before)) +
+                            " /Root 1 0 R /Info 6 0 R /ID [<0102> <0304>] >>"),
               std::string::npos)
         << appended;
+    EXPECT_EQ(trailerLosses(folder / "before.pdf", path), "");
 
     // Other entries of the group and of its metadata stay; only the processing-step keys change.
     QPDF pdf;
@@ -629,8 +634,10 @@ TEST(OptionalContentUpdate, EncryptsTheStringsOfRewrittenGroupsWithTheFilesKey)
         SCOPED_TRACE(revision);
         auto const path = folder / ("r" + std::to_string(revision) + ".pdf");
         encrypt(folder / "plain.pdf", path, revision, "", true);
+        std::filesystem::copy_file(path, folder / "before.pdf", std::filesystem::copy_options::overwrite_existing);
         std::string const before = readFileBytes(path);
         ASSERT_TRUE(tagAll(path, kCutting));
+        EXPECT_EQ(trailerLosses(folder / "before.pdf", path), "");
         std::string const after = readFileBytes(path);
         EXPECT_EQ(after.substr(0, before.size()), before);
         // The name is not in the clear in the appended bytes.

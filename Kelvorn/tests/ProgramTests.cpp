@@ -431,10 +431,10 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
                                "</log4j:configuration>\n";
     std::string const pattern = "<layout class=\"org.apache.log4j.PatternLayout\">"
                                 "<param name=\"ConversionPattern\" value=\"%m%n\"/></layout>";
-    // Asynchronous appenders held `depth` deep, the outermost "A", the innermost holding F and C.
-    auto const asyncDeep = [](int depth) {
+    // Asynchronous appenders held `depth` deep, the outermost "A", the innermost holding F, C and `more`.
+    auto const asyncDeep = [](int depth, std::string const& more = "") {
         std::string appenders;
-        std::string held = "<appender-ref ref=\"F\"/><appender-ref ref=\"C\"/>";
+        std::string held = "<appender-ref ref=\"F\"/><appender-ref ref=\"C\"/>" + more;
         for (int level = depth; level >= 1; --level) {
             std::string const name = level == 1 ? "A" : "A" + std::to_string(level);
             appenders += "  <appender name=\"" + name + "\" class=\"org.apache.log4j.AsyncAppender\">" + held +
@@ -465,7 +465,7 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
         std::string told;        // standard error's last line after "Log configuration <name> not used: "; empty: used
         std::string inFile = {}; // a line kelvorn.log holds afterwards; empty: it stays empty
         bool onConsole = false; // "Weiß" logged on the console
-        int runs = 1;           // in each locale: a fault at the program's end shows in some runs only
+        int runs = 1;           // in each locale: a crash at the program's end may show in some runs only
         std::string onErrors = {}; // a line standard error holds; empty: nothing but what is told
     };
     auto const fileAppender = [&](std::string const& name, std::string const& target) {
@@ -475,13 +475,23 @@ TEST_F(KelvornProgram, NoLogConfigurationCrashesOrHangsTheJobOrChangesALetter)
     };
     std::string const logged = "Updating OCG Wei\xC3\x9F\n";
     std::string const fileAndConsole = xmlStart + fileTo("kelvorn.log", pattern) + console;
+    // D holds its lines until it is closed, and every write to its device fails: only logging shut down as the
+    // program ends writes them and tells the failure. Left to log4cxx's own teardown at exit, D is closed
+    // untold, or an asynchronous appender still at work crashes the program.
+    std::string const heldBack = "  <appender name=\"D\" class=\"org.apache.log4j.FileAppender\">\n"
+                                 "    <param name=\"File\" value=\"/dev/full\"/><param name=\"BufferedIO\" "
+                                 "value=\"true\"/><param name=\"BufferSize\" value=\"1048576\"/>" +
+                                 pattern + "</appender>\n";
+    std::string const heldBackWritten = "log4cxx: Could not close writer for WriterAppender named D\n";
     Row const rows[] = {
         {"async.xml", fileAndConsole + async + xmlEnd, "", logged, true},
         {"utf16.xml", Testing::inUTF16(fileAndConsole + async + xmlEnd, false, true), "", logged, true},
         {"Conf.XML", fileAndConsole + async + xmlEnd, "", logged, true},
         // Logging is shut down as the program ends: every line written, and no crash on the way out.
-        {"async-3.xml", fileAndConsole + asyncDeep(3) + xmlEnd, "", logged, true, 10},
-        {"async-5.xml", fileAndConsole + asyncDeep(5) + xmlEnd, "", logged, true, 10},
+        {"async-3.xml", fileAndConsole + heldBack + asyncDeep(3, "<appender-ref ref=\"D\"/>") + xmlEnd, "", logged,
+         true, 3, heldBackWritten},
+        {"async-5.xml", fileAndConsole + heldBack + asyncDeep(5, "<appender-ref ref=\"D\"/>") + xmlEnd, "", logged,
+         true, 3, heldBackWritten},
         {"syslog.xml",
          xmlStart + "  <appender name=\"S\" class=\"" + syslog + "\"/>\n" + console +
              "  <appender name=\"A\" class=\"org.apache.log4j.AsyncAppender\"><appender-ref ref=\"S\"/>"

@@ -1,5 +1,7 @@
 #include "Kelvorn/tests/Support/PdfChecks.h"
 
+#include "SystemCore/tests/Support/TestSupport.h"
+
 #include <sys/wait.h>
 
 #include <array>
@@ -60,6 +62,58 @@ long long lastStartXRef(std::string const& bytes)
 {
     std::size_t const at = bytes.rfind("startxref");
     return at == std::string::npos ? -1 : std::stoll(bytes.substr(at + 9));
+}
+
+namespace {
+
+// The lines of pdfinfo that show the document information dictionary and the encryption.
+std::string documentInformation(std::filesystem::path const& path)
+{
+    static char const* const kShown[] = {"Title:",    "Subject:",      "Keywords:", "Author:",          "Creator:",
+                                         "Producer:", "CreationDate:", "ModDate:",  "Custom Metadata:", "Encrypted:"};
+    CommandOutput const output = runCommand("pdfinfo " + quoted(path));
+    std::istringstream lines(output.text);
+    std::string shown = "exit " + std::to_string(output.status) + "\n";
+    for (std::string line; std::getline(lines, line);)
+        for (char const* start : kShown)
+            if (line.starts_with(start)) shown += line + "\n";
+    return shown;
+}
+
+} // namespace
+
+std::string trailerLosses(std::filesystem::path const& original, std::filesystem::path const& updated)
+{
+    QPDF before;
+    before.setSuppressWarnings(true);
+    before.processFile(original.string().c_str());
+    QPDF after;
+    after.setSuppressWarnings(true);
+    after.processFile(updated.string().c_str());
+    // qpdf keeps the trailer of the newest section only.
+    QPDFObjectHandle old = before.getTrailer();
+    QPDFObjectHandle now = after.getTrailer();
+
+    std::string losses;
+    long long const oldSection = lastStartXRef(readFileBytes(original));
+    if (!now.getKey("/Prev").isInteger() || now.getKey("/Prev").getIntValue() != oldSection)
+        losses += "/Prev is " + now.getKey("/Prev").unparse() + ", not the old section at " +
+                  std::to_string(oldSection) + "\n";
+    if (!now.getKey("/Size").isInteger() || now.getKey("/Size").getIntValue() < old.getKey("/Size").getIntValue())
+        losses += "/Size is " + now.getKey("/Size").unparse() + ", less than " + old.getKey("/Size").unparse() + "\n";
+    for (char const* key : {"/Root", "/Info", "/Encrypt"})
+        if (now.getKey(key).unparse() != old.getKey(key).unparse())
+            losses += std::string(key) + " is " + now.getKey(key).unparse() + ", was " + old.getKey(key).unparse() + "\n";
+    QPDFObjectHandle oldID = old.getKey("/ID");
+    QPDFObjectHandle newID = now.getKey("/ID");
+    if (oldID.isArray() && (!newID.isArray() || newID.getArrayNItems() != 2 ||
+                            newID.getArrayItem(0).unparse() != oldID.getArrayItem(0).unparse()))
+        losses += "/ID is " + newID.unparse() + ", was " + oldID.unparse() + "\n";
+
+    std::string const shownBefore = documentInformation(original);
+    std::string const shownAfter = documentInformation(updated);
+    if (shownAfter != shownBefore) losses += "pdfinfo shows\n" + shownAfter + "instead of\n" + shownBefore;
+    return losses;
 }
 
 } // namespace Nimbrel::Testing

@@ -29,4 +29,10 @@ std::string qpdfProcessingStep(std::filesystem::path const& path, int number);
 // The startxref offset at the end of the file.
 long long lastStartXRef(std::string const& bytes);
 
+// What `updated`, the file `original` after an update appended a section, lost of what the old section's trailer
+// held, one line each; empty when nothing. The new trailer must point (/Prev) to the old section, count no fewer
+// objects (/Size), keep /Root, /Info and /Encrypt as they were and /ID with its first element, and pdfinfo must
+// show the same document information (title, author, dates, encryption ...) as before.
+std::string trailerLosses(std::filesystem::path const& original, std::filesystem::path const& updated);
+
 } // namespace Nimbrel::Testing
