@@ -278,6 +278,12 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     // log4cxx opens "fi\fo" for a File written "fi\\fo", and the file a rolling policy's pattern yields today.
     std::filesystem::path const backslashPipe = mFolder / "fi\\fo";
+    // log4cxx halves the backslashes of a file's name only when every one of them is doubled: so is the folder's.
+    auto const backslashesDoubled = [](std::string const& text) {
+        std::string doubled;
+        for (char const c : text) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        return doubled;
+    };
     ASSERT_EQ(::mkfifo(backslashPipe.c_str(), 0600), 0);
     std::filesystem::path const rollingPipe = mFolder / ("roll-" + Nimbrel::Testing::today() + ".log");
     ASSERT_EQ(::mkfifo(rollingPipe.c_str(), 0600), 0);
@@ -348,7 +354,9 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
         {"fifo-target.xml", xmlOnRoot(xmlFile + inXMLAttribute(pipe.string()) + xmlLayout + "%m%n" + xmlEnd, "F"),
          "line 4: the log file " + pipe.string() + " is a FIFO that no one reads"},
         {"fifo-target-backslashes.xml",
-         xmlOnRoot(xmlFile + inXMLAttribute((mFolder / "fi").string()) + "\\\\fo" + xmlLayout + "%m%n" + xmlEnd, "F"),
+         xmlOnRoot(xmlFile + inXMLAttribute(backslashesDoubled((mFolder / "fi").string())) + "\\\\fo" + xmlLayout +
+                       "%m%n" + xmlEnd,
+                   "F"),
          "line 4: the log file " + backslashPipe.string() + " is a FIFO that no one reads"},
         {"fifo-target-rolling.xml",
          xmlOnRoot("  <appender name=\"F\" class=\"org.apache.log4j.rolling.RollingFileAppender\">\n"
