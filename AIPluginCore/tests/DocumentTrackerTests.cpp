@@ -6,6 +6,7 @@
 #include "HostSim/Fixture.h"
 #include "SystemCore/Exceptions.h"
 #include "SystemCore/tests/Support/LogCapture.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,7 @@ TEST_F(DocumentTrackerTest, AWriteCallbackThatFailsLeavesTheDocumentModifiedForT
 
 TEST_F(DocumentTrackerTest, LooksDocumentsUpByHandlePathAndID)
 {
+    Testing::requireNativePath(folder.path());
     // Made without a notification: not tracked until asked for while current.
     std::string const quietFile = fileOf("quiet");
     auto const quiet =
@@ -191,6 +193,7 @@ TEST_F(DocumentTrackerTest, AFactoryWithoutADocumentTracksNothing)
 
 TEST_F(DocumentTrackerTest, ABackgroundDocumentAnswersFromItsCacheAndReadsNothingOfTheFrontOne)
 {
+    Testing::requireNativePath(folder.path());
     run({"open A"});
     DocumentPtr const background = current();
     load(R"({"dictionary": {"mark": 1}, "layers": [{"name": "L"}], "artboards": [{"rect": [0, 10, 10, 0]}]})");
@@ -232,6 +235,7 @@ TEST_F(DocumentTrackerTest, CloseAndDiscardChangesBringsTheDocumentForwardFirst)
 
 TEST_F(DocumentTrackerTest, OpensAFileAsAPlainDocumentOrAnswersNull)
 {
+    Testing::requireNativePath(folder.path());
     std::string const file = fileOf("opened");
     Testing::writeFileBytes(file, R"({"layers": [{"name": "Only"}]})");
     DocumentPtr opened = Document::openDocument(pluginObject(), SystemCore::OSFilePath(file, SystemCore::OSFilePath::kPOSIXPath));

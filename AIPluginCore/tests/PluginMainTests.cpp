@@ -8,6 +8,7 @@
 #include "HostSim/User.h"
 #include "SystemCore/PackageManager.h"
 #include "SystemCore/tests/Support/LogCapture.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 
 #include <log4cxx/level.h>
 
@@ -206,6 +207,8 @@ TEST_F(PluginInHost, EveryHandlerIsReachedAndNoExceptionOfOneReachesTheHost)
 
 TEST_F(PluginInHost, StartsUpInTheOrderOfItsStepsAndShutsDownReleasingEverySuite)
 {
+    // The bundle's resources are answered as native paths.
+    requireNativePath(folder.path());
     std::filesystem::path const configuration = folder / "logging.properties";
     writeFileBytes(configuration, "log4j.logger.nimbrel.bundletest=WARN\n");
     LogCapture const log(AIPluginCore::getLogger());

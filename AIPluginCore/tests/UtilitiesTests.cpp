@@ -5,6 +5,7 @@
 #include "AIPluginCore/private/DecimalSeparator.h"
 #include "AIPluginCore/tests/PluginTestSupport.h"
 #include "HostSim/User.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ protected:
 
 TEST_F(UtilitiesInHost, PathsConvertBothWaysWithSpecialCharacters)
 {
+    requireNativePath(folder.path());
     std::filesystem::path const file = folder / "a b" / "\xC3\xBC%#.ai";
     std::filesystem::create_directories(file.parent_path());
     writeFileBytes(file, "x");

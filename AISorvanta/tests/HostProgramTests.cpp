@@ -264,6 +264,7 @@ TEST(HostProgram, TheBundleWorksFromAFolderOfAnyName)
     for (std::string const name : {"pa:th", "Auftr\xFE" "ge"}) {
         SCOPED_TRACE(name);
         TemporaryFolder folder;
+        NIMBREL_REQUIRE_LOG4CXX_CAN_NAME(folder.path().string());
         TemporaryFolder runtime;
         fs::path const place = folder / name;
         fs::create_directory(place);
@@ -272,7 +273,8 @@ TEST(HostProgram, TheBundleWorksFromAFolderOfAnyName)
         fs::path const log = folder / "plugin.log";
         writeFileBytes(place / "logging.properties", "log4j.rootLogger=DEBUG, file\n"
                                                      "log4j.appender.file=org.apache.log4j.FileAppender\n"
-                                                     "log4j.appender.file.File=" + log.string() + "\n"
+                                                     "log4j.appender.file.File=" + inPropertiesValue(log.string()) +
+                                                         "\n"
                                                      "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
                                                      "log4j.appender.file.layout.ConversionPattern=%p %m%n\n");
         json const script = {{{"open", kCarton}},
@@ -927,7 +929,7 @@ TEST(HostProgram, LogConfigurationsNeitherStopNorHangNorCrashTheProgram)
          "named.xml not used: line 4: the log file " + pipe.string() + " is a FIFO that no one reads; logging is off\n",
          ""},
         {"a File whose doubled backslash log4cxx reduces, naming a FIFO", "", "named.xml",
-         xml((folder / "fi").string() + "\\\\fo", fileAndConsole),
+         xml(backslashesDoubled((folder / "fi").string()) + "\\\\fo", fileAndConsole),
          "named.xml not used: line 4: the log file " + backslashPipe.string() +
              " is a FIFO that no one reads; logging is off\n",
          ""},
@@ -1033,7 +1035,9 @@ TEST(HostProgram, AWritePastTheFileSizeLimitFailsItsStepAndLeavesTheOldFile)
             json const parsed = json::parse(line, nullptr, false);
             if (parsed.contains("error")) errors.push_back(parsed["error"]);
         }
-        std::string const tooLarge = (folder / "carton.json").string() + ": cannot be written: File too large";
+        // The program names the file by the folder it was started in, as the system answers for it.
+        std::string const tooLarge =
+            (fs::canonical(folder.path()) / "carton.json").string() + ": cannot be written: File too large";
         EXPECT_EQ(errors, std::vector<std::string>(arguments.find("--serve") != std::string::npos ? 2 : 1, tooLarge))
             << run.text;
         EXPECT_EQ(readFileBytes(folder / "carton.json"), "old");

@@ -389,7 +389,7 @@ TEST_F(BundleWithTool, EverySaveHandsKelvornACommandsFileOfItsOwnAndRemovesItAft
     // Kelvorn keeps a copy of each commands file it is given.
     fs::path const seen = folder / "seen";
     fs::create_directory(seen);
-    setTool("cp \"${2#-commands=}\" '" + seen.string() + "/'");
+    setTool("cp \"${2#-commands=}\" " + quoted(seen) + "/");
     json const second = {{"page", {100, 100}},
                          {"layers", {layer("Crease", {{"group", "Structural"}, {"type", "Creasing"}})}}};
 
@@ -717,10 +717,11 @@ protected:
         // The locale is the process's: the one found is put back afterwards.
         mLocale = std::setlocale(LC_ALL, nullptr);
         std::setlocale(LC_ALL, "C");
+        NIMBREL_REQUIRE_LOG4CXX_CAN_NAME(folder.path().string());
         writeFileBytes(bundle().parent_path() / "logging.properties",
                        "log4j.logger.com.nimbrel.aisorvanta=ERROR, file\n"
                        "log4j.appender.file=org.apache.log4j.FileAppender\n"
-                       "log4j.appender.file.File=" + logFile().string() + "\n"
+                       "log4j.appender.file.File=" + inPropertiesValue(logFile().string()) + "\n"
                        "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
                        "log4j.appender.file.layout.ConversionPattern=%p %m%n\n");
         BundleWithTool::SetUp();

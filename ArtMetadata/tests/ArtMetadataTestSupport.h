@@ -4,6 +4,7 @@
 
 #include "SystemCore/OSFilePath.h"
 #include "SystemCore/tests/Support/LogCapture.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <log4cxx/logger.h>
@@ -52,7 +53,7 @@ protected:
     static std::filesystem::path copyData(std::string const& name, std::filesystem::path const& folder,
                                           std::string const& asName = "");
 
-    Nimbrel::Testing::TemporaryFolder mTemporary;
+    Nimbrel::Testing::NativeTemporaryFolder mTemporary;
 };
 
 } // namespace Nimbrel::ArtMetadata::Testing

@@ -3,6 +3,7 @@
 #include "CommandLineTools/ArgumentList.h"
 #include "CommandLineTools/DirectArgumentLocator.h"
 #include "CommandLineTools/OptionLocator.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
         return paths;
     }
 
-    Testing::TemporaryFolder mFolder;
+    Testing::NativeTemporaryFolder mFolder;
     std::string mRoot;
 };
 

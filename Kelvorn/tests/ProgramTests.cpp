@@ -2,6 +2,7 @@
 
 #include "Kelvorn/tests/Support/PdfChecks.h"
 #include "Kelvorn/tests/Support/TestPdf.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -719,6 +720,8 @@ TEST_F(KelvornProgram, RefusesSpecialFilesWithoutWaitingOnThem)
 
 TEST_F(KelvornProgram, OutputToAPipeIsWholeLinesWithEveryMessageOnItsOwn)
 {
+    // The file processed is named by the native path it resolves to.
+    Testing::requireNativePath(mFolder.path());
     fs::copy_file(fs::path(KELVORN_SAMPLES) / "layered-carton.pdf", mFolder / "carton.pdf");
     fs::copy_file(fs::path(KELVORN_SAMPLES) / "commands.json", mFolder / "steps.json");
     ProgramRun const result = run({"-logconfig=quiet.properties", "SorvantaToPDF", "-verbose",

@@ -4,6 +4,7 @@
 #include "SystemCore/Formattable.h"
 #include "SystemCore/RelativeFilePath.h"
 #include "SystemCore/tests/FileTestPaths.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 using namespace Nimbrel::SystemCore;
 using Nimbrel::Testing::filePath;
 using Nimbrel::Testing::folderPath;
-using Nimbrel::Testing::TemporaryFolder;
+using Nimbrel::Testing::NativeTemporaryFolder;
 using Nimbrel::Testing::writeFileBytes;
 
 namespace {
@@ -36,7 +37,7 @@ void setMode(std::filesystem::path const& path, mode_t mode)
 
 TEST(FileInfo, ExecutableFollowsTheOwnerExecuteBit)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "tool", "#!/bin/sh\n");
     OSFileInfo const info;
     struct Row {
@@ -53,7 +54,7 @@ TEST(FileInfo, ExecutableFollowsTheOwnerExecuteBit)
 
 TEST(FileInfo, WritableAnswersWhatThisProcessMayDo)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "file.txt", "x");
     OSFileInfo const info;
     EXPECT_EQ(info.isFileWritable(filePath(folder / "file.txt")), 0);
@@ -67,7 +68,7 @@ TEST(FileInfo, WritableAnswersWhatThisProcessMayDo)
 TEST(FileInfo, ReadOnlyFileAndClosedFolderAreNotWritable)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write everything";
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "file.txt", "x");
     OSFileInfo const info;
     setMode(folder / "file.txt", 0444);
@@ -81,7 +82,7 @@ TEST(FileInfo, ReadOnlyFileAndClosedFolderAreNotWritable)
 TEST(FileInfo, ImmutableFileAndFolderAreNotWritable)
 {
     // The same answers for every user, the superuser included: nobody may change an immutable item.
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "file.txt", "x");
     std::filesystem::create_directory(folder / "fixed");
     Nimbrel::Testing::ScopedImmutable const lockedFile(folder / "file.txt");
@@ -95,7 +96,7 @@ TEST(FileInfo, ImmutableFileAndFolderAreNotWritable)
 
 TEST(FileInfo, VisibilityDependsOnTheName)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / ".hidden", "x");
     writeFileBytes(folder / "shown.txt", "x");
     std::filesystem::create_directory(folder / ".git");
@@ -110,7 +111,7 @@ TEST(FileInfo, VisibilityDependsOnTheName)
 
 TEST(FileInfo, SizesAndTimesFollowLinks)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "ten.bin", "0123456789");
     std::filesystem::create_symlink(folder / "ten.bin", folder / "link");
     OSFileInfo const info;
@@ -269,7 +270,7 @@ TEST(OSFileInfo, DetectsTypesFromContentAndName)
         {"empty.css", "", {"text/css"}, "text/css"},
         {"empty.png", "", {}, ""},
     };
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     OSFileInfo const info;
     int index = 0;
     for (Row const& row : rows) {
@@ -285,7 +286,7 @@ TEST(OSFileInfo, DetectsTypesFromContentAndName)
 
 TEST(OSFileInfo, LinkGivesItsTargetsTypes)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "page.ai", "%PDF-1.4\n");
     std::filesystem::create_symlink(folder / "page.ai", folder / "link.bin");
     OSFileInfo const info;
@@ -297,7 +298,7 @@ TEST(OSFileInfo, LinkGivesItsTargetsTypes)
 TEST(OSFileInfo, OnlyRegularFilesAreRead)
 {
     // Opening a FIFO for reading would wait for a writer that never comes.
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     ASSERT_EQ(::mkfifo((folder / "pipe.pdf").c_str(), 0600), 0);
     std::filesystem::create_symlink(folder / "pipe.pdf", folder / "link.json");
     OSFileInfo const info;

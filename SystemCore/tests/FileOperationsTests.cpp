@@ -7,6 +7,7 @@
 #include "SystemCore/TaskFace.h"
 #include "SystemCore/URLFilePath.h"
 #include "SystemCore/tests/FileTestPaths.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 using namespace Nimbrel::SystemCore;
 using Nimbrel::Testing::filePath;
 using Nimbrel::Testing::folderPath;
+using Nimbrel::Testing::HexDigits;
+using Nimbrel::Testing::NativeTemporaryFolder;
 using Nimbrel::Testing::readFileBytes;
 using Nimbrel::Testing::ScopedImmutable;
 using Nimbrel::Testing::ScopedEnvironment;
@@ -119,7 +122,7 @@ private:
 
 TEST(FileOperations, AccessRightPresetsAndExecutableBits)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "f", "x");
     fs::create_directory(folder / "d");
     OSFileOperations operations;
@@ -154,7 +157,7 @@ TEST(FileOperations, AccessRightPresetsAndExecutableBits)
 
 TEST(FileOperations, SetsTimesSizesAndCreatesFiles)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "f", "0123456789");
     OSFileOperations operations;
     EXPECT_TRUE(operations.setModificationTime(filePath(folder / "f"), 1234567890L));
@@ -177,7 +180,7 @@ TEST(FileOperations, SetsTimesSizesAndCreatesFiles)
 
 TEST(FileOperations, CreatesFoldersWithOrdinaryRights)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     OSFileOperations operations;
     mode_t const oldMask = ::umask(0);
     OSFilePath const made = operations.createFolder(folderPath(folder.path()), "Made");
@@ -206,7 +209,7 @@ TEST(FileOperations, CreatesFoldersWithOrdinaryRights)
 
 TEST(FileOperations, DeletesFolderContentsOfEveryKind)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     fs::create_directory(folder / "box");
     writeFileBytes(folder / "box" / ".DS_Store", "x");
     writeFileBytes(folder / "box" / ".hidden", "x");
@@ -233,7 +236,7 @@ TEST(FileOperations, DeletesFolderContentsOfEveryKind)
 
 TEST(FileOperations, DeletingMissingItemsAndFoldersAsFilesFails)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     OSFileOperations operations;
     EXPECT_FALSE(operations.deleteFile(filePath(folder / "missing.txt"), false));
     EXPECT_EQ(lastError(operations), "Macintosh Error: -43");
@@ -246,7 +249,7 @@ TEST(FileOperations, DeletingMissingItemsAndFoldersAsFilesFails)
 
 TEST(FileOperations, TrashIsTheUsersFreedesktopTrash)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     TemporaryFolder data;
     ScopedEnvironment const dataHome("XDG_DATA_HOME", data.path().string());
     OSFileOperations operations;
@@ -258,9 +261,9 @@ TEST(FileOperations, TrashIsTheUsersFreedesktopTrash)
     EXPECT_EQ(readFileBytes(data / "Trash" / "files" / "doc.txt"), "first");
     EXPECT_EQ(readFileBytes(data / "Trash" / "files" / "doc.txt.2"), "second");
     std::string const info = readFileBytes(data / "Trash" / "info" / "doc.txt.trashinfo");
-    // The entry holds the original path escaped as a URL's path is.
-    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + urlPath((folder / "doc.txt").string()) + "\nDeletionDate=", 0), 0u)
-        << info;
+    // The entry holds the original path escaped as a URL's path is, its escapes in upper case.
+    std::string const escaped = urlPath((folder / "doc.txt").string(), HexDigits::kUpperCase);
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + escaped + "\nDeletionDate=", 0), 0u) << info;
 
     fs::create_directories(folder / "tree" / "sub");
     FilePath tree = folderPath(folder / "tree");
@@ -272,7 +275,7 @@ TEST(FileOperations, TrashIsTheUsersFreedesktopTrash)
 
 TEST(FileOperations, CopyFileDestinations)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "a.txt", "source");
     fs::create_directory(folder / "dir");
     ::chmod((folder / "a.txt").c_str(), 0640);
@@ -307,7 +310,7 @@ TEST(FileOperations, CopyFileDestinations)
 
 TEST(FileOperations, FailedReplacingCopyKeepsTheOldTarget)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     // A pipe passes as a file but cannot be copied, so the copy fails after the target was chosen.
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
     writeFileBytes(folder / "target.txt", "precious");
@@ -321,7 +324,7 @@ TEST(FileOperations, FailedReplacingCopyKeepsTheOldTarget)
 
 TEST(FileOperations, ReplaceToTrashNeverDeletesForGood)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     TemporaryFolder data;
     ScopedEnvironment const dataHome("XDG_DATA_HOME", data.path().string());
     writeFileBytes(folder / "new.txt", "new");
@@ -348,7 +351,7 @@ TEST(FileOperations, ReplaceToTrashNeverDeletesForGood)
 
 TEST(FileOperations, MoveFileOnOneDevice)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     fs::create_directory(folder / "a");
     fs::create_directory(folder / "b");
     writeFileBytes(folder / "a" / "x.txt", "x");
@@ -377,7 +380,7 @@ TEST(FileOperations, MoveFileOnOneDevice)
 
 TEST(FileOperations, MoveFileAcrossDevices)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     REQUIRE_OTHER_DEVICE(other, folder.path());
     writeFileBytes(folder / "x.txt", "moving");
     writeFileBytes(other->path() / "existing.txt", "old");
@@ -403,7 +406,7 @@ TEST(FileOperations, MoveFileAcrossDevices)
 
 TEST(FileOperations, FailedMoveAcrossDevicesKeepsBothFiles)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     REQUIRE_OTHER_DEVICE(other, folder.path());
     writeFileBytes(folder / "source.txt", "source");
     writeFileBytes(other->path() / "target.txt", "old target");
@@ -424,7 +427,7 @@ TEST(FileOperations, FailedMoveAcrossDevicesKeepsBothFiles)
 
 TEST(FileOperations, ExchangesOnOneDeviceAndAcross)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "a", "A");
     writeFileBytes(folder / "b", "B");
     OSFileOperations operations;
@@ -443,7 +446,7 @@ TEST(FileOperations, ExchangesOnOneDeviceAndAcross)
 
 TEST(FileOperations, FailedExchangeByCopiesLosesNothing)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     REQUIRE_OTHER_DEVICE(other, folder.path());
     writeFileBytes(other->path() / "a", "A");
     writeFileBytes(folder / "b", "B");
@@ -461,7 +464,7 @@ TEST(FileOperations, FailedExchangeByCopiesLosesNothing)
 
 TEST(FileOperations, SymbolicLinksAreMadeCopiedAndMovedAsLinks)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "target.txt", "t");
     fs::create_directory(folder / "dir");
     OSFileOperations operations;
@@ -497,7 +500,7 @@ TEST(FileOperations, SymbolicLinksAreMadeCopiedAndMovedAsLinks)
 
 TEST(FileOperations, CopyFolderIntoItselfIsRefused)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     fs::create_directories(folder / "src" / "sub");
     OSFileOperations operations;
     OSFilePath const source = folderPath(folder / "src");
@@ -523,7 +526,7 @@ TEST(FileOperations, CopyFolderIntoItselfIsRefused)
 
 TEST(FileOperations, CopyFolderModes)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     fs::create_directories(folder / "src" / "Data" / "inner");
     writeFileBytes(folder / "src" / "Data" / "both.txt", "from source");
     writeFileBytes(folder / "src" / "Data" / ".hidden", "hidden");
@@ -556,7 +559,7 @@ TEST(FileOperations, CopyFolderModes)
 
 TEST(FileOperations, FailedFolderReplacementKeepsTheOldFolder)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     fs::create_directories(folder / "src" / "Data");
     writeFileBytes(folder / "src" / "Data" / "a.txt", "new");
     ASSERT_EQ(::mkfifo((folder / "src" / "Data" / "pipe").c_str(), 0600), 0);
@@ -572,7 +575,7 @@ TEST(FileOperations, FailedFolderReplacementKeepsTheOldFolder)
 
 TEST(FileOperations, MoveFolderOnOneDeviceAndAcross)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     fs::create_directories(folder / "src" / "Tree" / "sub");
     writeFileBytes(folder / "src" / "Tree" / "sub" / "f.txt", "f");
     fs::create_directories(folder / "dst" / "Tree");
@@ -596,7 +599,7 @@ TEST(FileOperations, MoveFolderOnOneDeviceAndAcross)
 
 TEST(FileOperations, MergingMoveRemovesOnlyAnEmptiedSource)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     fs::create_directories(folder / "src" / "Data" / "sub");
     writeFileBytes(folder / "src" / "Data" / "a.txt", "new");
     writeFileBytes(folder / "src" / "Data" / "sub" / "b.txt", "b");
@@ -628,7 +631,7 @@ TEST(FileOperations, MergingMoveRemovesOnlyAnEmptiedSource)
 
 TEST(FileOperations, LongStepKeepsTheProgressBusyAndEndsIt)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "big.bin", std::string(4 << 20, 'x'));
     auto progress = std::make_shared<RecordingProgress>();
     TaskFace const taskFace(progress, std::make_shared<StatusMessageFlushingCollector>());

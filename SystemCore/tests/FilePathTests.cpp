@@ -4,6 +4,7 @@
 #include "SystemCore/RelativeFilePath.h"
 #include "SystemCore/URLFilePath.h"
 #include "SystemCore/tests/FileTestPaths.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,9 @@ protected:
         Testing::writeFileBytes(folder / "a" / "report 1.pdf", "");
     }
 
+    // A path in the folder through the native layer: a case that asks for one needs the layer to name the folder.
     OSFilePath path(std::string const& relativeText) const {
+        Testing::requireNativePath(folder.path());
         return OSFilePath(root + relativeText, OSFilePath::kPOSIXPath);
     }
     std::string text(FilePath const& p) const { return OSFilePath::getOSPath(p, OSFilePath::kPOSIXPath); }
@@ -177,7 +180,7 @@ TEST(FilePath, FindsCommonPartsOfNames) {
 }
 
 TEST(FilePath, NeverMixesKinds) {
-    Testing::TemporaryFolder folder;
+    Testing::NativeTemporaryFolder folder;
     OSFilePath const native(folder.path().string() + "/", OSFilePath::kPOSIXPath);
     RelativeFilePath const relative;
     URLFilePath const url;

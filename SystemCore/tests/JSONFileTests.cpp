@@ -2,6 +2,7 @@
 
 #include "SystemCore/Exceptions.h"
 #include "SystemCore/TaskFace.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,9 @@ namespace fs = std::filesystem;
 
 class JSONFileTest : public ::testing::Test {
 protected:
+    // A path in the folder through the native layer: a case that asks for one needs the layer to name the folder.
     OSFilePath path(std::string const& name) const {
+        Testing::requireNativePath(folder.path());
         return OSFilePath((folder / name).string(), OSFilePath::kPOSIXPath);
     }
     std::vector<std::string> names() const {
@@ -118,7 +121,8 @@ TEST_F(JSONFileTest, FailedWritesLeaveTheOldFile) {
 
     // A string that is not UTF-8 is found before the disk is touched.
     file.setJSON(nlohmann::json::object({{"bad", std::string("\xff")}}));
-    EXPECT_THROW(file.writeToFile(path("out.json"), taskFace), nlohmann::json::type_error);
+    OSFilePath const out = path("out.json");
+    EXPECT_THROW(file.writeToFile(out, taskFace), nlohmann::json::type_error);
     EXPECT_EQ(Testing::readFileBytes(folder / "out.json"), old);
 
     // A disk that fills up while writing: the file size limit makes the write fail part-way.

@@ -6,6 +6,7 @@
 #include "SystemCore/Package.h"
 #include "SystemCore/PackageManager.h"
 #include "SystemCore/XLIFFLocalizer.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <log4cxx/appenderskeleton.h>
@@ -20,7 +21,7 @@
 
 using namespace Nimbrel::SystemCore;
 using namespace Nimbrel::SystemCore::Localizers;
-using Nimbrel::Testing::TemporaryFolder;
+using Nimbrel::Testing::NativeTemporaryFolder;
 using Nimbrel::Testing::writeFileBytes;
 
 namespace {
@@ -132,7 +133,7 @@ private:
 
 TEST(BaseLocalizer, QualityIsThePositionOfTheLanguageFound)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     auto const resources = folder / "Resources";
     writeFile(resources / "de.lproj/ctx.xliff", xliff({{"BOTH", "Deutsch"}, {"DE", "nur Deutsch"}}));
     writeFile(resources / "en.lproj/ctx.xliff", xliff({{"BOTH", "English"}, {"EN", "English only"}}));
@@ -162,7 +163,7 @@ TEST(BaseLocalizer, QualityIsThePositionOfTheLanguageFound)
 
 TEST(BaseLocalizer, LanguageWithoutRegionFindsARegionFolder)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFile(folder / "de_AT.lproj/ctx.xliff", xliff({{"K", "Servus"}}));
     writeFile(folder / "fr_CA.lproj/other.xliff", xliff({{"K", "Salut"}}));
     ScopedResources scope(folder.path());
@@ -173,7 +174,7 @@ TEST(BaseLocalizer, LanguageWithoutRegionFindsARegionFolder)
 
 TEST(BaseLocalizer, WithoutContextTheTableIsLocalizable)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFile(folder / "en.lproj/Localizable.xliff", xliff({{"K", "english"}}));
     writeFile(folder / "Localizable.xliff", xliff({{"K", "neutral"}, {"N", "neutral only"}}));
     ScopedResources scope(folder.path());
@@ -189,7 +190,7 @@ TEST(BaseLocalizer, WithoutContextTheTableIsLocalizable)
 
 TEST(BaseLocalizer, NamesThatAreNotPlainReachNoFile)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     auto const resources = folder / "Resources";
     writeFile(folder / "outside.xliff", xliff({{"K", "outside"}}));
     writeFile(folder / "x.lproj/ctx.xliff", xliff({{"K", "outside language"}}));
@@ -214,7 +215,7 @@ TEST(BaseLocalizer, NamesThatAreNotPlainReachNoFile)
 
 TEST(BaseLocalizer, AMissLooksAgainButParsesOnlyNewOrChangedFiles)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFile(folder / "r1/en.lproj/ctx.xliff", xliff({{"A", "first"}}));
     writeFile(folder / "r2/en.lproj/ctx.xliff", xliff({{"B", "b"}}));
     ScopedResources lower(folder / "r1");
@@ -251,7 +252,7 @@ TEST(BaseLocalizer, AMissLooksAgainButParsesOnlyNewOrChangedFiles)
 
 TEST(BaseLocalizer, AMissListsTheResourcesFolderAgainOnlyWhenItChanged)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFile(folder / "en.lproj/ctx.xliff", xliff({{"K", "english"}}));
     ScopedResources scope(folder.path());
     XLIFFLocalizer localizer;
@@ -273,7 +274,7 @@ TEST(BaseLocalizer, AMissListsTheResourcesFolderAgainOnlyWhenItChanged)
 // everything: in place, or in a child as "nobody" that writes its answers to a file.
 TEST(BaseLocalizer, WhatCouldNotBeReadIsReadOnTheNextMiss)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     std::filesystem::path const shared = Nimbrel::Testing::folderForOthers(folder, "shared", std::filesystem::perms(0777));
     auto const work = [&shared] {
         std::ostringstream answers;
@@ -314,7 +315,7 @@ TEST(BaseLocalizer, WhatCouldNotBeReadIsReadOnTheNextMiss)
 
 TEST(BaseLocalizer, AvailableLanguagesOfAllResourcesFolders)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFile(folder / "lower/en.lproj/x.xliff", "");
     writeFile(folder / "lower/de.lproj/x.xliff", "");
     writeFile(folder / "upper/en.lproj/x.json", "");
@@ -342,7 +343,7 @@ TEST(BaseLocalizer, MergingKeepsTheLowestQualityIndex)
 
 TEST(XLIFFLocalizer, ReadsTheTextsOfTransUnits)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFile(folder / "de.lproj/ctx.xliff", R"(<?xml version="1.0" encoding="UTF-8"?>
 <xliff version="1.2" xmlns="urn:oasis:names:tc:xliff:document:1.2">
  <file source-language="en" target-language="de" datatype="plaintext" original="ctx">
@@ -392,7 +393,7 @@ TEST(XLIFFLocalizer, ReadsTheTextsOfTransUnits)
 
 TEST(XLIFFLocalizer, BrokenFileKeepsTheUnitsBeforeTheBreakAndIsLogged)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     // Longer than one read block, so that the break lies in a later block.
     std::string text = "<xliff><file><body>\n";
     for (int i = 0; i < 40; ++i)
@@ -414,7 +415,7 @@ TEST(XLIFFLocalizer, BrokenFileKeepsTheUnitsBeforeTheBreakAndIsLogged)
 
 TEST(XLIFFLocalizer, IsTheManagersDefaultLocalizer)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFile(folder / "de.lproj/com.example.xliff", xliff({{"GREETING", "Guten Tag, %0"}}));
     ScopedResources scope(folder.path());
     LocalizationManager::resetInstance();
@@ -429,7 +430,7 @@ TEST(XLIFFLocalizer, IsTheManagersDefaultLocalizer)
 
 TEST(JSONLocalizer, ReadsSingleAndMultiLanguageFiles)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFile(folder / "de.lproj/ctx.json", R"({"A": "A auf Deutsch", "B": "B auf Deutsch"})");
     writeFile(folder / "ctx.json", R"({"de": {"C": "C auf Deutsch"}, "en": {"A": "A in English", "D": "D in English"}})");
     ScopedResources scope(folder.path());
@@ -443,7 +444,7 @@ TEST(JSONLocalizer, ReadsSingleAndMultiLanguageFiles)
 
 TEST(JSONLocalizer, MalformedTablesAreSkippedWithAWarning)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFile(folder / "de.lproj/ctx.json", R"({"A": 1, "B": "B gut", "C": null})");
     writeFile(folder / "en.lproj/ctx.json", "[\"not\", \"an object\"]");
     writeFile(folder / "fr.lproj/ctx.json", "{}");

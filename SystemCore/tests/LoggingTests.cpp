@@ -20,6 +20,7 @@
 
 using Nimbrel::SystemCore::getLogger;
 namespace Logging = Nimbrel::SystemCore::Logging;
+using Nimbrel::Testing::backslashesDoubled;
 using Nimbrel::Testing::inAFreshProcess;
 using Nimbrel::Testing::inFileNamePattern;
 using Nimbrel::Testing::inPropertiesValue;
@@ -279,11 +280,6 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
     // log4cxx opens "fi\fo" for a File written "fi\\fo", and the file a rolling policy's pattern yields today.
     std::filesystem::path const backslashPipe = mFolder / "fi\\fo";
     // log4cxx halves the backslashes of a file's name only when every one of them is doubled: so is the folder's.
-    auto const backslashesDoubled = [](std::string const& text) {
-        std::string doubled;
-        for (char const c : text) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        return doubled;
-    };
     ASSERT_EQ(::mkfifo(backslashPipe.c_str(), 0600), 0);
     std::filesystem::path const rollingPipe = mFolder / ("roll-" + Nimbrel::Testing::today() + ".log");
     ASSERT_EQ(::mkfifo(rollingPipe.c_str(), 0600), 0);

@@ -4,6 +4,7 @@
 #include "SystemCore/Formattable.h"
 #include "SystemCore/RelativeFilePath.h"
 #include "SystemCore/URLFilePath.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
         return OSFilePath(root + relativeText, OSFilePath::kPOSIXPath);
     }
 
-    Testing::TemporaryFolder folder;
+    Testing::NativeTemporaryFolder folder;
     std::string root; // without a closing "/"
 };
 
@@ -134,10 +135,6 @@ TEST(OSFilePath, ReadsRootAndTextsThatLeaveIt) {
         EXPECT_TRUE(root.getFolderPathElements().empty());
         EXPECT_EQ(root.getFolderName(), Posix::kVolumeName);
     }
-    Testing::TemporaryFolder folder;
-    std::string const real = fs::canonical(folder.path()).string();
-    EXPECT_EQ(OSFilePath("/.." + real + "/", OSFilePath::kPOSIXPath).getOSPath(OSFilePath::kPOSIXPath), real + "/");
-
     OSFilePath const relative("tmp/x", OSFilePath::kPOSIXPath);
     EXPECT_FALSE(relative.isValid());
     EXPECT_EQ(relative.getLastError()->format(), "invalid path");
@@ -145,6 +142,10 @@ TEST(OSFilePath, ReadsRootAndTextsThatLeaveIt) {
     EXPECT_FALSE(otherType.isValid());
     EXPECT_EQ(otherType.getLastError()->format(), "");
     EXPECT_EQ(OSFilePath("/", OSFilePath::kPOSIXPath).getOSPath(static_cast<Posix::FilePath::PathType>(1)), "");
+
+    Testing::NativeTemporaryFolder folder;
+    std::string const real = fs::canonical(folder.path()).string();
+    EXPECT_EQ(OSFilePath("/.." + real + "/", OSFilePath::kPOSIXPath).getOSPath(OSFilePath::kPOSIXPath), real + "/");
 }
 
 TEST_F(NativeTree, MovesThroughTheTree) {
@@ -234,7 +235,8 @@ TEST_F(NativeTree, ReadsLinkTargetsWhole) {
     EXPECT_EQ(path("/docs/up").getSymbolicLink().getPath(), "../b");
     fs::create_symlink(root + "/docs/report.pdf", folder / "absolute");
     EXPECT_EQ(path("/absolute").getSymbolicLink().getPath(),
-              "file:///" + std::string(Posix::kVolumeName) + Testing::urlPath(root) + "/docs/report.pdf");
+              "file:///" + std::string(Posix::kVolumeName) + Testing::urlPath(root, Testing::HexDigits::kLowerCase) +
+                  "/docs/report.pdf");
     // A target longer than any first guess at its size comes back complete.
     std::string longTarget;
     for (int i = 0; i < 300; ++i) longTarget += "abcdef/";
@@ -248,7 +250,7 @@ TEST_F(NativeTree, ReadsLinkTargetsWhole) {
 
 TEST_F(NativeTree, ConvertsFromURLs) {
     // The tree's root goes into a URL escaped, as any path does.
-    std::string const rootInURL = Testing::urlPath(root);
+    std::string const rootInURL = Testing::urlPath(root, Testing::HexDigits::kLowerCase);
     URLFilePath const volumes("file:///Volumes/" + std::string(Posix::kVolumeName) + rootInURL + "/docs/report.pdf");
     OSFilePath target;
     target.convert(volumes);

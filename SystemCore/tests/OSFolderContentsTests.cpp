@@ -2,6 +2,7 @@
 
 #include "SystemCore/Formattable.h"
 #include "SystemCore/tests/FileTestPaths.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <boost/regex.hpp>
@@ -19,7 +20,7 @@
 using namespace Nimbrel::SystemCore;
 using Nimbrel::Testing::filePath;
 using Nimbrel::Testing::folderPath;
-using Nimbrel::Testing::TemporaryFolder;
+using Nimbrel::Testing::NativeTemporaryFolder;
 using Nimbrel::Testing::writeFileBytes;
 
 namespace {
@@ -53,7 +54,7 @@ std::string numbered(int i)
 
 TEST(OSFolderContents, EmptyFolderGivesNoEntries)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     OSFolderContents const contents(folderPath(folder.path()), OSFolderContents::kPlainListing);
     EXPECT_TRUE(contents.begin() == contents.end());
     EXPECT_FALSE(contents.begin() != contents.end());
@@ -62,7 +63,7 @@ TEST(OSFolderContents, EmptyFolderGivesNoEntries)
 
 TEST(OSFolderContents, ListingRulesFollowOptionsAndPattern)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     for (char const* name : {"a.psdef", "b.PSDEF", "notes.txt", ".c.psdef", ".DS_Store"}) {
         writeFileBytes(folder / name, "x");
     }
@@ -98,7 +99,7 @@ TEST(OSFolderContents, ListingRulesFollowOptionsAndPattern)
 
 TEST(OSFolderContents, ListingByPOSIXTextAlsoNamesEntriesNoPathHolds)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     std::string const root = std::filesystem::canonical(folder.path()).string();
     for (char const* name : {"a.pdf", "p:q.pdf", "x\xFE.pdf", ".hidden.pdf", ".DS_Store", "sub:dir/c.pdf"}) {
         std::filesystem::create_directories((folder / name).parent_path());
@@ -128,7 +129,7 @@ TEST(OSFolderContents, ListingByPOSIXTextAlsoNamesEntriesNoPathHolds)
 
 TEST(OSFolderContents, PatternMatchesNamesWhateverTheirNormalization)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "e\xCC\x81te.txt", "decomposed");     // e + combining acute
     writeFileBytes(folder / "\xC3\xA9t\xC3\xA9.txt", "composed"); // precomposed e acute
     writeFileBytes(folder / "other.txt", "x");
@@ -143,7 +144,7 @@ TEST(OSFolderContents, PatternMatchesNamesWhateverTheirNormalization)
 
 TEST(OSFolderContents, PathThatIsNoFolderListsNothing)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "file.txt", "x");
     for (OSFilePath const& path : {filePath(folder / "file.txt"), filePath(folder / "missing.txt"), OSFilePath()}) {
         OSFolderContents const contents(path, OSFolderContents::kPlainListing);
@@ -154,7 +155,7 @@ TEST(OSFolderContents, PathThatIsNoFolderListsNothing)
 
 TEST(OSFolderContents, IteratorKeepsThePatternItWasMadeWith)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "a.psdef", "x");
     writeFileBytes(folder / "b.txt", "x");
     OSFolderContents contents(folderPath(folder.path()), OSFolderContents::kPlainListing);
@@ -169,7 +170,7 @@ TEST(OSFolderContents, IteratorKeepsThePatternItWasMadeWith)
 
 TEST(OSFolderContents, InvalidPatternThrowsOnlyForBegin)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "a.txt", "x");
     OSFolderContents contents(folderPath(folder.path()), OSFolderContents::kPlainListing);
     contents.setFileNamePattern("[abc");
@@ -179,7 +180,7 @@ TEST(OSFolderContents, InvalidPatternThrowsOnlyForBegin)
 
 TEST(OSFolderContents, FindsTheOneMatchAmongManyInBothReadModes)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     for (int i = 1; i <= 500; ++i) writeFileBytes(folder / (i == 300 ? std::string("steps.psdef") : numbered(i)), "x");
     for (OSFolderContents::Options options : {OSFolderContents::kPlainListing, OSFolderContents::kReadAllAtOnce}) {
         OSFolderContents contents(folderPath(folder.path()), options);
@@ -192,7 +193,7 @@ TEST(OSFolderContents, FindsTheOneMatchAmongManyInBothReadModes)
 
 TEST(OSFolderContents, CopyOfBatchIteratorStandsOnTheSameEntry)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     for (int i = 1; i <= 400; ++i) writeFileBytes(folder / numbered(i), "x");
     OSFolderContents const contents(folderPath(folder.path()), OSFolderContents::kPlainListing);
     OSFolderContents::Iterator it = contents.begin();
@@ -216,7 +217,7 @@ TEST(OSFolderContents, CopyOfBatchIteratorStandsOnTheSameEntry)
 
 TEST(OSFolderContents, IteratorsWithDifferentPatternsAreEqualOnlyAtTheEnd)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "a.txt", "x");
     OSFolderContents first(folderPath(folder.path()), OSFolderContents::kPlainListing);
     OSFolderContents second(folderPath(folder.path()), OSFolderContents::kPlainListing);
@@ -233,7 +234,7 @@ TEST(OSFolderContents, IteratorsWithDifferentPatternsAreEqualOnlyAtTheEnd)
 
 TEST(OSFolderContents, ReadAllListingIsNotDisturbedByDeletions)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     for (int i = 1; i <= 300; ++i) writeFileBytes(folder / numbered(i), "x");
     OSFolderContents const contents(folderPath(folder.path()), OSFolderContents::kReadAllAtOnce);
     std::set<std::string> seen;
@@ -248,7 +249,7 @@ TEST(OSFolderContents, ReadAllListingIsNotDisturbedByDeletions)
 
 TEST(OSFolderContents, FolderNamedLikeTheFinderFileFallsUnderTheDotRuleOnly)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     std::filesystem::create_directory(folder / ".DS_Store");
     EXPECT_TRUE(listedNames(OSFolderContents(folderPath(folder.path()), OSFolderContents::kPlainListing)).empty());
     EXPECT_EQ(listedNames(OSFolderContents(folderPath(folder.path()), OSFolderContents::kIncludeDotNames)),
@@ -258,7 +259,7 @@ TEST(OSFolderContents, FolderNamedLikeTheFinderFileFallsUnderTheDotRuleOnly)
 TEST(OSFolderContents, UnreadableFolderReportsTheOpeningError)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every folder";
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     std::filesystem::create_directory(folder / "locked");
     writeFileBytes(folder / "locked" / "a.txt", "x");
     ::chmod((folder / "locked").c_str(), 0);
@@ -275,7 +276,7 @@ TEST(OSFolderContents, FolderGoneBeforeListingReportsTheOpeningError)
 {
     // The same failure path as an unreadable folder, for every user: the folder goes between the listing's
     // construction and its first iterator.
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     std::filesystem::create_directory(folder / "gone");
     OSFolderContents const contents(folderPath(folder / "gone"), OSFolderContents::kPlainListing);
     std::filesystem::remove(folder / "gone");

@@ -1,5 +1,6 @@
 #include "SystemCore/OSFolderTreeContents.h"
 
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ protected:
         return a != list.end() && b != list.end() && a < b;
     }
 
-    Testing::TemporaryFolder mFolder;
+    Testing::NativeTemporaryFolder mFolder;
     std::string mRoot;
 };
 

@@ -4,6 +4,7 @@
 #include "SystemCore/RelativeFilePath.h"
 #include "SystemCore/tests/FileTestPaths.h"
 #include "SystemCore/tests/Support/FreshProcess.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ using namespace Nimbrel::SystemCore;
 using Nimbrel::Testing::filePath;
 using Nimbrel::Testing::folderPath;
 using Nimbrel::Testing::inAFreshProcess;
-using Nimbrel::Testing::TemporaryFolder;
+using Nimbrel::Testing::NativeTemporaryFolder;
 using Nimbrel::Testing::writeFileBytes;
 
 namespace fs = std::filesystem;
@@ -59,7 +60,7 @@ TEST(PackageManager, ProcessPackageIsFlatBesideTheExecutable)
 
 TEST(PackageManager, ResourcesAreFoundTopDownAsTheStrategySays)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     PackageManager* manager = PackageManager::getInstance();
     manager->pushPackage(bundleAt(folder / "Host.app", "host"), true);
     manager->pushPackage(bundleAt(folder / "Plugin.app", "plugin"), false);
@@ -102,7 +103,7 @@ TEST(PackageManager, ResourcesAreFoundTopDownAsTheStrategySays)
 
 TEST(PackageManager, ToolBundleIsFoundAmongResources)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     std::unique_ptr<Package> plugin = bundleAt(folder / "Plugin.app", "x");
     fs::path const tool = folder / "Plugin.app/Contents/Resources/Kelvorn.app/Contents/MacOS";
     fs::create_directories(tool);
@@ -126,7 +127,7 @@ TEST(PackageManager, ResourcesAreFoundByTheirTextWhateverTheFoldersAreNamed)
     PackageManager* manager = PackageManager::getInstance();
     for (std::string const name : {"pa:th", "Auftr\xFE" "ge", "plain"}) {
         SCOPED_TRACE(name);
-        TemporaryFolder folder;
+        NativeTemporaryFolder folder;
         fs::path const root = folder / name / "Plugin.aip";
         fs::create_directories(root / "Contents/Resources/Kelvorn.app/Contents/MacOS");
         writeFileBytes(root / "Contents/Resources/Kelvorn.app/Contents/MacOS/Kelvorn", "#!/bin/sh\n");
@@ -172,7 +173,7 @@ TEST(PackageManager, EmptyStackAnswersNothing)
 
 TEST(Package, ResourceFoldersOfBundlesAndFlatPackages)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     fs::create_directory(folder / "New.app");
     BundlePackage bundle;
     bundle.setRoot(folderPath(folder / "New.app"));

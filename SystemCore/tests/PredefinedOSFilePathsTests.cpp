@@ -3,6 +3,7 @@
 #include "SystemCore/Exceptions.h"
 #include "SystemCore/private/Posix/PredefinedOSFilePathsImpl.h"
 #include "SystemCore/tests/FileTestPaths.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ using namespace Nimbrel::SystemCore;
 using Nimbrel::Testing::filePath;
 using Nimbrel::Testing::folderPath;
 using Nimbrel::Testing::ScopedEnvironment;
+using Nimbrel::Testing::NativeTemporaryFolder;
 using Nimbrel::Testing::TemporaryFolder;
 using Nimbrel::Testing::writeFileBytes;
 
@@ -65,7 +67,7 @@ TEST(PredefinedOSFilePaths, UnknownKindsGiveNothing)
 
 TEST(PredefinedOSFilePaths, TemporaryCompanyFolderIsPrivate)
 {
-    TemporaryFolder tmp;
+    NativeTemporaryFolder tmp;
     ScopedEnvironment const runtime("XDG_RUNTIME_DIR", std::nullopt);
     ScopedEnvironment const tmpdir("TMPDIR", tmp.path().string());
     Paths paths;
@@ -95,7 +97,7 @@ TEST(PredefinedOSFilePaths, TemporaryFoldersAreAnsweredByTheirTextWhateverTheirN
 {
     for (std::string const name : {"plain", "t mp:1", "Auftr\xE4ge"}) {
         SCOPED_TRACE(name);
-        TemporaryFolder tmp;
+        NativeTemporaryFolder tmp;
         fs::path const parent = tmp / name;
         fs::create_directory(parent);
         ScopedEnvironment const runtime("XDG_RUNTIME_DIR", std::nullopt);
@@ -235,7 +237,7 @@ TEST(PredefinedOSFilePaths, AReasonSharedByCandidatesIsToldOnce)
 
 TEST(PredefinedOSFilePaths, RuntimeFolderIsTheTemporaryFolderWhenPrivate)
 {
-    TemporaryFolder runtimeFolder;
+    NativeTemporaryFolder runtimeFolder;
     ::chmod(runtimeFolder.path().c_str(), 0700);
     ScopedEnvironment const runtime("XDG_RUNTIME_DIR", runtimeFolder.path().string());
     Paths paths;
@@ -245,7 +247,7 @@ TEST(PredefinedOSFilePaths, RuntimeFolderIsTheTemporaryFolderWhenPrivate)
 
 TEST(PredefinedOSFilePaths, MachineWideFoldersKeepTheirRights)
 {
-    TemporaryFolder data;
+    NativeTemporaryFolder data;
     ::chmod(data.path().c_str(), 0755);
     ScopedEnvironment const dirs("XDG_DATA_DIRS", data.path().string() + ":/usr/share");
     Paths paths;
@@ -270,7 +272,7 @@ TEST(PredefinedOSFilePaths, MachineWideFoldersKeepTheirRights)
 
 TEST(PredefinedOSFilePaths, UserFoldersFollowTheBaseDirectoryVariables)
 {
-    TemporaryFolder home;
+    NativeTemporaryFolder home;
     ScopedEnvironment const homeVariable("HOME", home.path().string());
     ScopedEnvironment const dataHome("XDG_DATA_HOME", (home / "data").string());
     ScopedEnvironment const stateHome("XDG_STATE_HOME", (home / "state").string());
@@ -305,7 +307,7 @@ TEST(PredefinedOSFilePaths, ProgramAndCurrentFolders)
 
 TEST(PredefinedOSFilePaths, OverridesReplaceTheAnswerAsTheyAre)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     writeFileBytes(folder / "tool", "x");
     Paths paths;
     Paths::overrideFolder(Paths::kTemporaryCompanyFolder, folderPath(folder.path()));

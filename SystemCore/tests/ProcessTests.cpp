@@ -106,7 +106,8 @@ TEST(Process, FindsAProcessByItsExecutableName)
     std::string const name = uniqueName("pchild-");
     NamedChild child(name, {"hold"});
     EXPECT_EQ(Process(name).getProcessID(), child.pid());
-    EXPECT_EQ(Process(child.path().string()).getProcessID(), child.pid());
+    // By its path as the system keeps a process's executable: with no link on the way.
+    EXPECT_EQ(Process(std::filesystem::canonical(child.path()).string()).getProcessID(), child.pid());
     // A name that only ends the last component is another program.
     Process partial(name.substr(1));
     EXPECT_NE(partial.getProcessID(), child.pid());

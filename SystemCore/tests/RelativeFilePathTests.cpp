@@ -3,6 +3,7 @@
 #include "SystemCore/Exceptions.h"
 #include "SystemCore/OSFilePath.h"
 #include "SystemCore/URLFilePath.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST(RelativeFilePath, RefusesOtherKinds) {
     EXPECT_FALSE(target.isValid());
 
     // A relative path is never absolute: intersecting with it, or splitting against a native base, fails.
-    Testing::TemporaryFolder folder;
+    Testing::NativeTemporaryFolder folder;
     OSFilePath const native(folder.path().string() + "/", OSFilePath::kPOSIXPath);
     ASSERT_TRUE(native.isValid());
     RelativeFilePath const relative("a/", RelativeFilePath::kSlash);

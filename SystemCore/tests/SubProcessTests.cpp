@@ -4,6 +4,7 @@
 #include "SystemCore/SubProcess.h"
 #include "SystemCore/TaskFace.h"
 #include "SystemCore/tests/ProcessTestSupport.h"
+#include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 #include "SystemCore/tests/Support/TestSupport.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -20,6 +21,7 @@
 using namespace Nimbrel::SystemCore;
 using Nimbrel::Testing::kChildPatience;
 using Nimbrel::Testing::kProcessTestChild;
+using Nimbrel::Testing::NativeTemporaryFolder;
 using Nimbrel::Testing::TemporaryFolder;
 namespace pt = boost::posix_time;
 namespace fs = std::filesystem;
@@ -174,7 +176,7 @@ TEST(SubProcess, SkipsBytesThatAreNoUTF8AndReadsErrorOutput)
 
 TEST(SubProcess, ArgumentsWithBlanksAndNonASCIIArriveWhole)
 {
-    TemporaryFolder folder;
+    NativeTemporaryFolder folder;
     auto const programFolder = folder / "folder with blank \xC3\xA9";
     std::filesystem::create_directory(programFolder);
     auto const program = programFolder / "child program";

@@ -86,9 +86,9 @@ std::optional<std::filesystem::path> corpusFolder()
     return std::filesystem::canonical(folder, error);
 }
 
-std::string urlPath(std::string const& path)
+std::string urlPath(std::string const& path, HexDigits digits)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    char const* const kHex = digits == HexDigits::kUpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string url;
     for (unsigned char const byte : path) {
         bool const letterOrDigit =
@@ -125,6 +125,10 @@ std::string inXMLAttribute(std::string const& text)
         case '>': written += "&gt;"; break;
         case '"': written += "&quot;"; break;
         case '\'': written += "&apos;"; break;
+        // A parser turns each of these into a blank in an attribute; a reference keeps it.
+        case '\t': written += "&#9;"; break;
+        case '\n': written += "&#10;"; break;
+        case '\r': written += "&#13;"; break;
         default: written += c;
         }
     }
@@ -153,6 +157,13 @@ std::string inFileNamePattern(std::string const& text)
     std::string written;
     for (char const c : text) written += c == '%' ? std::string("%%") : std::string(1, c);
     return written;
+}
+
+std::string backslashesDoubled(std::string const& text)
+{
+    std::string doubled;
+    for (char const c : text) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return doubled;
 }
 
 std::string readFileBytes(std::filesystem::path const& path)

@@ -77,21 +77,29 @@ void writeFileBytes(std::filesystem::path const& path, std::string const& bytes)
 // the C library, not by the system's own code; throws std::runtime_error when it cannot be.
 std::string inUTF16(std::string const& xml, bool bigEndian, bool byteOrderMark, std::string const& encoding = "UTF-16");
 
+// The case of the hex digits of a percent-escape, as the format at hand writes them.
+enum class HexDigits { kUpperCase, kLowerCase };
+
 // `path` as the path of a file URL writes it (RFC 3986): letters, digits, "-", ".", "_", "~" and "/" as they
-// are, every other byte as "%" and two upper-case hex digits. For tests that put a local path into a URL.
-std::string urlPath(std::string const& path);
+// are, every other byte as "%" and two hex digits in the case `digits` (the system's own file URLs write them in
+// lower case, a freedesktop trash entry's Path in upper case). For tests that put a local path into a URL or
+// expect one there.
+std::string urlPath(std::string const& path, HexDigits digits);
 
 // Today's date in the local time zone, written as a log file name pattern's %d{yyyy-MM-dd} writes it.
 std::string today();
 
 // A text (a path, say) written into a log configuration so that log4cxx reads it back as it is: as an XML attribute
-// value ("&", "<", ">", quotes as references), as the value of a properties file (backslashes and line ends as
-// escapes, a blank, "=", ":", "#" or "!" escaped at its start), as a literal part of a rolling policy's file name
-// pattern ("%" doubled). log4cxx substitutes every "${" of a configuration: a text that holds one cannot be
-// written (NIMBREL_REQUIRE_LOG4CXX_CAN_NAME).
+// value ("&", "<", ">", quotes, tab and line ends as references), as the value of a properties file (backslashes
+// and line ends as escapes, a blank, "=", ":", "#" or "!" escaped at its start), as a literal part of a rolling
+// policy's file name pattern ("%" doubled). log4cxx substitutes every "${" of a configuration: a text that holds
+// one cannot be written (NIMBREL_REQUIRE_LOG4CXX_CAN_NAME).
 std::string inXMLAttribute(std::string const& text);
 std::string inPropertiesValue(std::string const& text);
 std::string inFileNamePattern(std::string const& text);
+// `text` with every backslash doubled: log4cxx halves the backslashes of an appender's file name only when every one
+// of them is doubled, so a name that holds one written doubled ("fi\\fo" for "fi\fo") needs the rest doubled too.
+std::string backslashesDoubled(std::string const& text);
 
 // Runs `work` in a child process as the user `uid` of the group `gid` and the `groups` besides, in `folder`, which
 // the child enters only as that user; answers whether it could and `work` answered true without throwing. Only the
