@@ -271,10 +271,10 @@ TEST(HostProgram, TheBundleWorksFromAFolderOfAnyName)
         fs::copy(SORVANTA_BUNDLE, place / "Sorvanta.aip", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
         fs::copy_file(HOSTSIM_PROGRAM, place / "hostsim");
         fs::path const log = folder / "plugin.log";
+        std::string const logValue = inPropertiesValue(log.string());
         writeFileBytes(place / "logging.properties", "log4j.rootLogger=DEBUG, file\n"
                                                      "log4j.appender.file=org.apache.log4j.FileAppender\n"
-                                                     "log4j.appender.file.File=" + inPropertiesValue(log.string()) +
-                                                         "\n"
+                                                     "log4j.appender.file.File=" + logValue + "\n"
                                                      "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
                                                      "log4j.appender.file.layout.ConversionPattern=%p %m%n\n");
         json const script = {{{"open", kCarton}},

@@ -279,7 +279,6 @@ TEST_F(LoggingTest, AConfigurationThatCannotBeUsedIsToldOnceAndTheBasicSetUpTake
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     // log4cxx opens "fi\fo" for a File written "fi\\fo", and the file a rolling policy's pattern yields today.
     std::filesystem::path const backslashPipe = mFolder / "fi\\fo";
-    // log4cxx halves the backslashes of a file's name only when every one of them is doubled: so is the folder's.
     ASSERT_EQ(::mkfifo(backslashPipe.c_str(), 0600), 0);
     std::filesystem::path const rollingPipe = mFolder / ("roll-" + Nimbrel::Testing::today() + ".log");
     ASSERT_EQ(::mkfifo(rollingPipe.c_str(), 0600), 0);

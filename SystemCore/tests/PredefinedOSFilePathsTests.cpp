@@ -19,8 +19,8 @@
 using namespace Nimbrel::SystemCore;
 using Nimbrel::Testing::filePath;
 using Nimbrel::Testing::folderPath;
-using Nimbrel::Testing::ScopedEnvironment;
 using Nimbrel::Testing::NativeTemporaryFolder;
+using Nimbrel::Testing::ScopedEnvironment;
 using Nimbrel::Testing::TemporaryFolder;
 using Nimbrel::Testing::writeFileBytes;
 

@@ -13,7 +13,8 @@ namespace Nimbrel::Testing {
 // "the native path layer cannot name <path>: its folder "<name>" holds a ":"" (or breaks the layer's name rules
 // otherwise). The case is left from whatever function calls this, by GoogleTest's AssertionException, which
 // GoogleTest takes for a result already reported; called while a fixture is made, the case is skipped before its
-// SetUp. A try block of the case that catches std::exception around the call would stop it: call it outside one.
+// SetUp. Call it outside a try block that catches std::exception and outside EXPECT_THROW and its kin, which would
+// take the exception for a failure; with --gtest_catch_exceptions=0 the program ends there, printing the notice.
 void requireNativePath(std::filesystem::path const& path);
 
 // A TemporaryFolder whose path the native path layer must name (requireNativePath).
