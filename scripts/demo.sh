@@ -10,7 +10,8 @@ build="$root/build/release"
 mkdir -p "$build"
 log="$build/demo-build.log"
 echo "== Building Kelvorn, the plug-in and hostsim (Release) in $build"
-if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBREL_TESTS=OFF &&
+if ! { bash "$root/scripts/configure.sh" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+           -DNIMBREL_TESTS=OFF &&
        cmake --build "$build" -j "$(nproc)" --target Kelvorn Sorvanta hostsim; } >"$log" 2>&1; then
     cat "$log"
     echo "The build failed; its log is $log." >&2

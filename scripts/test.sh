@@ -9,7 +9,7 @@ npm ci --prefix "$root/HostSim/tests/browser" --prefer-offline --no-audit --no-f
     echo "WARNING: npm ci failed: the panel pages are not tested in a browser."
 build="$root/build/test"
 jobs=$(nproc)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNIMBREL_SANITIZE=ON
+bash "$root/scripts/configure.sh" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNIMBREL_SANITIZE=ON
 start=$(date +%s)
 cmake --build "$build" -j "$jobs"
 echo "Build took $(( $(date +%s) - start )) s on $jobs cores."
