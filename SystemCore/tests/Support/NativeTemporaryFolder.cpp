@@ -1,6 +1,6 @@
 #include "SystemCore/tests/Support/NativeTemporaryFolder.h"
 
-#include "SystemCore/OSFilePath.h"
+#include "SystemCore/tests/FileTestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,6 @@
 namespace Nimbrel::Testing {
 
 namespace {
-
-bool named(std::filesystem::path const& folder)
-{
-    std::string const text = folder.string();
-    return SystemCore::OSFilePath(text.ends_with('/') ? text : text + "/", SystemCore::OSFilePath::kPOSIXPath)
-        .isValid();
-}
 
 // Records the skip; GTEST_SKIP leaves only the function it is written in.
 void recordSkip(std::string const& notice)
@@ -28,13 +21,13 @@ void recordSkip(std::string const& notice)
 void requireNativePath(std::filesystem::path const& path)
 {
     std::filesystem::path const absolute = std::filesystem::absolute(path);
-    if (named(absolute)) return;
+    if (folderPath(absolute).isValid()) return;
     // The first folder on the way that the layer cannot name is the one to tell of.
     std::filesystem::path above;
     std::string refused = absolute.filename().string();
     for (auto const& part : absolute) {
         above /= part;
-        if (!named(above)) {
+        if (!folderPath(above).isValid()) {
             refused = part.string();
             break;
         }
